@@ -1,0 +1,215 @@
+#include "archive/libarc.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "archive/exe_dir.h"
+#include "archive/file_io.h"
+#include "archive/zstd_tls.h"
+
+namespace {
+
+// Archive name (with its folder) -> entry map. Filled on the first lookup that finds it empty.
+std::unordered_map<std::string, ArchiveEntryMap>& IndexCache() {
+  static std::unordered_map<std::string, ArchiveEntryMap> cache;
+  return cache;
+}
+
+std::string g_dataFolderOverride;
+std::string g_archiveName = kArchiveName;
+
+constexpr size_t kWritePiece = 2097152;
+constexpr const char* kPrivatePrefix = ".marv3-";
+
+uint32_t ReadBE32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+bool WriteAllFd(int fd, const uint8_t* p, size_t n, size_t piece) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n < piece ? n : piece);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// A fresh file only this object uses, so no file of the player's is ever replaced.
+std::string PrivateName(const char* kind, const std::string& name) {
+  static unsigned seq = 0;
+  return std::string(kPrivatePrefix) + std::to_string(getpid()) + "-" + kind + std::to_string(++seq) + "-" + name;
+}
+
+// Removes extraction files left by runs that ended without releasing them.
+void SweepStaleFiles(const std::string& folder) {
+  static std::string swept;
+  if (swept == folder) return;
+  swept = folder;
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr) return;
+  size_t plen = std::strlen(kPrivatePrefix);
+  while (dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, kPrivatePrefix, plen) != 0) continue;
+    long pid = std::strtol(e->d_name + plen, nullptr, 10);
+    if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      unlink((folder + e->d_name).c_str());
+  }
+  closedir(d);
+}
+
+int CreateExclusive(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+uint32_t Fnv1a32(const void* data, size_t size) {
+  uint32_t h = 2166136261u;
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= 16777619u;
+  }
+  return h;
+}
+
+std::string TrimName(const std::string& s) {
+  const char* ws = " \t\r\n\v\f";
+  size_t b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(ws);
+  return s.substr(b, e - b + 1);
+}
+
+bool IsBareFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t size) {
+  std::vector<ArchiveIndexRecord> records;
+  size_t p = 0;
+  while (size - p >= 2) {
+    size_t len = data[p];
+    if (len < 10 || p + len + 1 > size) break;
+    ArchiveIndexRecord r;
+    r.name = TrimName(std::string(reinterpret_cast<const char*>(data + p + 1), len - 9));
+    r.entry.start = ReadBE32(data + p + len - 8);
+    r.entry.end = ReadBE32(data + p + len - 4);
+    records.push_back(std::move(r));
+    p += len + 1;
+  }
+  return records;
+}
+
+void libarc::SetArchiveLocation(const std::string& dataFolder, const std::string& archiveName) {
+  g_dataFolderOverride = dataFolder;
+  if (!g_dataFolderOverride.empty() && g_dataFolderOverride.back() != '/') g_dataFolderOverride += '/';
+  g_archiveName = archiveName.empty() ? std::string(kArchiveName) : archiveName;
+}
+
+std::string libarc::DataFolder() {
+  return g_dataFolderOverride.empty() ? GetExeDirectory() + "data/" : g_dataFolderOverride;
+}
+
+void libarc::ClearIndexCache() { IndexCache().clear(); }
+
+libarc::~libarc() { DiscardTemp(); }
+
+void libarc::DiscardTemp() {
+  if (!tempPath_.empty()) {
+    ForceDeleteFile(tempPath_);
+    tempPath_.clear();
+  }
+}
+
+int libarc::CopyEntry(const std::string& archiveName, const std::string& key, const std::string& tempPath) {
+  if (archiveName.empty()) {
+    tempPath_.clear();
+    return 1;
+  }
+  const std::string folder = DataFolder();
+  ArchiveEntryMap& map = IndexCache()[folder + archiveName];
+  if (map.empty()) {
+    MappedFile index(folder + archiveName + ".afl");
+    if (!index.ok() || index.size() == 0) return 0;
+    for (ArchiveIndexRecord& r : ParseArchiveIndex(index.data(), index.size()))
+      map[r.name] = r.entry;  // a later record of the same name wins
+  }
+  auto it = map.find(TrimName(key));
+  if (it == map.end()) return 0;
+  const ArchiveEntry e = it->second;
+  if (e.end < e.start) return 0;
+  MappedFile data(folder + archiveName + ".afd");
+  if (!data.ok() || data.size() < uint64_t{e.start} + (e.end - e.start)) return 0;
+  int fd = CreateExclusive(tempPath);
+  if (fd < 0) return 0;
+  bool ok = WriteAllFd(fd, data.data() + e.start, e.end - e.start, SIZE_MAX);
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(tempPath.c_str());
+    return 0;
+  }
+  tempPath_ = tempPath;
+  return 1;
+}
+
+std::string libarc::Extract(const std::string& name) {
+  entryName_ = name;
+  const std::string folder = DataFolder();
+  ChangeDirectory(GetExeDirectory());
+  ChangeDirectory(folder);
+  extracted_ = 0;
+  if (!IsBareFileName(name)) return std::string();
+  SweepStaleFiles(folder);
+
+  const std::string packedName = name + kPackedSuffix;
+  CopyEntry(g_archiveName, packedName, folder + PrivateName("p", packedName));
+  // No archive entry: a packed file of that name placed in the data folder (kept afterwards).
+  const std::string source = tempPath_.empty() ? folder + packedName : tempPath_;
+
+  std::vector<uint8_t>& in = InputScratchBuffer();
+  if (!ReadWholeFile(source, in)) {
+    DiscardTemp();
+    return name;  // the caller opens a plain file of that name, if one lies here
+  }
+  const std::string out = folder + PrivateName("x", name);
+  int fd = CreateExclusive(out);
+  if (fd < 0) {
+    DiscardTemp();
+    return name;
+  }
+  int64_t n = in.empty() ? -1 : UnpackFrame(in.data(), in.size());
+  bool ok = n >= 0 && WriteAllFd(fd, OutputScratchBuffer().data(), static_cast<size_t>(n), kWritePiece);
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(out.c_str());
+    DiscardTemp();
+    return std::string();
+  }
+  outputPath_ = out;
+  extracted_ = 1;
+  return out.substr(folder.size());
+}
+
+void libarc::Release() {
+  if (extracted_ == 1) {
+    ChangeDirectory(DataFolder());
+    ForceDeleteFile(outputPath_);
+    outputPath_.clear();
+    DiscardTemp();
+    extracted_ = 0;
+    ChangeDirectory(GetExeDirectory());
+  } else {
+    DiscardTemp();
+    extracted_ = 0;
+  }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The asset archive: an index file (.afl) and a data file (.afd) in the data folder, each entry
+// one zstd frame holding one file, named by the file name with ".Marv3data" appended.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+inline constexpr const char* kPackedSuffix = ".Marv3data";
+inline constexpr const char* kArchiveName = "gamedat";
+
+uint32_t Fnv1a32(const void* data, size_t size);
+
+struct Fnv1aHash {
+  size_t operator()(const std::string& key) const { return Fnv1a32(key.data(), key.size()); }
+};
+
+struct ArchiveEntry {
+  uint32_t start = 0;  // offset in the data file
+  uint32_t end = 0;    // one past the last byte
+};
+using ArchiveEntryMap = std::unordered_map<std::string, ArchiveEntry, Fnv1aHash>;
+
+struct ArchiveIndexRecord {
+  std::string name;  // trimmed
+  ArchiveEntry entry;
+};
+
+// Records of an index image in file order. Parsing stops at a length byte below 10 or a
+// record (with its trailing pad byte) that runs past the end.
+std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t size);
+
+// A name with leading and trailing white space removed.
+std::string TrimName(const std::string& s);
+
+// True for a bare file name: not empty, no '/', '\\' or NUL, not "." or "..".
+bool IsBareFileName(const std::string& name);
+
+class libarc {
+ public:
+  libarc() = default;
+  ~libarc();
+  libarc(const libarc&) = delete;
+  libarc& operator=(const libarc&) = delete;
+
+  // Makes the entry available in the data folder and leaves the data folder current. Returns
+  // the name to open relative to it: a private extraction file when the entry was found in the
+  // archive or as a packed file; the requested name when neither exists (the caller then opens a
+  // plain file of that name, if any); "" when the name is not a bare file name or the entry is
+  // broken, so the caller's open fails.
+  std::string Extract(const std::string& name);
+  // Deletes what Extract made; after a successful extraction the executable's folder is current.
+  void Release();
+  void ReleaseAndDestroy() { Release(); }
+
+  // Copies the entry `key` of the archive into the file `tempPath`; 1 on success or when the
+  // archive name is empty, else 0.
+  int CopyEntry(const std::string& archiveName, const std::string& key, const std::string& tempPath);
+  void DiscardTemp();
+
+  bool extracted() const { return extracted_ != 0; }
+
+  // Single-file packing beside the executable: "name" <-> "name.Marv3data". Both return the name;
+  // `ok` (optional) tells whether the operation completed. The executable's folder is left current.
+  static std::string DecompressFile(const std::string& name, bool* ok = nullptr);
+  static std::string CompressFile(const std::string& name, bool* ok = nullptr);
+
+  // The archive the game reads: "<exe>/data/" and "gamedat" unless a tool points elsewhere.
+  static void SetArchiveLocation(const std::string& dataFolder, const std::string& archiveName);
+  static std::string DataFolder();
+  // Forgets every cached index (tests, tools that rewrite an archive).
+  static void ClearIndexCache();
+
+ private:
+  std::string tempPath_;    // temporary packed file written by CopyEntry, absolute
+  int extracted_ = 0;
+  std::string entryName_;   // the name given to Extract
+  std::string outputPath_;  // the extracted plain file, absolute
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Shared plumbing of the developer tool's subcommands.
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+// Prints "marv3tool: <message>" on stderr and returns 1 (the exit code of a failed command).
+int CliError(const std::string& message);
+
+// An absolute form of a path given on the command line (commands change the current folder).
+std::string AbsolutePath(const std::string& path);
+
+// Splits "folder/stem" into the folder (with '/') and the last component.
+void SplitPath(const std::string& path, std::string& folder, std::string& name);
+
+// Parses a whole decimal integer in [lo, hi].
+bool ParseInteger(const std::string& s, long long lo, long long hi, long long& out);
+
+int RunArchive(const Args& args);
+int RunRecord(const Args& args);
+int RunStage(const Args& args);

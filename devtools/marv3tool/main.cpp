@@ -1,0 +1,48 @@
+// marv3tool: the developer's command-line tool (archive, record, stage).
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "devtools/marv3tool/cli.h"
+
+namespace {
+struct Command {
+  const char* name;
+  int (*run)(const Args&);
+};
+
+const Command kCommands[] = {
+    {"archive", RunArchive},
+    {"record", RunRecord},
+    {"stage", RunStage},
+};
+
+const char* kUsage =
+    "usage: marv3tool COMMAND ...\n"
+    "  archive pack DIR STEM        pack every regular file of DIR into STEM.afl/STEM.afd\n"
+    "  archive list STEM            print name, start and end of every index record\n"
+    "  archive extract STEM NAME OUT  extract entry NAME to OUT\n"
+    "  record dump DIR              print DIR/savedata.Marv3data as JSON; the arrays hold\n"
+    "                               stages 1..110, then the home-made stage 299\n"
+    "  record set DIR FIELD=VALUE...  change fields (bestTime[N], reserved=HEX, ...) and write\n"
+    "  stage dump FILE              print a stage file as JSON\n"
+    "  stage from-text TXT OUT      build a stage file from its text form\n";
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kUsage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  Args args(argv + 2, argv + argc);
+  for (const Command& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) != 0) continue;
+    try {
+      return c.run(args);
+    } catch (const std::exception& e) {
+      return CliError(e.what());
+    }
+  }
+  std::fputs(kUsage, stderr);
+  return CliError(std::string("unknown command ") + argv[1]);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The settings-and-progress record: a 5,692-byte little-endian image, stored packed as
+// "savedata.Marv3data" in the executable's folder.
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr size_t kSaveDataSize = 5692;
+inline constexpr int kRecordEntries = 300;
+inline constexpr int kHomeMadeStage = 299;
+inline constexpr int32_t NO_RECORD_TIME = 359999999;
+inline constexpr int32_t NO_RECORD_STEPS = 99999;
+inline constexpr const char* kSaveDataName = "savedata";
+
+inline constexpr int kDefaultScreenWidth = 1600;
+inline constexpr int kDefaultScreenHeight = 900;
+inline constexpr int kLanguageCount = 12;
+inline constexpr int kVolumeLevels = 10;
+inline constexpr int kAnisotropyLevels = 5;
+inline constexpr int kStarAmountLevels = 7;
+
+struct SaveData {
+  union {
+    int32_t bestTime[kRecordEntries];  // entry n: fastest clear of stage n in ms
+    int32_t progress;                  // entry 0: highest stage cleared
+  };
+  int32_t bestSteps[kRecordEntries];
+  int32_t stageWorld[kRecordEntries];
+  uint8_t reserved[2044];  // written back exactly as read
+  uint16_t languageChosen;
+  uint16_t language;
+  uint16_t hiResBgm;
+  uint16_t motion;
+  int32_t screenWidth;
+  int32_t screenHeight;
+  int32_t reserved2;  // written back exactly as read
+  int32_t bgmVolumeIndex;
+  int32_t seVolumeIndex;
+  int32_t effects;
+  int32_t anisotropyIndex;
+  int32_t starAmountIndex;
+  int32_t underwaterSway;
+  int32_t hdr;
+
+  uint8_t* bytes() { return reinterpret_cast<uint8_t*>(this); }
+  const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this); }
+};
+static_assert(sizeof(SaveData) == kSaveDataSize);
+static_assert(offsetof(SaveData, bestTime) == 0);
+static_assert(offsetof(SaveData, progress) == 0);
+static_assert(offsetof(SaveData, bestSteps) == 1200);
+static_assert(offsetof(SaveData, stageWorld) == 2400);
+static_assert(offsetof(SaveData, reserved) == 3600);
+static_assert(offsetof(SaveData, languageChosen) == 5644);
+static_assert(offsetof(SaveData, language) == 5646);
+static_assert(offsetof(SaveData, hiResBgm) == 5648);
+static_assert(offsetof(SaveData, motion) == 5650);
+static_assert(offsetof(SaveData, screenWidth) == 5652);
+static_assert(offsetof(SaveData, screenHeight) == 5656);
+static_assert(offsetof(SaveData, reserved2) == 5660);
+static_assert(offsetof(SaveData, bgmVolumeIndex) == 5664);
+static_assert(offsetof(SaveData, seVolumeIndex) == 5668);
+static_assert(offsetof(SaveData, effects) == 5672);
+static_assert(offsetof(SaveData, anisotropyIndex) == 5676);
+static_assert(offsetof(SaveData, starAmountIndex) == 5680);
+static_assert(offsetof(SaveData, underwaterSway) == 5684);
+static_assert(offsetof(SaveData, hdr) == 5688);
+
+// Every byte 0 except 1600 x 900, motion, effects and underwater sway on.
+void SetSaveDataDefaults(SaveData& record);
+
+enum class SaveDataLoad {
+  StartUp,  // defaults first, then the file
+  ReRead,   // the file over the copy in memory (after the settings tool)
+};
+
+// Unpacks "savedata.Marv3data" and reads up to 5,692 bytes over `record` (a shorter file fills
+// only its bytes). A plain "savedata" left by an interrupted write is read when unpacking fails.
+// Returns true when a record file was read.
+bool LoadSaveData(SaveData& record, SaveDataLoad form);
+
+// Writes "savedata" and packs it into "savedata.Marv3data", replacing the old record atomically.
+// False (with a line on stderr) when it failed; the old record is then kept.
+bool WriteSaveData(const SaveData& record);
+
+// Values read from disk that the game cannot use, brought into range. Steps of the start-up
+// corrections after the language question: a size not positive or below 1600 x 900 becomes
+// 1600 x 900; filtering above 4 becomes 4 (below 0: 0); a size larger than the screen becomes
+// 1600 x 900 and asks for the size message. The re-read record goes through the same steps.
+struct RecordCorrection {
+  bool changed = false;
+  bool sizeMessage = false;  // the window was larger than the screen
+};
+RecordCorrection CorrectSaveData(SaveData& record, int screenWidth, int screenHeight);
+
+// Table indices clamped where they are used.
+int ClampIndex(int value, int count);
+inline int BgmVolumeLevel(const SaveData& r) { return ClampIndex(r.bgmVolumeIndex, kVolumeLevels); }
+inline int SeVolumeLevel(const SaveData& r) { return ClampIndex(r.seVolumeIndex, kVolumeLevels); }
+inline int AnisotropyLevel(const SaveData& r) { return ClampIndex(r.anisotropyIndex, kAnisotropyLevels); }
+inline int StarAmountLevel(const SaveData& r) { return ClampIndex(r.starAmountIndex, kStarAmountLevels); }
+// A language outside 0..11 reads as English.
+int LanguageIndex(const SaveData& r);
+// 1000, 500, 100, 2500, 5000, 20000, 40000 by the (clamped) star-amount index.
+int StarCountForIndex(int starAmountIndex);

@@ -1,0 +1,53 @@
+#include "formats/stage_file.h"
+
+#include <cstring>
+#include <vector>
+
+#include "archive/file_io.h"
+
+const char* StageStatusName(StageStatus s) {
+  switch (s) {
+    case StageStatus::Complete: return "complete";
+    case StageStatus::CannotOpen: return "cannot open";
+    case StageStatus::ShortFile: return "short file";
+    case StageStatus::WorldOutOfRange: return "world outside 0..7";
+    case StageStatus::StartOutsideGrid: return "start cell outside the grid";
+  }
+  return "?";
+}
+
+std::string StageStatusMessage(StageStatus s, const std::string& fileName) {
+  switch (s) {
+    case StageStatus::Complete: return fileName + " is a complete stage file.";
+    case StageStatus::CannotOpen: return fileName + " cannot be opened.";
+    case StageStatus::ShortFile: return fileName + " is shorter than a stage file (25203 bytes).";
+    case StageStatus::WorldOutOfRange: return fileName + " names a world outside 0 to 7.";
+    case StageStatus::StartOutsideGrid: return fileName + " has no start cell inside the grid.";
+  }
+  return fileName;
+}
+
+StageStatus ValidateStage(const StageImage& image) {
+  if (image.world < 0 || image.world >= kWorldCount) return StageStatus::WorldOutOfRange;
+  if (!InGrid(image.startRow, image.startColumn)) return StageStatus::StartOutsideGrid;
+  return StageStatus::Complete;
+}
+
+StageStatus ReadStageBytes(const uint8_t* data, size_t size, StageImage& image) {
+  size_t n = size < kStageFileSize ? size : kStageFileSize;
+  std::memcpy(image.bytes(), data, n);
+  if (n < kStageFileSize) return StageStatus::ShortFile;
+  return ValidateStage(image);
+}
+
+StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* bytesRead) {
+  std::vector<uint8_t> bytes;
+  if (bytesRead != nullptr) *bytesRead = 0;
+  if (!ReadFilePrefix(path, kStageFileSize, bytes)) return StageStatus::CannotOpen;
+  if (bytesRead != nullptr) *bytesRead = bytes.size() < kStageFileSize ? bytes.size() : kStageFileSize;
+  return ReadStageBytes(bytes.data(), bytes.size(), image);
+}
+
+bool WriteStageFile(const std::string& path, const StageImage& image) {
+  return WriteFileAtomic(path, image.bytes(), kStageFileSize, "stage");
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "archive/failpoint.h"
+#include "formats/save_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+SaveData Patterned(unsigned seed) {
+  SaveData r;
+  auto bytes = Pattern(kSaveDataSize, seed);
+  std::memcpy(r.bytes(), bytes.data(), kSaveDataSize);
+  return r;
+}
+
+bool Same(const SaveData& a, const SaveData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(SaveData, DefaultsAndFirstStart) {
+  TempExeFolder dir;
+  SaveData r = Patterned(9);
+  EXPECT_FALSE(LoadSaveData(r, SaveDataLoad::StartUp));
+  EXPECT_EQ(r.screenWidth, 1600);
+  EXPECT_EQ(r.screenHeight, 900);
+  EXPECT_EQ(r.motion, 1);
+  EXPECT_EQ(r.effects, 1);
+  EXPECT_EQ(r.underwaterSway, 1);
+  EXPECT_EQ(r.languageChosen, 0);
+  EXPECT_EQ(r.bgmVolumeIndex, 0);
+  EXPECT_EQ(StarCountForIndex(r.starAmountIndex), 1000);
+  EXPECT_TRUE(WriteSaveData(r));
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"data", "savedata.Marv3data"}));
+}
+
+TEST(SaveData, EveryByteSurvivesAWriteAndARead) {
+  TempExeFolder dir;
+  const SaveData written = Patterned(3);
+  ASSERT_TRUE(WriteSaveData(written));
+  SaveData read;
+  ASSERT_TRUE(LoadSaveData(read, SaveDataLoad::StartUp));
+  EXPECT_TRUE(Same(read, written));
+  EXPECT_EQ(read.progress, read.bestTime[0]);
+  EXPECT_FALSE(Exists(dir.path() + "savedata"));
+}
+
+TEST(SaveData, ReReadAndShortOrLeftOverPlainFiles) {
+  TempExeFolder dir;
+  SaveData r = Patterned(5);
+  const SaveData before = r;
+  EXPECT_FALSE(LoadSaveData(r, SaveDataLoad::ReRead));  // nothing on disk: memory stands
+  EXPECT_TRUE(Same(r, before));
+
+  // A plain file left by an interrupted run, shorter than a record: only its bytes change.
+  WriteBytes(dir.path() + "savedata", {1, 0, 0, 0, 2});
+  EXPECT_TRUE(LoadSaveData(r, SaveDataLoad::StartUp));
+  EXPECT_EQ(r.progress, 1);
+  EXPECT_EQ(r.bestTime[1] & 0xff, 2);
+  EXPECT_EQ(r.screenWidth, 1600);
+  EXPECT_FALSE(Exists(dir.path() + "savedata"));
+}
+
+TEST(SaveData, CorrectionsAndClamps) {
+  struct Case {
+    int width, height, aniso, screenW, screenH;
+    int wantW, wantH, wantAniso;
+    bool message;
+  } cases[] = {
+      {1920, 1080, 2, 1920, 1080, 1920, 1080, 2, false},
+      {1600, 720, 0, 1920, 1080, 1600, 900, 0, false},  // too low: no message
+      {2560, 1440, 0, 1920, 1080, 1600, 900, 0, true},  // larger than the screen
+      {0, 0, 0, 1920, 1080, 1600, 900, 0, false},       // impossible sizes
+      {-5, 1080, 0, 1920, 1080, 1600, 900, 0, false},
+      {1200, 1080, 0, 1920, 1080, 1600, 900, 0, false},
+      {1600, 900, 7, 1920, 1080, 1600, 900, 4, false},
+      {1600, 900, -3, 1920, 1080, 1600, 900, 0, false},
+  };
+  for (const Case& c : cases) {
+    SaveData r;
+    SetSaveDataDefaults(r);
+    r.screenWidth = c.width;
+    r.screenHeight = c.height;
+    r.anisotropyIndex = c.aniso;
+    RecordCorrection k = CorrectSaveData(r, c.screenW, c.screenH);
+    EXPECT_EQ(r.screenWidth, c.wantW) << c.width << "x" << c.height;
+    EXPECT_EQ(r.screenHeight, c.wantH) << c.width << "x" << c.height;
+    EXPECT_EQ(r.anisotropyIndex, c.wantAniso);
+    EXPECT_EQ(k.sizeMessage, c.message) << c.width << "x" << c.height;
+  }
+  SaveData r;
+  SetSaveDataDefaults(r);
+  r.bgmVolumeIndex = 12;
+  r.seVolumeIndex = -1;
+  r.starAmountIndex = 99;
+  r.language = 40;
+  EXPECT_EQ(BgmVolumeLevel(r), 9);
+  EXPECT_EQ(SeVolumeLevel(r), 0);
+  EXPECT_EQ(StarCountForIndex(r.starAmountIndex), 40000);
+  EXPECT_EQ(LanguageIndex(r), 1);
+  r.language = 11;
+  EXPECT_EQ(LanguageIndex(r), 11);
+}
+
+const char* g_crashPoint;
+
+// A crash at any step of a write leaves the old or the new record readable.
+TEST(SaveData, WriteIsAtomicAtEveryStep) {
+  for (const char* point : {"savedata.write", "savedata.rename", "pack.write", "pack.rename", "pack.delete"}) {
+    TempExeFolder dir;
+    const SaveData oldRecord = Patterned(1), newRecord = Patterned(2);
+    ASSERT_TRUE(WriteSaveData(oldRecord));
+    g_crashPoint = point;
+    pid_t pid = fork();
+    if (pid == 0) {
+      SetFailPointHandler([](const char* p) {
+        if (std::strcmp(p, g_crashPoint) == 0) _exit(0);
+        return false;
+      });
+      WriteSaveData(newRecord);
+      _exit(1);  // the crash point was never reached
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << point;
+    SaveData read;
+    ASSERT_TRUE(LoadSaveData(read, SaveDataLoad::StartUp)) << point;
+    EXPECT_TRUE(Same(read, oldRecord) || Same(read, newRecord)) << point;
+  }
+}
+
+TEST(SaveData, FailedWriteIsReportedAndKeepsTheOldRecord) {
+  for (const char* point : {"savedata.write", "pack.write", "pack.rename"}) {
+    TempExeFolder dir;
+    const SaveData oldRecord = Patterned(1);
+    ASSERT_TRUE(WriteSaveData(oldRecord));
+    g_crashPoint = point;
+    SetFailPointHandler([](const char* p) { return std::strcmp(p, g_crashPoint) == 0; });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WriteSaveData(Patterned(2))) << point;
+    std::string err = testing::internal::GetCapturedStderr();
+    SetFailPointHandler(nullptr);
+    EXPECT_NE(err.find("WriteSaveData: cannot write"), std::string::npos) << point;
+    SaveData read;
+    ASSERT_TRUE(LoadSaveData(read, SaveDataLoad::StartUp));
+    EXPECT_TRUE(Same(read, oldRecord)) << point;
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"data", "savedata.Marv3data"})) << point;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#pragma once
+// The game state the main window holds: the stage being played with its per-cell runtime state,
+// the move history and the counters. Plain data, copied whole; no pointers inside a StageRecord.
+#include <cstdint>
+
+#include "formats/stage_file.h"
+
+inline constexpr int kUndoSlots = 100;
+inline constexpr int kUndoMax = 99;
+
+// Per-cell motion values, indexed like the layers.
+struct CellAnim {
+  float offsetX;
+  float offsetZ;
+  float floorAngleZ;
+  float floorAngleX;
+  float offsetY;
+  float velocityX;
+  float velocityZ;
+  float flightVelocityX;
+  float flightVelocityZ;
+  float inFlight;
+  float flightOffsetX;
+  float flightOffsetZ;
+  float blockOffsetX;
+  float blockOffsetZ;
+  float beltVelocityX;
+  float beltVelocityZ;
+  float shortLanding;
+  float playerHeight;  // used only in cell (0, 0)
+  float floorAngleY;
+};
+static_assert(sizeof(CellAnim) == 19 * 4);
+
+struct StageRecord {
+  StageImage image;  // the stage file, byte for byte
+  uint8_t pad;
+  CellAnim anim[kGridCells];
+  int32_t bagMoveTicks[kGridCells];
+  int32_t arrowTurnTicks[kGridCells];
+  int32_t flightTicks[kGridCells];
+  int32_t slideSoundPlayed;
+  uint8_t goalLayer[kGridCells];      // 16 on a goal spot that holds baggage
+  uint8_t goalAnnounced[kGridCells];  // 1 once the filling was announced
+
+  // The player's height lives in the record of cell (0, 0).
+  float& playerHeight() { return anim[0].playerHeight; }
+  float playerHeight() const { return anim[0].playerHeight; }
+};
+
+// Zero-fills the record except its pad byte.
+void ClearStageRecord(StageRecord& record);
+
+// Clears everything a stage start resets in the record (not the image).
+void ClearStageRuntime(StageRecord& record);
+
+struct FlacStreamInfo {
+  int32_t sampleRate;
+  int32_t channels;
+  int32_t bitsPerSample;
+  int64_t lengthMs;
+  int32_t valid;
+};
+
+// The fields of the main window's game state, in their order. Allocate with `new` (it is large).
+struct GameState {
+  GameState();
+
+  int32_t playState;  // 0 not in play, 1 playing, 2 pause menu, 3 clear sequence
+  uint32_t lastFrameStamp;
+  int32_t frameElapsed;
+  uint32_t frameStamp;
+  int32_t ticks;
+  int32_t perfCounterPresent;
+  int64_t perfFrequency;
+  double cellSizeX;
+  double baseHeight;
+  double cellSizeZ;
+  double moveVelocityX;
+  double moveVelocityZ;
+  int32_t moveTicksX;
+  int32_t moveTicksZ;
+  int32_t beltMoveTicks[kGridCells];
+  float animClock;
+  int32_t mouseMoved;
+  StageRecord stage;
+  StageRecord undoHistory[kUndoSlots];  // newest first
+  int32_t undoCount;
+  float undoPlayerX[kUndoSlots];
+  float undoPlayerZ[kUndoSlots];
+  int32_t hudAlpha;
+  int32_t starCount;
+  float carryVelocityZ[kGridCells];
+  float carryVelocityX[kGridCells];
+  float lastPushVelocityZ;
+  float lastPushVelocityX;
+  int32_t goalTotal;
+  int32_t elapsedTime;
+  int32_t stepCount;
+  int32_t goalFilled;
+  int32_t playerRow;
+  int32_t playerColumn;
+  int32_t walkHeld;
+  int32_t stageNumber;  // -1 leave, 1..110 stages, 111 after the last, 299 home-made
+  int32_t clearCounter;
+  int32_t pauseStep;
+  FlacStreamInfo flacInfo;
+  void* flacReader;
+  int32_t walkFrame;
+
+  // Move start: every slot moves one place toward the end (the old slot 99 is lost), then slot 0
+  // receives the whole stage and the given player position. undoCount is the caller's.
+  void ShiftHistoryAndStore(float playerX, float playerZ);
+  // Warp: slot 0 receives the stage and the position; the history is emptied.
+  void StoreWarpHistory(float playerX, float playerZ);
+  // Move back: the stage and the position come back from slot 0, every slot moves one place
+  // toward the front (slot 99 keeps its content), both carry arrays are cleared, undoCount - 1.
+  // False (nothing changed) when the history is empty.
+  bool RestoreHistory(float& playerX, float& playerZ);
+};

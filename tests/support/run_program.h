@@ -1,0 +1,16 @@
+#pragma once
+// Runs a program without a shell and captures what it prints.
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+  int exitCode = -1;  // -1 when it could not be started or did not exit normally
+  std::string out;
+  std::string err;
+};
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+
+// Folder of the built programs (the executable's folder of the build) and of the sources.
+std::string BuiltBinFolder();
+std::string SourceFolder();

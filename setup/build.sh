@@ -3,4 +3,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-cmake --build "$root/build"
+# MARV3_JOBS limits the parallel jobs (default: ninja's own choice).
+cmake --build "$root/build" ${MARV3_JOBS:+-j "$MARV3_JOBS"}

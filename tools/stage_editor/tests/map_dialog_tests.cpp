@@ -10,7 +10,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 #include "tools/stage_editor/map_dialog.h"
 
@@ -131,6 +133,13 @@ TEST_F(MapDialog, SaveWritesTheFileAndLoadReadsItBack) {
   EXPECT_EQ(saved[10 * 60 + 10], FLOOR_ICE);
   EXPECT_EQ(saved[10800 + 9 * 60 + 9], 1);
   EXPECT_EQ(saved[25202], 4);
+  // The developer tool reads it back.
+  ProgramResult dump = RunProgram(BuiltBinFolder() + "marv3tool", {"stage", "dump", folder.data() + "stagexxx.map"});
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  const nlohmann::json j = nlohmann::json::parse(dump.out);
+  EXPECT_EQ(j["status"], "complete");
+  EXPECT_EQ(j["world"], 4);
+  EXPECT_EQ(j["layers"]["floor"], nlohmann::json::parse("[[10,10,4]]"));
 
   // Another stage in the file: Load shows it and its world.
   saved[20 * 60 + 20] = FLOOR_WARP;

@@ -23,13 +23,15 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
+std::string WorldPictureFile(int world) { return std::string("contexts_") + kWorldNames[world] + ".hdr"; }
+
 const std::vector<PictureFile>& PictureFiles() {
   static const std::vector<PictureFile> files = [] {
     std::vector<PictureFile> v = {{"__star.png", 64, 64},          {"__logo.png", 1280, 720},
                                   {"__title.png", 1280, 540},      {"stageclear.hdr", 1280, 720},
                                   {"stagecleare.hdr", 1280, 720},  {"rakka.hdr", 1280, 720},
                                   {"rakkae.hdr", 1280, 720}};
-    for (const char* world : kWorldNames) v.push_back({std::string("contexts_") + world + ".hdr", 1280, 720});
+    for (int w = 0; w < artwork::kWorldCount; ++w) v.push_back({WorldPictureFile(w), 1280, 720});
     return v;
   }();
   return files;
@@ -46,7 +48,7 @@ QImage PaintPicture(const std::string& name) {
   if (name == "stageclear.hdr" || name == "stagecleare.hdr") return artwork::StageClear(size, name == "stageclear.hdr");
   if (name == "rakka.hdr" || name == "rakkae.hdr") return artwork::Fall(size, name == "rakka.hdr");
   for (int w = 0; w < artwork::kWorldCount; ++w)
-    if (name == std::string("contexts_") + kWorldNames[w] + ".hdr") return artwork::World(w, size);
+    if (name == WorldPictureFile(w)) return artwork::World(w, size);
   return QImage();
 }
 

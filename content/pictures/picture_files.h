@@ -15,6 +15,9 @@ struct PictureFile {
 
 const std::vector<PictureFile>& PictureFiles();
 
+// The backdrop file of world 0..7, e.g. "contexts_brick.hdr".
+std::string WorldPictureFile(int world);
+
 // The painted picture of a listed name; a null image for any other name.
 QImage PaintPicture(const std::string& name);
 

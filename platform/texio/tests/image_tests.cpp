@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cstring>
 
 #include "platform/texio/image.h"
 #include "platform/texio/image_name.h"
+#include "platform/texio/tests/picture_files.h"
 
 namespace {
 
@@ -30,26 +30,9 @@ TEST(ImageName, MappingAndReader) {
   }
 }
 
-void Append(void* ctx, void* data, int size) {
-  auto* v = static_cast<std::vector<uint8_t>*>(ctx);
-  v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-}
-
-std::vector<uint8_t> Png(int w, int h, const std::vector<uint8_t>& rgba) {
-  std::vector<uint8_t> out;
-  stbi_write_png_to_func(Append, &out, w, h, 4, rgba.data(), w * 4);
-  return out;
-}
-
-std::vector<uint8_t> Hdr(int w, int h, const std::vector<float>& rgb) {
-  std::vector<uint8_t> out;
-  stbi_write_hdr_to_func(Append, &out, w, h, 3, rgb.data());
-  return out;
-}
-
 TEST(DecodePicture, ReadersAcceptOnlyTheirFiles) {
-  const auto png = Png(2, 1, {255, 0, 0, 255, 0, 0, 255, 128});
-  const auto hdr = Hdr(1, 1, {2.0f, 0.5f, 0.25f});
+  const auto png = EncodePng(2, 1, {255, 0, 0, 255, 0, 0, 255, 128});
+  const auto hdr = EncodeHdr(1, 1, {2.0f, 0.5f, 0.25f});
   Image im;
   std::string err;
   ASSERT_TRUE(DecodePicture(png.data(), png.size(), PictureReader::Wic, im, err)) << err;
@@ -70,7 +53,7 @@ TEST(DecodePicture, ReadersAcceptOnlyTheirFiles) {
 
 TEST(DecodePicture, DamagedOrLyingFilesAreRefused) {
   std::vector<uint8_t> rgba(16 * 16 * 4, 200);
-  const auto png = Png(16, 16, rgba);
+  const auto png = EncodePng(16, 16, rgba);
   Image im;
   std::string err;
   std::vector<uint8_t> cut(png.begin(), png.begin() + png.size() / 2);

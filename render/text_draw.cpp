@@ -88,6 +88,17 @@ void BeginTextFrame(gpu::SwapChain* swapChain) {
     return;
   }
   if (g_context->drawing()) g_context->EndDraw();
+  // The target is made again only when buffer 0 is another texture than last frame's.
+  gpu::Texture2D* buffer = nullptr;
+  if (swapChain != nullptr && gpu::Succeeded(swapChain->GetBuffer(0, &buffer)) && buffer != nullptr) {
+    const auto& current = g_context->GetTarget();
+    const bool same = current && current->target() != nullptr && current->target()->resource() == buffer;
+    buffer->Release();
+    if (same) {
+      g_context->BeginDraw();
+      return;
+    }
+  }
   g_context->SetTarget(nullptr);
   std::shared_ptr<d2d::Bitmap> target;
   if (!MakeTarget(swapChain, target)) {

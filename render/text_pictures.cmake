@@ -8,3 +8,12 @@ if(TARGET marv3_gpu)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/pictures_tests.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/text_draw_tests.cpp
     LIBS marv3_render_2d marv3_test_support marv3_texio_test_support)
 endif()
+
+# Drawn by OpenGL (Mesa) on a surfaceless EGL context, read back.
+if(TARGET marv3_gpu AND MARV3_TESTS)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+  marv3_test(render_2d_gl_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_gl_tests.cpp
+    LIBS marv3_render_2d marv3_test_support marv3_texio_test_support PkgConfig::EGL)
+endif()

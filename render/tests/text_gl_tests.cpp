@@ -25,9 +25,9 @@ class SurfacelessHost final : public gpu::GlHost {
     display_ = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) return;
     const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-    EGLConfig config;
+    EGLConfig config = EGL_NO_CONFIG_KHR;  // surfaceless displays may offer no config at all
     EGLint n = 0;
-    if (!eglChooseConfig(display_, configAttrs, &config, 1, &n) || n < 1) return;
+    if (!eglChooseConfig(display_, configAttrs, &config, 1, &n) || n < 1) config = EGL_NO_CONFIG_KHR;
     const EGLint contextAttrs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
                                    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttrs);

@@ -92,6 +92,7 @@ class TextGl : public ::testing::TestWithParam<bool> {
   }
   // Pixel (x, y) of the back buffer as floats.
   void Pixel(int x, int y, float out[4]) {
+    out[0] = out[1] = out[2] = out[3] = -1.0f;
     std::vector<uint8_t> px;
     ASSERT_TRUE(context->ReadTexture2D(backBuffer, 0, px));
     const size_t i = size_t(y) * 64 + x;

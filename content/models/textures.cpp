@@ -83,7 +83,7 @@ struct Cracks {
     for (int arm = 0; arm < 7; ++arm) {
       float a = arm * (2 * kPi / 7) + Hash01(arm, 1, seed) * 0.8f;
       float x = N / 2 + (Hash01(arm, 2, seed) - 0.5f) * 16, y = N / 2 + (Hash01(arm, 3, seed) - 0.5f) * 16;
-      float width = 6.0f;
+      float width = 9.0f;
       for (int step = 0; step < 7; ++step) {
         a += (Hash01(arm, 10 + step, seed) - 0.5f) * 1.1f;
         const float len = 9 + Hash01(arm, 30 + step, seed) * 6;
@@ -95,7 +95,7 @@ struct Cracks {
         }
         x = nx;
         y = ny;
-        width = std::max(2.4f, width * 0.86f);
+        width = std::max(3.5f, width * 0.86f);
       }
     }
   }
@@ -112,7 +112,7 @@ struct Cracks {
     float c = 0;
     for (size_t i = 0; i < seg.size(); i += 5) {
       const float d = SegmentDistance(x, y, seg[i], seg[i + 1], seg[i + 2], seg[i + 3]);
-      c = std::max(c, 1 - Smooth(seg[i + 4] * 0.5f + 0.5f, seg[i + 4] * 0.5f + 3.5f, d));
+      c = std::max(c, 1 - Smooth(seg[i + 4] * 0.5f, seg[i + 4] * 0.5f + 5.0f, d));
     }
     return c;
   }
@@ -383,7 +383,7 @@ Vec3 Goal(int w, float x, float y) {
   const float ring = std::min(r - ringIn, ringOut - r);      // > 0 inside the ring
   const float inside = std::max(ring, dot - centre);         // > 0 on a mark
   float cover = Smooth(-0.8f, 0.8f, inside);
-  if (w == 3) cover *= Smooth(0.3f, 0.45f, TileNoise(x / N, y / N, 32, 171));  // chalk
+  if (w == 3) cover *= Smooth(0.2f, 0.35f, TileNoise(x / N, y / N, 32, 171));  // chalk
   Vec3 base = Mul(Top(w, x, y), w == 5 ? 1.0f : 0.82f);
   const Vec3 rim = w == 5 ? Rgb(0.5f, 0.25f, 0.05f) : Rgb(0.08f, 0.07f, 0.06f);
   base = Mix(base, rim, (1 - Smooth(0.0f, 2.5f, -inside)) * (w == 3 ? 0.0f : 0.85f));
@@ -393,8 +393,8 @@ Vec3 Goal(int w, float x, float y) {
 Vec3 Cracked(int w, float x, float y) {
   static const Cracks kCracks(301);
   Vec3 c = Top(w, x, y);
-  const Vec3 deep = w == 5 ? Rgb(0.9f, 0.15f, 0.1f) : Mul(c, 0.15f);
-  c = Mul(c, 1 + 0.25f * kCracks.Rim(x, y));
+  const Vec3 deep = w == 5 ? Rgb(1.0f, 0.25f, 0.1f) : Mul(c, 0.12f);
+  c = Mul(c, 1 - 0.3f * kCracks.Rim(x, y));
   return Mix(c, deep, kCracks.At(x, y));
 }
 

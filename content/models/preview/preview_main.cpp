@@ -209,7 +209,7 @@ class Preview {
       for (int i = 0; i < 13; ++i) {
         Canvas c(tw * kSuper, th * kSuper);
         c.Clear({0.8f, 0.82f, 0.85f}, {0.55f, 0.57f, 0.6f});
-        if (view == 0) OrbitCamera(c, {0, 13, 0}, 6.245f, -0.15f, -34);
+        if (view == 0) OrbitCamera(c, {0, 14, 0}, 6.245f, -0.12f, -30);
         else OrbitCamera(c, {0, 13, 0}, 6.245f + 0.9f, -0.82899976f, -40);
         if (const LoadedModel* m = Model(WorldEntry(0, SLOT_BLOCK))) c.Draw(*m, Placement({0, 0, 0}));
         if (const LoadedModel* m = Model(frames[i])) c.Draw(*m, Placement({0, 12, 0}));

@@ -49,7 +49,7 @@ class Palette {
 
  private:
   static constexpr int kSide = 8;   // swatches per row and column
-  static constexpr int kCell = 8;   // pixels per swatch
+  static constexpr int kCell = 16;  // pixels per swatch
   std::string reference_;
   std::vector<Vec3> colours_;
 };

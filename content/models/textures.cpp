@@ -303,10 +303,13 @@ Vec3 DarkTop(float x, float y) {
 Vec3 CrystalSide(float x, float y) {
   const Cell c = Voronoi(x, y, 3, 131, 0.9f);
   const float facet = Hash01(c.id, 0, 132);
-  Vec3 col = Mix(Rgb(0.66f, 0.72f, 0.95f), Rgb(0.88f, 0.82f, 0.98f), facet);
-  col = Mul(col, 0.85f + 0.3f * Smooth(0, 30, c.centreDist) * Hash01(c.id, 1, 133));
-  col = Mix(Rgb(1, 1, 1), col, Smooth(0.5f, 2.0f, c.edge));
-  return col;
+  Vec3 col = Mix(Rgb(0.55f, 0.75f, 1.0f), Rgb(0.86f, 0.7f, 1.0f), facet);
+  // Each facet catches the light along one slanted band.
+  const float a = Hash01(c.id, 1, 133) * kPi;
+  const float band = std::sin((x * std::cos(a) + y * std::sin(a)) * 0.08f + facet * 6);
+  col = Mul(col, 0.8f + 0.25f * band);
+  col = Mix(col, Rgb(1, 1, 1), 0.5f * Smooth(0.85f, 1.0f, band));
+  return Mix(Rgb(0.97f, 0.97f, 1.0f), col, Smooth(0.6f, 2.2f, c.edge));
 }
 
 Vec3 CrystalTop(float x, float y) {

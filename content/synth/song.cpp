@@ -448,6 +448,16 @@ RenderedSong RenderSong(const SongDef& song, double rate) {
   out.loopLength = loopLen;
   out.left.assign(b.dryL.begin(), b.dryL.begin() + introLen);
   out.right.assign(b.dryR.begin(), b.dryR.begin() + introLen);
+  // The loop lap starts with the tails of the loop's end, not of the intro: the intro's last
+  // moments cross-fade into the loop's last moments so that entering the loop is as smooth as
+  // going round it.
+  size_t fade = std::min(introLen, static_cast<size_t>(0.12 * rate));
+  for (size_t i = 0; i < fade; ++i) {
+    float w = static_cast<float>(i + 1) / fade;
+    size_t at = introLen - fade + i, from = introLen + 2 * loopLen - fade + i;
+    out.left[at] += (b.dryL[from] - out.left[at]) * w;
+    out.right[at] += (b.dryR[from] - out.right[at]) * w;
+  }
   out.left.insert(out.left.end(), b.dryL.begin() + introLen + loopLen, b.dryL.end());
   out.right.insert(out.right.end(), b.dryR.begin() + introLen + loopLen, b.dryR.end());
 

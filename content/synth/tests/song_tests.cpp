@@ -99,11 +99,13 @@ TEST(SongRender, LoopEndFlowsIntoLoopStart) {
   EXPECT_GT(peak, 0.2f);
   // The pad and the reverb of the loop's last chord still ring at the loop start: a render that
   // cut the tails off would start the loop in near silence and step at the seam.
-  float seam = std::fabs(r.left[r.loopStart] - r.left.back());
-  EXPECT_LE(seam, MaxStep(r.left, r.loopStart, r.left.size()));
+  float typical = MaxStep(r.left, r.loopStart, r.left.size());
+  EXPECT_LE(std::fabs(r.left[r.loopStart] - r.left.back()), typical);
   float early = 0;
   for (size_t i = r.loopStart; i < r.loopStart + 200; ++i) early = std::max(early, std::fabs(r.left[i]));
   EXPECT_GT(early, 0.01f);
+  // entering the loop from the intro is as smooth as going round it
+  EXPECT_LE(std::fabs(r.left[r.loopStart] - r.left[r.loopStart - 1]), typical);
   // Deterministic: a second render is identical.
   RenderedSong again = RenderSong(s, 22050);
   EXPECT_EQ(again.left, r.left);

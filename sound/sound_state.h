@@ -1,0 +1,31 @@
+#pragma once
+// The sound module's state, shared by the effects and the music player.
+#include <memory>
+
+#include "game/game_state.h"
+#include "platform/dsound/dsound.h"
+#include "sound/sound.h"
+
+class FlacReader;
+
+struct SoundSystem {
+  std::unique_ptr<dsound::SoundDevice> soundDevice;
+  std::unique_ptr<dsound::PrimaryBuffer> primaryBuffer;
+  std::unique_ptr<dsound::SoundBuffer> SoundBufferSlots[kSoundSlots];
+  SaveData* record = nullptr;
+  GameState* state = nullptr;
+  void (*waitPump)() = nullptr;
+  // Used while no game state is attached.
+  FlacStreamInfo ownFlacInfo{};
+  FlacReader* ownFlacReader = nullptr;
+};
+
+SoundSystem& Sound();
+FlacReader*& ActiveFlacReader();
+FlacStreamInfo& ActiveFlacInfo();
+// SoundVolumeTable entries of the record's levels.
+int32_t BgmVolume();
+int32_t SeVolume();
+
+// Takes a device made elsewhere (tests: one without output) as InitDirectSound would.
+std::string InitSoundWithDevice(std::unique_ptr<dsound::SoundDevice> device);

@@ -82,6 +82,7 @@ int OpenOggBgm(const std::string& fileName) {
   }
   g_vorbis.vorbisOpen = true;
   g_vorbis.vorbisSection = 0;
+  g_vorbis.vorbisCarryBytes = 0;
   std::vector<std::string> comments;
   if (const vorbis_comment* vc = ov_comment(&g_vorbis.vorbisFile, 0)) {
     for (int i = 0; i < vc->comments; ++i) comments.emplace_back(vc->user_comments[i], vc->comment_lengths[i]);

@@ -41,12 +41,6 @@ void Session(const std::string& path, F play) {
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-double Rms(const float* s, size_t n) {
-  double sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += double(s[i]) * s[i];
-  return std::sqrt(sum / n);
-}
-
 int Crossings(const float* s, size_t n) {
   int c = 0;
   for (size_t i = 1; i < n; ++i) c += (s[i - 1] < 0) != (s[i] < 0);
@@ -80,15 +74,7 @@ class Capture : public testing::Test {
 };
 
 TEST_F(Capture, EffectsPlayAtTheirLevels) {
-  const Bytes pcm = [] {
-    const auto tone = Tone(6615, 3000, 0.5);  // 0.15 s
-    const auto* p = reinterpret_cast<const uint8_t*>(tone.data());
-    return Bytes(p, p + tone.size() * 2);
-  }();
-  Bytes wav = {'R', 'I', 'F', 'F', 'd', 'a', 't', 'a'};
-  const uint32_t size = static_cast<uint32_t>(pcm.size());
-  for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(size >> (8 * i)));
-  wav.insert(wav.end(), pcm.begin(), pcm.end());
+  const Bytes wav = EffectWav(Tone(6615, 3000, 0.5));  // 0.15 s
   WriteBytes(dir.path() + "wavok.wav", wav);
   std::string error;
   ASSERT_TRUE(WriteArchive({{"wavok.wav", dir.path() + "wavok.wav"}}, dir.data() + "gamedat", &error)) << error;

@@ -20,22 +20,7 @@ namespace {
 
 constexpr uint32_t kOutputRate = 96000;  // the rate the sound asks the output for
 
-// A WAV as the effects are authored: 2 channels, 44.1 kHz, 16 bits, with a LIST chunk first.
-Bytes EffectWav(const std::vector<int16_t>& pcm) {
-  static const char kHead[] = "RIFF\0\0\0\0WAVELIST\4\0\0\0INFOdata";
-  Bytes b(kHead, kHead + sizeof kHead - 1);
-  const uint32_t size = static_cast<uint32_t>(pcm.size() * 2);
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(size >> (8 * i)));
-  const auto* p = reinterpret_cast<const uint8_t*>(pcm.data());
-  b.insert(b.end(), p, p + size);
-  return b;
-}
-
-double Rms(const std::vector<float>& stereo) {
-  double sum = 0;
-  for (float s : stereo) sum += double(s) * s;
-  return std::sqrt(sum / stereo.size());
-}
+double Rms(const std::vector<float>& stereo) { return ::Rms(stereo.data(), stereo.size()); }
 
 template <typename F>
 bool WaitFor(F done) {

@@ -149,3 +149,19 @@ Bytes StoredBytes(const std::vector<int32_t>& samples, int bits) {
   }
   return out;
 }
+
+Bytes EffectWav(const std::vector<int16_t>& pcm) {
+  static const char kHead[] = "RIFF\0\0\0\0WAVELIST\4\0\0\0INFOdata";
+  Bytes b(kHead, kHead + sizeof kHead - 1);
+  const uint32_t size = static_cast<uint32_t>(pcm.size() * 2);
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(size >> (8 * i)));
+  const auto* p = reinterpret_cast<const uint8_t*>(pcm.data());
+  b.insert(b.end(), p, p + size);
+  return b;
+}
+
+double Rms(const float* samples, size_t n) {
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += double(samples[i]) * samples[i];
+  return n > 0 ? std::sqrt(sum / n) : 0.0;
+}

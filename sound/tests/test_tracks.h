@@ -17,5 +17,11 @@ std::vector<int16_t> DecodeVorbis(const Bytes& ogg);
 // A native or Ogg FLAC stream of interleaved samples.
 Bytes EncodeFlac(const std::vector<int32_t>& samples, int channels, int bits, int rate, bool ogg);
 
+// A sound-effect WAV of interleaved stereo 16-bit PCM, with a LIST chunk before its data.
+Bytes EffectWav(const std::vector<int16_t>& pcm);
+
+// Root mean square of n samples.
+double Rms(const float* samples, size_t n);
+
 // Interleaved samples as the music buffer stores them (8-bit offset, 16/24-bit little-endian).
 Bytes StoredBytes(const std::vector<int32_t>& samples, int bits);

@@ -28,15 +28,12 @@ bool FileReadable(const std::string& path) {
 void BgmStreamThreadProc() {
   // As high a priority as the process may give its threads; refused without the right.
   (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
-  BgmStream.bytesDelivered = 0;
-  BgmStream.restartPending = 1;
-  dsound::SoundBuffer* buffer = Sound().SoundBufferSlots[0].get();
+  dsound::SoundBuffer* buffer = BeginBgmStream();
   if (buffer == nullptr) {
     BgmStream.stopState = 2;
     return;
   }
-  buffer->SetCurrentPosition(0);
-  const PcmSource& source = BgmStream.hiResMode.load() == 1 ? kFlacSource : kVorbisSource;
+  const PcmSource& source = ActiveBgmSource();
   uint32_t last = 0;
   for (;;) {
     if (BgmStream.stopState.load() == 1) {
@@ -56,15 +53,10 @@ std::string BgmFileName(int track) {
   return name;
 }
 
-void PlayBgm(const std::string& name) {
-  if (name == CurrentBgmName) return;
+void OpenBgmTrack(const std::string& name) {
   const std::string folder = GetExeDirectory() + "bgm/";
   ChangeDirectory(folder);
-  if (BgmStream.streamThread.joinable()) StopBgmThread();
-  CurrentBgmName = name;
-  BgmStream.stopState = 0;
   ResetVorbisCarry();
-
   if (BgmStream.hiResMode.load() == 1 && !FileReadable(GetExeDirectory() + kHiResProbe)) BgmStream.hiResMode = 0;
   if (BgmStream.hiResMode.load() == 1) {
     OpenFlacBgm(folder + name + "H");
@@ -80,6 +72,24 @@ void PlayBgm(const std::string& name) {
   BgmStream.fadeGain = 1.0f;
   BgmStream.fadeStep = 0.0f;
   BgmStream.flacHealthy = 1;
+}
+
+const PcmSource& ActiveBgmSource() { return BgmStream.hiResMode.load() == 1 ? kFlacSource : kVorbisSource; }
+
+dsound::SoundBuffer* BeginBgmStream() {
+  BgmStream.bytesDelivered = 0;
+  BgmStream.restartPending = 1;
+  dsound::SoundBuffer* buffer = Sound().SoundBufferSlots[0].get();
+  if (buffer != nullptr) buffer->SetCurrentPosition(0);
+  return buffer;
+}
+
+void PlayBgm(const std::string& name) {
+  if (name == CurrentBgmName) return;
+  if (BgmStream.streamThread.joinable()) StopBgmThread();
+  CurrentBgmName = name;
+  BgmStream.stopState = 0;
+  OpenBgmTrack(name);
   try {
     BgmStream.streamThread = std::thread(BgmStreamThreadProc);
   } catch (const std::system_error&) {

@@ -27,5 +27,13 @@ FlacStreamInfo& ActiveFlacInfo();
 int32_t BgmVolume();
 int32_t SeVolume();
 
+// What PlayBgm does short of starting the thread: open the track (the high-resolution variant
+// while that pack is on), make the slot-0 buffer and ask for priming.
+void OpenBgmTrack(const std::string& name);
+// The decoder of the open track.
+const PcmSource& ActiveBgmSource();
+// The start of a stream: counts reset, slot 0 at its start; null when there is no buffer.
+dsound::SoundBuffer* BeginBgmStream();
+
 // Takes a device made elsewhere (tests: one without output) as InitDirectSound would.
 std::string InitSoundWithDevice(std::unique_ptr<dsound::SoundDevice> device);

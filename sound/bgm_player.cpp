@@ -102,17 +102,30 @@ void FadeOutBgm() {
   CurrentBgmName.clear();
 }
 
+namespace {
+
+// Asks the thread to end and waits for it, calling `pump` between polls.
+void JoinStreamThread(void (*pump)()) {
+  int32_t running = 0;
+  BgmStream.stopState.compare_exchange_strong(running, 1);
+  while (BgmStream.stopState.load() != 2) {
+    std::this_thread::sleep_for(kStopPoll);
+    if (pump != nullptr) pump();
+  }
+  BgmStream.streamThread.join();
+}
+
+}  // namespace
+
 void StopBgmThread() {
   CurrentBgmName.clear();
   if (BgmStream.streamThread.joinable()) {
-    int32_t running = 0;
-    BgmStream.stopState.compare_exchange_strong(running, 1);
-    while (BgmStream.stopState.load() != 2) {
-      std::this_thread::sleep_for(kStopPoll);
-      if (Sound().waitPump != nullptr) Sound().waitPump();
-    }
-    BgmStream.streamThread.join();
+    JoinStreamThread(Sound().waitPump);
     DeleteFlacReader();
   }
   BgmStream.stopState = 0;
+}
+
+SoundSystem::~SoundSystem() {
+  if (BgmStream.streamThread.joinable()) JoinStreamThread(nullptr);
 }

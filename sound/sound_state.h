@@ -9,6 +9,7 @@
 class FlacReader;
 
 struct SoundSystem {
+  ~SoundSystem();  // a music thread still running at exit is stopped before the buffers go
   std::unique_ptr<dsound::SoundDevice> soundDevice;
   std::unique_ptr<dsound::PrimaryBuffer> primaryBuffer;
   std::unique_ptr<dsound::SoundBuffer> SoundBufferSlots[kSoundSlots];

@@ -165,6 +165,18 @@ TEST_F(SoundTest, MusicStreamsLoopsAndFollowsTheLevel) {
   EXPECT_TRUE(Slot(0)->IsPlaying()) << "the buffer loops its last content";
 }
 
+TEST_F(SoundTest, ExitWhileMusicPlaysEndsCleanly) {
+  Music("BGM0000.Marv3", MakeVorbisMusicFile(EncodeVorbis(Tone(4410, 440, 0.3), 44100, {})));
+  EXPECT_EXIT(
+      {
+        StartDevice();
+        PlayBgm("BGM0000.Marv3");
+        WaitFor([] { return BgmStream.restartPending.load() == 0; });
+        std::exit(0);  // without ShutdownSound
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SoundTest, HighResolutionPackIsUsedOnlyWhileItsProbeExists) {
   StartDevice();
   state = std::make_unique<GameState>();

@@ -54,13 +54,16 @@ void ClearStageRecord(StageRecord& record);
 // Clears everything a stage start resets in the record (not the image).
 void ClearStageRuntime(StageRecord& record);
 
+// The high-resolution music stream (all zero after a failed open).
 struct FlacStreamInfo {
   int32_t sampleRate;
   int32_t channels;
   int32_t bitsPerSample;
   int64_t lengthMs;
-  int32_t valid;
+  int32_t valid;  // 1 after a successful open
 };
+
+class FlacReader;  // the sound module's high-resolution music reader
 
 // The fields of the main window's game state, in their order. Allocate with `new` (it is large).
 struct GameState {
@@ -105,7 +108,7 @@ struct GameState {
   int32_t clearCounter;
   int32_t pauseStep;
   FlacStreamInfo flacInfo;
-  void* flacReader;
+  FlacReader* flacReader;  // owned by the sound module
   int32_t walkFrame;
 
   // Move start: every slot moves one place toward the end (the old slot 99 is lost), then slot 0

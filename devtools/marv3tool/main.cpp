@@ -15,6 +15,7 @@ const Command kCommands[] = {
     {"archive", RunArchive},
     {"record", RunRecord},
     {"stage", RunStage},
+    {"sound", RunSound},
 };
 
 const char* kUsage =
@@ -26,7 +27,11 @@ const char* kUsage =
     "                               stages 1..110, then the home-made stage 299\n"
     "  record set DIR FIELD=VALUE...  change fields (bestTime[N], reserved=HEX, ...) and write\n"
     "  stage dump FILE              print a stage file as JSON\n"
-    "  stage from-text TXT OUT      build a stage file from its text form\n";
+    "  stage from-text TXT OUT      build a stage file from its text form\n"
+    "  sound effects DIR OUTDIR     render the effects of DIR's archive as the game mixes them\n"
+    "                               into OUTDIR (WAV) and print their levels as JSON\n"
+    "  sound track DIR NAME SECONDS OUT [--hires]  render a track of DIR/bgm as the game plays\n"
+    "                               it into OUT (WAV); levels and loop seams as JSON\n";
 }  // namespace
 
 int main(int argc, char** argv) {

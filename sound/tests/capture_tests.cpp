@@ -39,7 +39,17 @@ void Session(const std::string& path, F play) {
   ShutdownSound();
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+off_t FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// Waits until the output has taken `seconds` more audio (the disk driver paces itself about in
+// real time, slower on a busy machine).
+void PlayFor(const std::string& path, double seconds) {
+  const off_t until = FileSize(path) + static_cast<off_t>(seconds * kRate) * 8;
+  for (int i = 0; i < 600 && FileSize(path) < until; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
 
 int Crossings(const float* s, size_t n) {
   int c = 0;
@@ -80,14 +90,14 @@ TEST_F(Capture, EffectsPlayAtTheirLevels) {
   ASSERT_TRUE(WriteArchive({{"wavok.wav", dir.path() + "wavok.wav"}}, dir.data() + "gamedat", &error)) << error;
 
   const std::string path = dir.path() + "effects.raw";
-  Session(path, [this] {
+  Session(path, [this, &path] {
     LoadSoundBuffer(8, "wavok.wav");
-    Sleep(100);
+    PlayFor(path, 0.1);
     PlaySe(8);
-    Sleep(400);
+    PlayFor(path, 0.4);
     record.seVolumeIndex = 4;  // -8 dB
     PlaySe(8);
-    Sleep(400);
+    PlayFor(path, 0.4);
   });
   const auto s = ReadCapture(path);
   const auto bursts = Bursts(s, 0.01);
@@ -113,9 +123,9 @@ TEST_F(Capture, MusicPlaysThroughItsLoopPointWithoutAGap) {
   WriteBytes(dir.path() + "bgm/BGM0003.Marv3",
              MakeVorbisMusicFile(EncodeVorbis(pcm, 44100, {"LOOPSTART=22050", "LOOPLENGTH=44100"})));
   const std::string path = dir.path() + "music.raw";
-  Session(path, [] {
+  Session(path, [&path] {
     PlayBgm("BGM0003.Marv3");
-    Sleep(3300);
+    PlayFor(path, 3.3);
   });
   const auto s = ReadCapture(path);
   size_t start = 0;  // the output is exactly 0 before the music

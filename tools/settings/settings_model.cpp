@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "tools/settings/tuner_texts.h"
 
@@ -91,11 +90,8 @@ TunerModel::TunerModel(TunerEnvironment env)
 }
 
 void TunerModel::SetToolDefaults(SaveData& record) {
-  std::memset(&record, 0, sizeof record);
-  record.screenWidth = kDefaultScreenWidth;
-  record.screenHeight = kDefaultScreenHeight;
-  record.motion = 1;
-  record.underwaterSway = 1;
+  SetSaveDataDefaults(record);  // the game's, but effects off and filtering x2
+  record.effects = 0;
   record.anisotropyIndex = 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tests/support/temp_folder.h"
+#include "tools/settings/tests/stored_record.h"
 #include "tools/settings/settings_model.h"
 #include "tools/settings/tuner_texts.h"
 
@@ -18,28 +19,12 @@ TunerEnvironment Env(int screenWidth = 1920, uint32_t aniso = 16, std::string lo
   return e;
 }
 
-// Progress and records patterned, settings valid and chosen.
+// The stored record with Korean chosen, so a chosen language is told from the locale's.
 SaveData Stored() {
-  SaveData r;
-  auto bytes = Pattern(kSaveDataSize, 4);
-  std::memcpy(r.bytes(), bytes.data(), kSaveDataSize);
-  r.languageChosen = 1;
+  SaveData r = StoredRecord();
   r.language = 3;
-  r.hiResBgm = 0;
-  r.motion = 1;
-  r.screenWidth = 1920;
-  r.screenHeight = 1080;
-  r.bgmVolumeIndex = 2;
-  r.seVolumeIndex = 7;
-  r.effects = 1;
-  r.anisotropyIndex = 3;
-  r.starAmountIndex = 5;
-  r.underwaterSway = 0;
-  r.hdr = 1;
   return r;
 }
-
-bool Same(const SaveData& a, const SaveData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(TunerLists, ResolutionsFromTheScreenWidth) {
   auto wide = ResolutionEntries(1920);
@@ -158,7 +143,7 @@ TEST(TunerModelTest, RecordToControlsAndBack) {
   EXPECT_FALSE(c.hiResBgm);
   EXPECT_FALSE(c.underwaterSway);
   EXPECT_TRUE(c.hdr);
-  EXPECT_TRUE(Same(m.Collected(), stored));  // unchanged controls give the same record
+  EXPECT_TRUE(SameRecord(m.Collected(), stored));  // unchanged controls give the same record
 
   // Each control reaches its own field and nothing else.
   struct Edit {
@@ -185,7 +170,7 @@ TEST(TunerModelTest, RecordToControlsAndBack) {
     e.change(t);
     SaveData want = stored;
     e.expect(want);
-    EXPECT_TRUE(Same(t.Collected(), want)) << e.name;
+    EXPECT_TRUE(SameRecord(t.Collected(), want)) << e.name;
   }
 }
 
@@ -257,7 +242,7 @@ TEST(TunerModelTest, FirstStartPicksTheLocaleLanguageAndSavesItAsChosen) {
   ASSERT_TRUE(LoadSaveData(back, SaveDataLoad::StartUp));
   EXPECT_EQ(back.language, 4);
   EXPECT_EQ(back.languageChosen, 1);
-  EXPECT_TRUE(Same(back, m.record()));
+  EXPECT_TRUE(SameRecord(back, m.record()));
 
   // A record whose language was never chosen (or is out of range) asks the locale again.
   for (auto [chosen, language] : {std::pair<int, int>{0, 3}, {1, 12}}) {
@@ -277,14 +262,14 @@ TEST(TunerModelTest, ReadsTheRecordTheGameWrote) {
   ASSERT_TRUE(WriteSaveData(stored));
   TunerModel m(Env());
   EXPECT_TRUE(m.Load());
-  EXPECT_TRUE(Same(m.record(), stored));
+  EXPECT_TRUE(SameRecord(m.record(), stored));
   m.controls().stars = 0;
   ASSERT_TRUE(m.Save());
   SaveData back;
   ASSERT_TRUE(LoadSaveData(back, SaveDataLoad::StartUp));
   SaveData want = stored;
   want.starAmountIndex = 0;
-  EXPECT_TRUE(Same(back, want));
+  EXPECT_TRUE(SameRecord(back, want));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <iterator>
 
 #include "tests/support/temp_folder.h"
 #include "tools/settings/tests/stored_record.h"
@@ -64,11 +65,14 @@ TEST(TunerLists, LocalePreselection) {
   for (const Case& c : cases) EXPECT_EQ(PreselectLanguage(c.locale), c.language) << c.locale;
 }
 
+static_assert(sizeof(TunerTexts) == 31 * sizeof(const char*), "31 texts per language");
+
 TEST(TunerLists, TextsOfEveryLanguage) {
   for (int lang = 0; lang < 12; ++lang) {
     const TunerTexts& t = TunerTextsFor(lang);
-    const char* const* all = &t.title;  // the struct is an array of text pointers
-    for (size_t i = 0; i < sizeof(TunerTexts) / sizeof(const char*); ++i) {
+    const char* all[sizeof(TunerTexts) / sizeof(const char*)];  // the struct holds text pointers only
+    std::memcpy(all, &t, sizeof t);
+    for (size_t i = 0; i < std::size(all); ++i) {
       ASSERT_NE(all[i], nullptr) << lang << " " << i;
       EXPECT_STRNE(all[i], "") << lang << " " << i;
     }

@@ -29,7 +29,7 @@ QString CAboutDlg::LicenceText() {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(Text(kAboutCaption));
-  setFont(DialogFont(9));
+  setFont(DialogFont("MS UI Gothic", 9));
   auto* version = new QLabel(Text(kAboutVersion), this);
   auto* years = new QLabel(Text(kAboutYears), this);
   auto* edit = new QPlainTextEdit(this);

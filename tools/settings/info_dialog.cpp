@@ -9,7 +9,7 @@
 
 CInfo::CInfo(const SaveData& record, int language, QWidget* parent) : QDialog(parent) {
   const TunerTexts& t = TunerTextsFor(language);
-  setFont(DialogFont(9));
+  setFont(DialogFont("MS Shell Dlg", 8));
   setLayoutDirection(IsRightToLeft(language) ? Qt::RightToLeft : Qt::LeftToRight);
   setWindowTitle(Text(t.infoCaption));
 

@@ -33,7 +33,7 @@ QComboBox* List(QWidget* parent, const char* name) {
 }  // namespace
 
 CMarv3tunerDlg::CMarv3tunerDlg(TunerModel& model, QWidget* parent) : QDialog(parent), model_(model) {
-  setFont(DialogFont(10));
+  setFont(DialogFont(kDialogFace, 10));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
   saveButton_ = Named<QPushButton>(this, "saveButton");
@@ -81,6 +81,7 @@ CMarv3tunerDlg::CMarv3tunerDlg(TunerModel& model, QWidget* parent) : QDialog(par
   volumes->addWidget(bgmList_, 1, 0);
   volumes->addWidget(seList_, 1, 1);
   volumes->setColumnStretch(2, 1);
+  volumes->setHorizontalSpacing(16);
   volumes->addWidget(stageInfoButton_, 1, 3);
   auto* lower = new QGridLayout;
   lower->addWidget(effectsLabel_, 0, 0);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/d2d/text_rules.h"
 #include "tools/settings/tuner_texts.h"
 
 #ifndef MARV3_SCORE_HOST
@@ -20,15 +21,18 @@ QString Text(const char* utf8) {
   return s;
 }
 
-QFont DialogFont(int pointSize) {
-  QFont f(QStringLiteral("Noto Sans CJK JP"), pointSize);
-  f.setStyleHint(QFont::SansSerif);
+QFont DialogFont(const char* face, int pointSize) {
+  QStringList families;
+  for (const std::string& family : FontFamiliesForFace(face)) families << QString::fromStdString(family);
+  QFont f;
+  f.setFamilies(families);
+  f.setPointSize(pointSize);
   return f;
 }
 
 void ShowTunerMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, Text(kMessageCaption), text, QMessageBox::Ok, parent);
-  box.setFont(DialogFont(10));
+  box.setFont(DialogFont(kDialogFace, 10));
   box.exec();
 }
 

@@ -17,8 +17,10 @@ extern const char* const kScoreHost;
 QString Text(const std::string& utf8);
 QString Text(const char* utf8);
 
-// The dialogs' Japanese system faces map to Noto Sans CJK JP; other scripts fall back by fontconfig.
-QFont DialogFont(int pointSize);
+inline constexpr const char* kDialogFace = "ＭＳ ゴシック";  // the settings dialog's face
+
+// A dialog font of the Windows face `face`, on the Noto families that stand in for it.
+QFont DialogFont(const char* face, int pointSize);
 
 // A modal message with the tool's caption and an OK button.
 void ShowTunerMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon);

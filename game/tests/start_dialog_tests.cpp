@@ -1,0 +1,142 @@
+// The start screen and the language dialog, driven offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "formats/save_data.h"
+#include "game/start_dialogs.h"
+
+namespace {
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "start_dialog_tests";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+SaveData Record(int language) {
+  SaveData r;
+  SetSaveDataDefaults(r);
+  r.language = static_cast<uint16_t>(language);
+  return r;
+}
+
+// Shows the dialog, sends a key to the widget that has the focus and returns the result.
+int AfterKey(QDialog& dialog, Qt::Key key) {
+  dialog.open();
+  QApplication::processEvents();
+  QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+  QTest::keyClick(target, key);
+  EXPECT_FALSE(dialog.isVisible());
+  return dialog.result();
+}
+
+int AfterClick(QDialog& dialog, QPushButton* button) {
+  dialog.open();
+  QApplication::processEvents();
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  return dialog.result();
+}
+
+TEST(StartScreen, TextsByLanguageAndTemplateOutsideTheTable) {
+  EnsureApp();
+  SaveData english = Record(1);
+  CSelect dialog(english);
+  EXPECT_EQ(dialog.windowTitle(), "Startup screen");
+  const char* want[kStartControls] = {"Exit Game", "Start Game", "Open Settings", "Open Manual", "Open Map Tool",
+                                      "Language Change"};
+  for (int c = 0; c < kStartControls; ++c) EXPECT_EQ(dialog.button(StartScreenControl(c))->text(), want[c]);
+  EXPECT_EQ(dialog.button(kStartIdOk)->objectName(), "IDOK");
+  EXPECT_EQ(dialog.button(kStart1004)->objectName(), "1004");
+
+  SaveData khmer = Record(11);
+  EXPECT_EQ(CSelect(khmer).windowTitle(), QString::fromUtf8("ស្តារថ្ពាល់"));
+  SaveData outside = Record(12);
+  CSelect plain(outside);
+  EXPECT_EQ(plain.windowTitle(), "Dialog");
+  for (int c = 0; c < kStartControls; ++c) EXPECT_EQ(plain.button(StartScreenControl(c))->text(), "Button1");
+}
+
+TEST(StartScreen, ButtonsKeysAndCloseBox) {
+  EnsureApp();
+  SaveData r = Record(1);
+  const StartChoice byControl[kStartControls] = {START_EXIT_GAME,     START_PLAY,          START_OPEN_SETTINGS,
+                                                 START_OPEN_MANUAL,   START_OPEN_MAP_TOOL, START_CHANGE_LANGUAGE};
+  for (int c = 0; c < kStartControls; ++c) {
+    CSelect dialog(r);
+    EXPECT_EQ(AfterClick(dialog, dialog.button(StartScreenControl(c))), byControl[c]) << c;
+  }
+  {
+    CSelect dialog(r);
+    EXPECT_EQ(AfterKey(dialog, Qt::Key_Return), START_EXIT_GAME);
+  }
+  {
+    CSelect dialog(r);
+    EXPECT_EQ(AfterKey(dialog, Qt::Key_Escape), START_OPEN_SETTINGS);
+  }
+  CSelect dialog(r);
+  dialog.open();
+  QApplication::processEvents();
+  dialog.close();
+  EXPECT_EQ(dialog.result(), START_OPEN_SETTINGS);
+}
+
+// Every text fits its button in every language, and the buttons keep the template's order.
+TEST(StartScreen, TextsFitTheirButtons) {
+  EnsureApp();
+  for (int lang = 0; lang <= 12; ++lang) {
+    SaveData r = Record(lang);
+    CSelect dialog(r);
+    for (int c = 0; c < kStartControls; ++c) {
+      QPushButton* b = dialog.button(StartScreenControl(c));
+      EXPECT_GE(b->width(), b->sizeHint().width()) << lang << " " << c;
+      EXPECT_TRUE(dialog.rect().contains(b->geometry())) << lang << " " << c;
+    }
+    EXPECT_LT(dialog.button(kStart1000)->x(), dialog.button(kStart1001)->x());
+    EXPECT_LT(dialog.button(kStart1000)->y(), dialog.button(kStart1002)->y());
+    EXPECT_LT(dialog.button(kStart1002)->y(), dialog.button(kStartIdOk)->y());
+  }
+}
+
+TEST(LanguageDialog, EachButtonStoresItsLanguage) {
+  EnsureApp();
+  SaveData r = Record(7);
+  CLangSelect1 probe(r);
+  EXPECT_EQ(probe.windowTitle(), QString::fromUtf8("Marrowvale 3 言語選択/Language Selection"));
+  for (int i = 0; i < kLanguageButtons; ++i) {
+    r.language = 99;
+    CLangSelect1 dialog(r);
+    QPushButton* b = dialog.button(i);
+    EXPECT_GE(b->width(), b->sizeHint().width()) << i;
+    EXPECT_EQ(AfterClick(dialog, b), 0);
+    EXPECT_EQ(r.language, kLanguageDialogButtons[i].language) << b->text().toStdString();
+  }
+  EXPECT_EQ(probe.button(0)->text(), QString::fromUtf8("日本語"));
+  EXPECT_EQ(probe.button(11)->text(), QString::fromUtf8("ខ្មែរ"));
+}
+
+TEST(LanguageDialog, EnterChoosesJapaneseEscapeChangesNothing) {
+  EnsureApp();
+  SaveData r = Record(7);
+  {
+    CLangSelect1 dialog(r);
+    AfterKey(dialog, Qt::Key_Escape);
+    EXPECT_EQ(r.language, 7);
+  }
+  {
+    CLangSelect1 dialog(r);
+    dialog.open();
+    QApplication::processEvents();
+    dialog.close();
+    EXPECT_EQ(r.language, 7);
+  }
+  CLangSelect1 dialog(r);
+  AfterKey(dialog, Qt::Key_Return);
+  EXPECT_EQ(r.language, 0);
+}
+
+}  // namespace

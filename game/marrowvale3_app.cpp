@@ -67,6 +67,7 @@ bool CMarrowvale3App::StartScreenLoop() {
         LoadSaveData(record_, SaveDataLoad::ReRead);
         SeedRandom();
         CorrectRecord();
+        BgmStream.hiResMode = record_.hiResBgm;  // what the tool saved applies to this run
         break;
       }
       case START_OPEN_MANUAL:

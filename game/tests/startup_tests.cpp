@@ -32,6 +32,7 @@ struct FakeShell : StartupShell {
   std::deque<StartChoice> choices;      // START_EXIT_GAME once they run out
   std::deque<int> languagePicks;        // kEsc once they run out
   std::vector<int> startScreenLanguages;
+  std::vector<SaveData> startScreenRecords;
   std::function<bool(const std::string&, bool)> onStart = [](const std::string&, bool) { return true; };
   bool openResult = true;
 
@@ -50,6 +51,7 @@ struct FakeShell : StartupShell {
   StartChoice ShowStartScreen(const SaveData& record) override {
     log.push_back("start screen");
     startScreenLanguages.push_back(record.language);
+    startScreenRecords.push_back(record);
     if (choices.empty()) return START_EXIT_GAME;
     StartChoice c = choices.front();
     choices.pop_front();
@@ -270,12 +272,14 @@ TEST_F(Startup, SettingsToolIsWaitedForAndTheRecordReadAgain) {
     EXPECT_EQ(LockStateSeenByOthers(), 10) << "the start screen holds no lock";
     SaveData tool = Stored(3);
     switch (++round) {
-      case 1:  // the tool saves a new language and an impossible size
+      case 1:  // the tool saves a new language, the high-resolution music and an impossible size
+        tool.hiResBgm = 1;
         tool.screenWidth = 0;
         tool.screenHeight = 0;
         tool.anisotropyIndex = 9;
         break;
-      case 2:  // a size beyond the screen
+      case 2:  // a size beyond the screen, the music back to normal
+        EXPECT_EQ(BgmStream.hiResMode.load(), 1) << "the music setting saved by the tool applies";
         tool.screenWidth = 2560;
         tool.screenHeight = 1440;
         break;
@@ -289,13 +293,16 @@ TEST_F(Startup, SettingsToolIsWaitedForAndTheRecordReadAgain) {
     EXPECT_TRUE(WriteSaveData(tool));
     return true;
   };
+  BgmStream.hiResMode = 0;
   EXPECT_EQ(Run(shell), 0);
   EXPECT_EQ(shell.startScreenLanguages, (std::vector<int>{1, 3, 3, 6, 6}));
+  EXPECT_EQ(BgmStream.hiResMode.load(), 0);
   EXPECT_EQ(shell.Messages(), std::vector<std::string>{ScreenSizeMessage(3)});
-  EXPECT_EQ(record_.language, 6);
-  EXPECT_EQ(record_.screenWidth, 1600);
-  EXPECT_EQ(record_.screenHeight, 900);
-  EXPECT_EQ(record_.anisotropyIndex, 0);
+  for (const SaveData& seen : shell.startScreenRecords) {  // every record the game went on with
+    EXPECT_EQ(seen.screenWidth, 1600);
+    EXPECT_EQ(seen.screenHeight, 900);
+  }
+  EXPECT_EQ(shell.startScreenRecords[1].anisotropyIndex, 4);
   EXPECT_FALSE(framesMade_);
   EXPECT_EQ(std::count(shell.log.begin(), shell.log.end(), "language dialog"), 0)
       << "the language question belongs to the start only";

@@ -1,12 +1,22 @@
 // The start screen and the language dialog, driven offscreen.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include "formats/save_data.h"
+#include "game/marrowvale3_app.h"
+#include "game/qt_startup_shell.h"
 #include "game/start_dialogs.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -137,6 +147,62 @@ TEST(LanguageDialog, EnterChoosesJapaneseEscapeChangesNothing) {
   CLangSelect1 dialog(r);
   AfterKey(dialog, Qt::Key_Return);
   EXPECT_EQ(r.language, 0);
+}
+
+// Answers every modal window that appears while `run` runs, once each.
+void AnswerModals(const std::function<void()>& run, const std::function<void(QWidget*)>& answer) {
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w == nullptr || w->property("answered").toBool()) return;
+    w->setProperty("answered", true);
+    answer(w);
+  });
+  timer.start();
+  run();
+}
+
+// The real dialogs and launcher: the settings tool (here a script that saves Korean through
+// marv3tool, with a size beyond the screen) is started from the executable's folder and waited
+// for; the size message follows and the start screen comes back in the language it saved.
+TEST(StartUpOnTheDesktop, SettingsToolRoundTrip) {
+  EnsureApp();
+  TempExeFolder exe;
+  SaveData r = Record(1);
+  r.languageChosen = 1;
+  ASSERT_TRUE(WriteSaveData(r));
+  const std::string tool = exe.path() + kSettingsToolName;
+  const std::string script = "#!/bin/sh\nexec '" + BuiltBinFolder() + "marv3tool' record set '" + exe.path() +
+                             "' language=3 screenWidth=16000 screenHeight=9000 >/dev/null\n";
+  WriteBytes(tool, std::vector<uint8_t>(script.begin(), script.end()));
+  ASSERT_EQ(chmod(tool.c_str(), 0755), 0);
+
+  QtStartupShell shell;
+  const ScreenSize screen = shell.PrimaryScreenSize();
+  const bool small = screen.width < 1600 || screen.height < 900;
+  CMarrowvale3App app(shell, [](SaveData&) { return std::unique_ptr<GameFrame>(); });
+  QStringList seen;
+  int startScreens = 0;
+  AnswerModals([&] { app.InitInstance(); },
+               [&](QWidget* w) {
+                 if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                   seen << box->text();
+                   box->accept();
+                 } else if (auto* select = qobject_cast<CSelect*>(w)) {
+                   seen << select->windowTitle();
+                   select->button(++startScreens == 1 ? kStart1001 : kStartIdOk)->click();
+                 } else {
+                   w->close();
+                 }
+               });
+  EXPECT_EQ(app.exitCode(), 0);
+  QStringList want;
+  if (small) want << QString::fromUtf8(ScreenSizeMessage(1));
+  want << "Startup screen" << QString::fromUtf8(ScreenSizeMessage(3)) << QString::fromUtf8("시작 화면");
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(app.record().language, 3);
+  EXPECT_EQ(app.record().screenWidth, 1600);
 }
 
 }  // namespace

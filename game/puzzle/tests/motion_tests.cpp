@@ -7,7 +7,7 @@ namespace {
 
 // A room whose rows 0 to 4 are given; the player starts at (2, column).
 Puzzle Row2(int column, const std::string& floor2, const std::string& wall2 = "", const std::string& bag2 = "") {
-  StageSpec s;
+  StageLayout s;
   s.row = 2;
   s.column = column;
   const std::string plain(floor2.size(), '-');
@@ -111,7 +111,7 @@ TEST(Motion, BeltStopsAPlayerWalkingTowardIt) {
 }
 
 TEST(Motion, BeltReversal) {
-  StageSpec s;
+  StageLayout s;
   s.row = 2, s.column = 3;
   s.floor = "------/------/----R-/------/-rdlu-";
   s.baggage = "////.B";
@@ -151,7 +151,7 @@ TEST(Motion, HolesFillAndFloorlessCellsSwallow) {
 }
 
 TEST(Motion, MagnetsCaptureBaggageThatComesNextToThem) {
-  StageSpec s;
+  StageLayout s;
   s.row = 2, s.column = 1;
   s.floor = "------/------/---G--/------";
   s.wall = "/...M/...../...M";
@@ -172,7 +172,7 @@ TEST(Motion, MagnetsCaptureBaggageThatComesNextToThem) {
 TEST(Motion, PushRefusedWhenTheMagnetTakesTheBaggageFirst) {
   // The baggage ends its move beside the magnet in tick 20; the next push starts in tick 21,
   // the tick the magnet takes it.
-  StageSpec s;
+  StageLayout s;
   s.row = 2, s.column = 1;
   s.floor = "------/------/------/------";
   s.wall = "/...M";
@@ -205,7 +205,7 @@ TEST(Motion, ArrowsTurnEvery201Ticks) {
 
 TEST(Motion, TwoArrivalsOnOneCellKeepBothBaggage) {
   // A push down and a belt to the right both reach (2, 2) in tick 20.
-  StageSpec s;
+  StageLayout s;
   s.row = 0, s.column = 2;
   s.floor = "-----/-----/-r---/-----";
   s.baggage = "/..B/.B";

@@ -10,8 +10,8 @@ namespace {
 std::string Line(int row, const std::string& cells) { return std::string(row, '/') + cells; }
 
 // A floor along row 5 from column 0 to 59.
-StageSpec Corridor(int column) {
-  StageSpec s;
+StageLayout Corridor(int column) {
+  StageLayout s;
   s.row = 5;
   s.column = column;
   s.floor = Line(5, std::string(60, '-'));
@@ -80,7 +80,7 @@ struct RoomCase {
 };
 
 Puzzle RoomPuzzle(const RoomCase& k) {
-  StageSpec s;
+  StageLayout s;
   s.row = 2;
   s.column = 1;
   s.floor = std::string("/") + k.floor;
@@ -122,7 +122,7 @@ TEST(PlayerMove, WhatTheTargetCellRefuses) {
   } oneWay[] = {{'^', "D", false}, {'^', "U", true}, {'v', "U", false}, {'v', "D", true},
                 {'>', "L", false}, {'<', "L", true}};
   for (const auto& k : oneWay) {
-    StageSpec s;
+    StageLayout s;
     s.row = 2, s.column = 2;
     s.floor = std::string("-----/-----/--") + k.cell + "--/-----/-----";
     s.row = k.walk[0] == 'D' ? 1 : k.walk[0] == 'U' ? 3 : 2;
@@ -184,7 +184,7 @@ TEST(PlayerMove, PushMovesTheBaggageOverTwentyTicks) {
 
 TEST(PlayerMove, BreakingFloorsAndFalling) {
   // A cracked floor becomes a hole with a pit around it when a move starts on it.
-  StageSpec s;
+  StageLayout s;
   s.row = 1, s.column = 1;
   s.floor = "---/-C-/---";
   Puzzle p(s);
@@ -217,7 +217,7 @@ TEST(PlayerMove, BreakingFloorsAndFalling) {
 }
 
 TEST(PlayerMove, WarpSendsThePlayerBackAndEmptiesTheHistory) {
-  StageSpec s = Corridor(8);
+  StageLayout s = Corridor(8);
   s.floor = Line(5, "----------W-");
   Puzzle p(s);
   p.Run("R t20 R t18");
@@ -235,7 +235,7 @@ TEST(PlayerMove, WarpSendsThePlayerBackAndEmptiesTheHistory) {
 
 TEST(PlayerMove, BorderCellsCountAsWalls) {
   // Along row 0: the push moves the baggage, and nothing walks off the grid.
-  StageSpec s;
+  StageLayout s;
   s.row = 0, s.column = 56;
   s.floor = std::string(60, '-') + "/" + std::string(60, '-');
   s.baggage = std::string(57, '.') + "B";

@@ -6,14 +6,14 @@
 
 #include "formats/stage_text.h"
 
-std::string StageTextOf(const StageSpec& spec) {
+std::string StageTextOf(const StageLayout& layout) {
   std::ostringstream out;
-  out << "world " << spec.world << "\nstart " << spec.row << " " << spec.column << "\n";
-  const std::pair<const char*, const std::string*> layers[] = {{"floor", &spec.floor},
-                                                               {"wall", &spec.wall},
-                                                               {"baggage", &spec.baggage},
-                                                               {"ground", &spec.ground},
-                                                               {"block1", &spec.block1}};
+  out << "world " << layout.world << "\nstart " << layout.row << " " << layout.column << "\n";
+  const std::pair<const char*, const std::string*> layers[] = {{"floor", &layout.floor},
+                                                               {"wall", &layout.wall},
+                                                               {"baggage", &layout.baggage},
+                                                               {"ground", &layout.ground},
+                                                               {"block1", &layout.block1}};
   for (const auto& [name, rows] : layers) {
     if (rows->empty()) continue;
     out << name << "\n|";
@@ -43,10 +43,10 @@ void ReleaseState(GameState* g) { Pool().push_back(g); }
 
 }  // namespace
 
-Puzzle::Puzzle(const StageSpec& spec) : g(AcquireState(), ReleaseState) {
+Puzzle::Puzzle(const StageLayout& layout) : g(AcquireState(), ReleaseState) {
   StageImage image{};
   std::string error;
-  const std::string text = StageTextOf(spec);
+  const std::string text = StageTextOf(layout);
   EXPECT_TRUE(ParseStageText(text, image, &error)) << error << "\n" << text;
   LoadStage(*g, host, image);
 }

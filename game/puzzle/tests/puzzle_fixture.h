@@ -8,17 +8,17 @@
 #include "game/puzzle/replay.h"
 
 // Layers as rows of the stage text form separated by '/', e.g. "-----/--G--".
-struct StageSpec {
+struct StageLayout {
   int row = 0, column = 0;  // start cell
   std::string floor, wall, baggage, ground, block1;
   int world = 0;
 };
 
-std::string StageTextOf(const StageSpec& spec);
+std::string StageTextOf(const StageLayout& layout);
 
 class Puzzle {
  public:
-  explicit Puzzle(const StageSpec& spec);
+  explicit Puzzle(const StageLayout& layout);
 
   // Runs a script (see replay.h); refused starts add up in refusedStarts.
   void Run(const std::string& script);

@@ -28,7 +28,7 @@ Puzzle SpringRoom(Throw dir, std::initializer_list<Along> line, int playerAt = -
     cell(a.at, r, c);
     floor[r][c] = a.floor, wall[r][c] = a.wall, bag[r][c] = a.bag;
   }
-  StageSpec s;
+  StageLayout s;
   cell(playerAt, s.row, s.column);
   for (int i = 0; i < 9; ++i) {
     s.floor += (i ? "/" : "") + floor[i];
@@ -162,7 +162,7 @@ TEST(Spring, BaggageRestingOnASpringWithoutDirectionStays) {
 }
 
 TEST(Goal, CountsFilledSpotsAndAnnouncesEachOnce) {
-  StageSpec s;
+  StageLayout s;
   s.row = 2, s.column = 1;
   s.floor = "------/------/---G--/------/---G--/------";
   s.baggage = "//..B//..B";
@@ -191,7 +191,7 @@ TEST(Goal, CountsFilledSpotsAndAnnouncesEachOnce) {
 }
 
 TEST(Goal, StageWithoutGoalSpotsIsClearedAtOnce) {
-  StageSpec s;
+  StageLayout s;
   s.floor = "--";
   Puzzle p(s);
   p.Run("t1");

@@ -7,8 +7,8 @@
 
 namespace {
 
-StageSpec Strip(int column, const std::string& floor) {
-  StageSpec s;
+StageLayout Strip(int column, const std::string& floor) {
+  StageLayout s;
   s.row = 1;
   s.column = column;
   s.floor = "/" + floor;
@@ -39,7 +39,7 @@ TEST(MoveBack, RestoresTheExactStartOfTheMove) {
 }
 
 TEST(MoveBack, StopsTheRunningMove) {
-  StageSpec s = Strip(1, "-----");
+  StageLayout s = Strip(1, "-----");
   s.baggage = "/..B";
   Puzzle p(s);
   p.Run("R t10 z");
@@ -58,7 +58,7 @@ TEST(MoveBack, StopsTheRunningMove) {
 TEST(MoveBack, StopsBeltMovesSoNoBaggageIsLost) {
   // The belt waits while the player stands on its destination; the player walks away, the
   // belt starts, and Move back returns to the stage with the baggage waiting on the belt.
-  StageSpec s;
+  StageLayout s;
   s.row = 1, s.column = 9;
   s.floor = "/----------l";
   s.baggage = "/..........B";
@@ -75,7 +75,7 @@ TEST(MoveBack, StopsBeltMovesSoNoBaggageIsLost) {
 }
 
 TEST(MoveBack, BrokenFloorsStayBroken) {
-  StageSpec s = Strip(1, "-X--");
+  StageLayout s = Strip(1, "-X--");
   Puzzle p(s);
   p.Run("R t20 z t1");
   EXPECT_EQ(p.Floor(1, 1), FLOOR_NONE);
@@ -90,7 +90,7 @@ TEST(MoveBack, BrokenFloorsStayBroken) {
 }
 
 TEST(MoveBack, HistoryOffChangesNothingButTheSnapshots) {
-  StageSpec s;
+  StageLayout s;
   s.row = 2, s.column = 1;
   s.floor = "--------/--------/---II-r-/--S-----/------W-";
   s.wall = "//......#/...#";
@@ -110,7 +110,7 @@ TEST(MoveBack, HistoryOffChangesNothingButTheSnapshots) {
 }
 
 TEST(StageStart, ResetsTheAttempt) {
-  StageSpec s;
+  StageLayout s;
   s.row = 0, s.column = 0;
   s.floor = "---/-r-G/---";
   s.baggage = "/.B";

@@ -7,6 +7,7 @@
 #include "formats/stage_file.h"
 
 inline constexpr int kUndoSlots = 100;
+inline constexpr uint8_t kGoalLayerFilled = 16;  // goalLayer of a goal spot that holds baggage
 inline constexpr int kUndoMax = 99;
 
 // Per-cell motion values, indexed like the layers.
@@ -41,7 +42,7 @@ struct StageRecord {
   int32_t arrowTurnTicks[kGridCells];
   int32_t flightTicks[kGridCells];
   int32_t slideSoundPlayed;
-  uint8_t goalLayer[kGridCells];      // 16 on a goal spot that holds baggage
+  uint8_t goalLayer[kGridCells];      // kGoalLayerFilled on a goal spot that holds baggage
   uint8_t goalAnnounced[kGridCells];  // 1 once the filling was announced
 
   // The player's height lives in the record of cell (0, 0).

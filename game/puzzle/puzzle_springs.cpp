@@ -209,21 +209,21 @@ void CountGoals(Tick& t) {
   StageRecord& st = g.stage;
   StageImage& s = st.image;
   g.goalFilled = 0;
-  ForCells(CellsInRange(s.floor, FLOOR_GOAL, FLOOR_GOAL) | CellsInRange(st.goalLayer, 16, 16), [&](int r, int c) {
+  ForCells(CellsInRange(s.floor, FLOOR_GOAL, FLOOR_GOAL) | CellsInRange(st.goalLayer, kGoalLayerFilled, kGoalLayerFilled), [&](int r, int c) {
     const int cell = Index(r, c);
     const int wall = s.wall[r][c];
     const bool filled =
         s.floor[r][c] == FLOOR_GOAL &&
         (s.baggage[r][c] > 0 || (wall >= CapturedCode(BAGGAGE_PLAIN) && wall <= CapturedCode(BAGGAGE_ARROW_RIGHT)));
     if (filled) {
-      st.goalLayer[cell] = 16;
+      st.goalLayer[cell] = kGoalLayerFilled;
       g.goalFilled += 1;
       if (st.goalAnnounced[cell] == 0) {
         t.host.PlaySe(SE_GOAL_FILLED);
         st.goalAnnounced[cell] = 1;
         t.Reregister();
       }
-    } else if (st.goalLayer[cell] == 16) {
+    } else if (st.goalLayer[cell] == kGoalLayerFilled) {
       st.goalLayer[cell] = 0;
       st.goalAnnounced[cell] = 0;
       t.Reregister();

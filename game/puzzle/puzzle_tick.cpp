@@ -44,6 +44,8 @@ void BreakFloor(Tick& t) {
 // Step 6: what the target cell refuses to the player.
 bool PlayerRefused(const StageImage& s, int tr, int tc, int dr, int dc) {
   const int wall = WallAt(s, tr, tc);
+  // Walls and magnets stop the player, and so does captured baggage (9 and above); a passable
+  // wall does not.
   if (wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9) return true;
   const int floor = FloorAt(s, tr, tc);
   if (floor == FLOOR_HOLE) return true;

@@ -172,7 +172,7 @@ TEST(Goal, CountsFilledSpotsAndAnnouncesEachOnce) {
   EXPECT_EQ(p.g->goalFilled, 0);
   p.Run("t1");
   EXPECT_EQ(p.g->goalFilled, 1);
-  EXPECT_EQ(p.g->stage.goalLayer[2 * 60 + 3], 16);
+  EXPECT_EQ(p.g->stage.goalLayer[2 * 60 + 3], kGoalLayerFilled);
   p.Run("D t20 L t20 D t20 R t20");
   EXPECT_EQ(p.g->goalFilled, 2);
   EXPECT_EQ(p.g->goalFilled, p.g->goalTotal);

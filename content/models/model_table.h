@@ -1,12 +1,11 @@
 #pragma once
-// The model table: 171 GLB file names whose index is the model handle everywhere in the game.
+// What the model generator needs to know about the game's model table (names, handles and
+// CellModelIndex come from the game's own table).
 #include <string>
 
-inline constexpr int kModelTableSize = 171;
-inline constexpr int kModelNameMax = 29;  // characters, without the terminator
+#include "game/puzzle/model_table.h"
 
-// Name of table entry `index`; "" for an empty entry or an index outside the table.
-std::string ModelTableName(int index);
+inline constexpr int kModelNameMax = 29;  // characters, without the terminator
 
 // Character models: the resting pose (0) and the twelve walk frames (1 to 10, 20, 30).
 bool IsCharacterModel(int index);
@@ -38,11 +37,6 @@ enum WorldSlot : int {
 };
 
 inline constexpr int WorldEntry(int world, int slot) { return 10 + 20 * world + slot; }
-
-// The model that draws a cell code of a layer in a world: kind 0 ground, wall, block layers and
-// the goal layer; kind 1 floor; kind 2 baggage. A positive result is drawn as it is, a negative
-// one as the see-through variant of model -r; 0 and positive multiples of ten draw nothing.
-int CellModelIndex(int world, int code, int kind);
 
 // Whether a result of CellModelIndex draws something.
 inline bool DrawsModel(int r) { return r != 0 && !(r > 0 && r % 10 == 0); }

@@ -21,3 +21,4 @@ int RunArchive(const Args& args);
 int RunRecord(const Args& args);
 int RunStage(const Args& args);
 int RunSound(const Args& args);
+int RunReplay(const Args& args);

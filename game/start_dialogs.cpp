@@ -50,13 +50,13 @@ CSelect::CSelect(const SaveData& record, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(texts->caption));
   std::vector<Placed> placed;
   for (int c = 0; c < kStartControls; ++c) {
-    const StartScreenButton& spec = kStartScreenButtons[c];
-    QPushButton* b = NewButton(this, spec.id);
+    const StartScreenButton& item = kStartScreenButtons[c];
+    QPushButton* b = NewButton(this, item.id);
     b->setText(QString::fromUtf8(texts->button[c]));
-    const StartChoice result = spec.result;
+    const StartChoice result = item.result;
     connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
     buttons_[c] = b;
-    placed.push_back({b, spec.rect});
+    placed.push_back({b, item.rect});
   }
   PlaceByDialogUnits(this, placed, kStartScreenWidth, kStartScreenHeight);
   buttons_[kStartIdOk]->setDefault(true);
@@ -70,16 +70,16 @@ CLangSelect1::CLangSelect1(SaveData& record, QWidget* parent) : QDialog(parent) 
   setWindowTitle(QString::fromUtf8(kLanguageDialogCaption));
   std::vector<Placed> placed;
   for (int i = 0; i < kLanguageButtons; ++i) {
-    const LanguageButton& spec = kLanguageDialogButtons[i];
-    QPushButton* b = NewButton(this, spec.id);
-    b->setText(QString::fromUtf8(spec.text));
-    const int language = spec.language;
+    const LanguageButton& item = kLanguageDialogButtons[i];
+    QPushButton* b = NewButton(this, item.id);
+    b->setText(QString::fromUtf8(item.text));
+    const int language = item.language;
     connect(b, &QPushButton::clicked, this, [this, &record, language] {
       record.language = static_cast<uint16_t>(language);
       done(0);
     });
     buttons_[i] = b;
-    placed.push_back({b, spec.rect});
+    placed.push_back({b, item.rect});
   }
   PlaceByDialogUnits(this, placed, kLanguageDialogWidth, kLanguageDialogHeight);
   buttons_[0]->setDefault(true);

@@ -21,15 +21,6 @@ QString Text(const char* utf8) {
   return s;
 }
 
-QFont DialogFont(const char* face, int pointSize) {
-  QStringList families;
-  for (const std::string& family : FontFamiliesForFace(face)) families << QString::fromStdString(family);
-  QFont f;
-  f.setFamilies(families);
-  f.setPointSize(pointSize);
-  return f;
-}
-
 void ShowTunerMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, Text(kMessageCaption), text, QMessageBox::Ok, parent);
   box.setFont(DialogFont(kDialogFace, 10));

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/ui/dialog_font.h"
+
 class QDialog;
 class QWidget;
 
@@ -18,9 +20,6 @@ QString Text(const std::string& utf8);
 QString Text(const char* utf8);
 
 inline constexpr const char* kDialogFace = "ＭＳ ゴシック";  // the settings dialog's face
-
-// A dialog font of the Windows face `face`, on the Noto families that stand in for it.
-QFont DialogFont(const char* face, int pointSize);
 
 // A modal message with the tool's caption and an OK button.
 void ShowTunerMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon);

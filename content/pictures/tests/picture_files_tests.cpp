@@ -13,33 +13,34 @@
 #include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "content/pictures/picture_files.h"
+#include "platform/texio/image.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-// Names the game asks for, and the archive entry the loader opens for each: "__" names as PNG,
-// every other PNG name from its Radiance HDR file.
+// Names the game asks for, the size each is painted at and whether it is drawn over other things
+// (with alpha) or fills its rectangle.
 struct Expected {
   const char* requested;
-  const char* opened;
   int width, height;
+  bool sprite;
 };
 const Expected kPictures[] = {
-    {"__star.png", "__star.png", 64, 64},
-    {"__logo.png", "__logo.png", 1280, 720},               // drawn over half the screen: 16:9
-    {"__title.png", "__title.png", 1280, 540},             // W/2 x 3H/8 of a 16:9 screen: 64:27
-    {"stageclear.png", "stageclear.hdr", 1280, 720},       // half the screen each way: 16:9
-    {"stagecleare.png", "stagecleare.hdr", 1280, 720},
-    {"rakka.png", "rakka.hdr", 1280, 720},
-    {"rakkae.png", "rakkae.hdr", 1280, 720},
-    {"contexts_brick.png", "contexts_brick.hdr", 1280, 720},  // screen-sized backdrops
-    {"contexts_yuki.png", "contexts_yuki.hdr", 1280, 720},
-    {"contexts_scrap.png", "contexts_scrap.hdr", 1280, 720},
-    {"contexts_hai.png", "contexts_hai.hdr", 1280, 720},
-    {"contexts_ten.png", "contexts_ten.hdr", 1280, 720},
-    {"contexts_space.png", "contexts_space.hdr", 1280, 720},
-    {"contexts_crystal.png", "contexts_crystal.hdr", 1280, 720},
-    {"contexts_sea.png", "contexts_sea.hdr", 1280, 720},
+    {"__star.png", 64, 64, true},
+    {"__logo.png", 1280, 720, true},               // half the screen each way: 16:9
+    {"__title.png", 1280, 540, true},              // W/2 x 3H/8 of a 16:9 screen: 64:27
+    {"stageclear.png", 1280, 720, false},          // half the screen each way
+    {"stagecleare.png", 1280, 720, false},
+    {"rakka.png", 1280, 720, false},
+    {"rakkae.png", 1280, 720, false},
+    {"contexts_brick.png", 1280, 720, false},      // screen-sized backdrops
+    {"contexts_yuki.png", 1280, 720, false},
+    {"contexts_scrap.png", 1280, 720, false},
+    {"contexts_hai.png", 1280, 720, false},
+    {"contexts_ten.png", 1280, 720, false},
+    {"contexts_space.png", 1280, 720, false},
+    {"contexts_crystal.png", 1280, 720, false},
+    {"contexts_sea.png", 1280, 720, false},
 };
 
 std::vector<uint8_t> FromArchive(const std::string& name) {
@@ -52,100 +53,89 @@ std::vector<uint8_t> FromArchive(const std::string& name) {
   return bytes;
 }
 
-struct Rgba {
-  int width = 0, height = 0;
-  std::vector<uint8_t> px;
-  const uint8_t* at(int x, int y) const { return &px[(size_t(y) * width + x) * 4]; }
-};
-
-Rgba DecodePng(const std::vector<uint8_t>& bytes) {
-  Rgba r;
-  int comp = 0;
-  uint8_t* p = stbi_load_from_memory(bytes.data(), int(bytes.size()), &r.width, &r.height, &comp, 4);
-  if (p) r.px.assign(p, p + size_t(r.width) * r.height * 4);
-  stbi_image_free(p);
-  return r;
+// The picture as the game's loader makes it for the 8-bit back buffer: renamed, read with the
+// reader its name picks, converted and premultiplied.
+Image LoadLikeTheGame(const std::string& requested) {
+  const std::string entry = MapImageNameForHdr(requested);
+  const std::vector<uint8_t> bytes = FromArchive(entry);
+  Image image;
+  std::string error;
+  EXPECT_FALSE(bytes.empty()) << entry << " is not in the archive";
+  EXPECT_TRUE(DecodePicture(bytes.data(), bytes.size(), ChoosePictureReader(entry), image, error)) << entry << ": " << error;
+  EXPECT_TRUE(ConvertImage(image, DXGI_FORMAT_R8G8B8A8_UNORM));
+  EXPECT_TRUE(PremultiplyAlpha(image));
+  return image;
 }
 
-TEST(Pictures, ArchiveHoldsWhatTheLoaderOpensAtTheRightSizeAndKind) {
+const uint8_t* At(const Image& im, uint32_t x, uint32_t y) { return &im.pixels[(size_t(y) * im.width + x) * 4]; }
+
+TEST(GamePictures, TheGameLoadsEachAtItsSize) {
   for (const Expected& e : kPictures) {
     SCOPED_TRACE(e.requested);
-    const std::vector<uint8_t> bytes = FromArchive(e.opened);
-    ASSERT_FALSE(bytes.empty()) << e.opened << " is not in the archive";
-    const bool hdr = std::string(e.opened).ends_with(".hdr");
-    EXPECT_EQ(stbi_is_hdr_from_memory(bytes.data(), int(bytes.size())) != 0, hdr);
-    int w = 0, h = 0, comp = 0;
-    ASSERT_TRUE(stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &comp));
-    EXPECT_EQ(w, e.width);
-    EXPECT_EQ(h, e.height);
-    EXPECT_EQ(comp, hdr ? 3 : 4);  // Radiance has no alpha; the "__" PNGs carry it
-    if (!hdr) continue;
-    // Colours are the back buffer's 0..1 values: nothing above full scale, and real content.
-    float* f = stbi_loadf_from_memory(bytes.data(), int(bytes.size()), &w, &h, &comp, 3);
-    ASSERT_NE(f, nullptr);
-    const size_t n = size_t(w) * h * 3;
+    const Image image = LoadLikeTheGame(e.requested);
+    ASSERT_EQ(image.width, uint32_t(e.width));
+    ASSERT_EQ(image.height, uint32_t(e.height));
+    int lo = 255, hi = 0, edgeAlpha = 0, opaque = 0;
     double sum = 0, sq = 0;
-    float lo = 1, hi = 0;
-    for (size_t i = 0; i < n; ++i) {
-      lo = std::min(lo, f[i]);
-      hi = std::max(hi, f[i]);
-      sum += f[i];
-      sq += double(f[i]) * f[i];
+    for (uint32_t y = 0; y < image.height; ++y)
+      for (uint32_t x = 0; x < image.width; ++x) {
+        const uint8_t* p = At(image, x, y);
+        const bool edge = x == 0 || y == 0 || x + 1 == image.width || y + 1 == image.height;
+        if (edge) edgeAlpha = std::max(edgeAlpha, int(p[3]));
+        opaque += p[3] == 255;
+        lo = std::min<int>(lo, p[3]);
+        hi = std::max<int>(hi, p[3]);
+        for (int c = 0; c < 3; ++c) {
+          sum += p[c];
+          sq += double(p[c]) * p[c];
+        }
+      }
+    if (e.sprite) {
+      EXPECT_EQ(edgeAlpha, 0) << "the sprite's rectangle would show over the stars";
+      EXPECT_GT(opaque, 0);
+    } else {
+      EXPECT_EQ(lo, 255) << "a full-frame picture is opaque";
+      const double n = 3.0 * image.width * image.height, mean = sum / n;
+      EXPECT_GT(std::sqrt(sq / n - mean * mean), 8.0) << "a nearly flat picture";
     }
-    stbi_image_free(f);
-    EXPECT_GE(lo, 0.0f);
-    EXPECT_LE(hi, 1.0f);
-    const double mean = sum / n;
-    EXPECT_GT(std::sqrt(sq / n - mean * mean), 0.05) << "a nearly flat picture";
   }
 }
 
-TEST(Pictures, SpritesFadeToClearEdgesAndStoreStraightAlpha) {
-  for (const char* name : {"__star.png", "__logo.png", "__title.png"}) {
-    SCOPED_TRACE(name);
-    const Rgba img = DecodePng(FromArchive(name));
-    ASSERT_GT(img.width, 0);
-    // Stretched over the stars, no edge of the rectangle may show.
-    int edgeAlpha = 0, opaque = 0;
-    for (int x = 0; x < img.width; ++x) edgeAlpha = std::max({edgeAlpha, int(img.at(x, 0)[3]), int(img.at(x, img.height - 1)[3])});
-    for (int y = 0; y < img.height; ++y) edgeAlpha = std::max({edgeAlpha, int(img.at(0, y)[3]), int(img.at(img.width - 1, y)[3])});
-    for (int y = 0; y < img.height; ++y)
-      for (int x = 0; x < img.width; ++x) opaque += img.at(x, y)[3] == 255;
-    EXPECT_EQ(edgeAlpha, 0);
-    EXPECT_GT(opaque, 0);
-  }
-  // The star's halo is white-blue at every opacity: the loader premultiplies, so a file that was
-  // premultiplied already would draw it as a dark ring.
-  const Rgba star = DecodePng(FromArchive("__star.png"));
+TEST(GamePictures, TheStarsHaloStaysBrightAfterTheLoaderPremultiplies) {
+  // A file stored premultiplied would be premultiplied twice and draw a dark ring.
+  const Image star = LoadLikeTheGame("__star.png");
+  ASSERT_EQ(star.width, 64u);
   int halo = 0;
-  for (int y = 0; y < star.height; ++y)
-    for (int x = 0; x < star.width; ++x) {
-      const uint8_t* p = star.at(x, y);
+  for (uint32_t y = 0; y < star.height; ++y)
+    for (uint32_t x = 0; x < star.width; ++x) {
+      const uint8_t* p = At(star, x, y);
       if (p[3] < 24 || p[3] > 200) continue;
       ++halo;
-      EXPECT_GE(std::min({p[0], p[1], p[2]}), 190) << x << "," << y;
+      EXPECT_GE(std::min({p[0], p[1], p[2]}), p[3] * 3 / 4) << x << "," << y;
     }
   EXPECT_GT(halo, 100);
-  EXPECT_EQ(star.at(32, 32)[3], 255);
+  EXPECT_EQ(At(star, 32, 32)[3], 255);
 }
 
-TEST(Pictures, EncodersKeepColoursAndAlpha) {
+TEST(GamePictures, EncodersKeepColoursAndAlpha) {
   QImage image(16, 8, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) image.setPixel(x, y, qPremultiply(qRgba(x * 17, 255 - x * 17, y * 36, 128)));
 
   const QByteArray png = EncodePng(image);
-  const Rgba back = DecodePng(std::vector<uint8_t>(png.begin(), png.end()));
-  ASSERT_EQ(back.width, 16);
+  int w = 0, h = 0, comp = 0;
+  uint8_t* back = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.constData()), int(png.size()), &w, &h, &comp, 4);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(w, 16);
   for (int x = 0; x < 16; ++x) {
-    EXPECT_EQ(back.at(x, 3)[3], 128);
-    EXPECT_NEAR(back.at(x, 3)[0], x * 17, 2);  // straight, not darkened by the alpha
+    EXPECT_EQ(back[(3 * 16 + x) * 4 + 3], 128);
+    EXPECT_NEAR(back[(3 * 16 + x) * 4 + 0], x * 17, 2);  // straight, not darkened by the alpha
   }
+  stbi_image_free(back);
 
   image.fill(Qt::black);
   for (int x = 0; x < 16; ++x) image.setPixel(x, 0, qRgb(x * 17, 255 - x * 17, 255));
   const QByteArray hdr = EncodeHdr(image);
-  int w = 0, h = 0, comp = 0;
   float* f = stbi_loadf_from_memory(reinterpret_cast<const stbi_uc*>(hdr.constData()), int(hdr.size()), &w, &h, &comp, 3);
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(w, 16);

@@ -54,5 +54,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return r;
 }
 
-std::string BuiltBinFolder() { return EnvFolder("MARV3_BIN_DIR"); }
-std::string SourceFolder() { return EnvFolder("MARV3_SOURCE_DIR"); }
+std::string BuiltBinFolder() {
+  std::string env = EnvFolder("MARV3_BIN_DIR");
+  return env.empty() ? std::string(MARV3_TEST_BIN_DIR) + "/" : env;
+}
+std::string SourceFolder() { return std::string(MARV3_TEST_SOURCE_DIR) + "/"; }

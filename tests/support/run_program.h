@@ -11,6 +11,7 @@ struct ProgramResult {
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 
-// Folder of the built programs (the executable's folder of the build) and of the sources.
+// Folder of the built programs (the executable's folder of the build; $MARV3_BIN_DIR overrides it)
+// and of the sources, both with a trailing '/'.
 std::string BuiltBinFolder();
 std::string SourceFolder();

@@ -896,9 +896,9 @@ void GlBackend::ApplyRaster(const PipelineState& s) {
     glEnable(GL_CULL_FACE);
     glCullFace(d.cullMode == CullMode::Front ? GL_FRONT : GL_BACK);
   }
-  // Window y grows downward here (upper-left origin), which turns the screen's clockwise into
-  // GL's counter-clockwise.
-  glFrontFace(d.frontCounterClockwise ? GL_CW : GL_CCW);
+  // Facing is judged as with GL's usual lower-left origin, so the screen's clockwise (the
+  // default front) is GL's clockwise.
+  glFrontFace(d.frontCounterClockwise ? GL_CCW : GL_CW);
   if (d.depthBias != 0 || d.slopeScaledDepthBias != 0) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_POLYGON_OFFSET_LINE);

@@ -20,6 +20,8 @@
 //   images              layout(binding = N)          -> unordered-access register uN
 //   vertex inputs       "in ... a_SEMANTIC" or "a_SEMANTICn" (semantic index n > 0) matched with
 //                       the input layout's elements by name
+// Triangles that turn clockwise on the screen face the viewer (the default rasterizer state culls
+// the others). A domain program declared "ccw" emits triangles that turn as their patch does.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

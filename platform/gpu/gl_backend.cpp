@@ -180,6 +180,7 @@ struct SamplerUse {
   int unit;      // texture unit
   int reg;       // texture register t
   int sampler;   // sampler register s
+  bool shadow;   // a comparison (shadow) sampler in the program
 };
 struct StorageUse {
   int binding;
@@ -264,7 +265,7 @@ class GlBackend final : public Backend {
 
   GlHost* host_;
   bool warnedNoContext_ = false;
-  GLuint graphicsPipeline_ = 0, computePipeline_ = 0, emptyVao_ = 0, defaultSampler_ = 0;
+  GLuint graphicsPipeline_ = 0, computePipeline_ = 0, emptyVao_ = 0, defaultSampler_ = 0, defaultShadowSampler_ = 0;
   GLuint presentFbo_ = 0;
   GLuint stagePrograms_[kStageCount] = {};
   std::unordered_map<GLuint, ProgramInfo> programs_;
@@ -284,6 +285,7 @@ GlBackend::~GlBackend() {
   glDeleteProgramPipelines(2, pipes);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteSamplers(1, &defaultSampler_);
+  glDeleteSamplers(1, &defaultShadowSampler_);
   glDeleteFramebuffers(1, &presentFbo_);
 }
 
@@ -331,6 +333,13 @@ bool GlBackend::Init(std::string& error) {
   glSamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+  glCreateSamplers(1, &defaultShadowSampler_);
+  glSamplerParameteri(defaultShadowSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(defaultShadowSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(defaultShadowSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(defaultShadowSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(defaultShadowSampler_, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glSamplerParameteri(defaultShadowSampler_, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   ForgetBindings();
   return true;
 }
@@ -571,6 +580,7 @@ HRESULT GlBackend::CreateState(Object& o, std::string& error) {
     glSamplerParameteri(s, GL_TEXTURE_COMPARE_FUNC, CompareFunc(d.comparisonFunc));
   }
   o.nativeName = s;
+  o.nativeAux = (f & 0x80) != 0 ? 1 : 0;
   return S_OK;
 }
 
@@ -639,7 +649,8 @@ HRESULT GlBackend::CreateShader(Shader& s, std::string& error) {
       SamplerUse use;
       use.reg = reg;
       use.unit = stage * kTexPerStage + reg;
-      use.sampler = IsShadowSampler(type) ? 1 : 0;
+      use.shadow = IsShadowSampler(type);
+      use.sampler = use.shadow ? 1 : 0;
       for (const auto& p : pragmas)
         if (p.first == name) use.sampler = p.second;
       if (use.sampler >= static_cast<int>(kSamplerSlots)) return fail("sampler register above s15: " + name);
@@ -767,8 +778,11 @@ void GlBackend::ApplyProgramResources(const PipelineState& s, int stage, GLuint 
     const ShaderResourceView* v = b.resources[u.reg].get();
     bool texture = v != nullptr && v->resource()->dimension() != ResourceDimension::Buffer;
     BindTextureUnit(u.unit, texture ? v->nativeName : 0);
+    // A comparison program always samples through a comparison sampler and the others never do,
+    // whatever is bound (GL leaves the mismatch undefined).
     const SamplerState* smp = b.samplers[u.sampler].get();
-    BindSamplerUnit(u.unit, smp != nullptr ? smp->nativeName : defaultSampler_);
+    bool fits = smp != nullptr && (smp->nativeAux == 1) == u.shadow;
+    BindSamplerUnit(u.unit, fits ? smp->nativeName : (u.shadow ? defaultShadowSampler_ : defaultSampler_));
   }
   for (const StorageUse& u : it->second.storage) {
     const View* v = u.uav ? static_cast<const View*>(s.unorderedAccess[u.reg].get())
@@ -947,13 +961,21 @@ void GlBackend::Draw(const PipelineState& s, const DrawArgs& a) {
   GLuint vao = s.inputLayout ? s.inputLayout->nativeName : emptyVao_;
   glBindVertexArray(vao);
   if (s.inputLayout) {
-    bool slotUsed[kVertexBufferSlots] = {};
-    for (const InputElement& e : s.inputLayout->elements())
-      if (e.location >= 0) slotUsed[e.slot] = true;
-    for (uint32_t i = 0; i < kVertexBufferSlots; ++i) {
-      if (!slotUsed[i]) continue;
-      const VertexBufferBinding& vb = s.vertexBuffers[i];
-      glVertexArrayVertexBuffer(vao, i, vb.buffer ? vb.buffer->nativeName : 0, vb.offset, static_cast<GLsizei>(vb.stride));
+    // An input whose stream has no buffer reads zeros, as in Direct3D.
+    for (const InputElement& e : s.inputLayout->elements()) {
+      if (e.location < 0) continue;
+      const VertexBufferBinding& vb = s.vertexBuffers[e.slot];
+      GLuint loc = static_cast<GLuint>(e.location);
+      if (vb.buffer) {
+        glEnableVertexArrayAttrib(vao, loc);
+        glVertexArrayVertexBuffer(vao, e.slot, vb.buffer->nativeName, vb.offset, static_cast<GLsizei>(vb.stride));
+      } else {
+        glDisableVertexArrayAttrib(vao, loc);
+        if (e.format == Format::R32_UINT || e.format == Format::R32G32B32A32_UINT)
+          glVertexAttribI4ui(loc, 0, 0, 0, 0);
+        else
+          glVertexAttrib4f(loc, 0, 0, 0, 0);
+      }
     }
   }
   bool indexed = a.kind == DrawArgs::Indexed || a.kind == DrawArgs::IndexedInstanced;

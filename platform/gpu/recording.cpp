@@ -6,8 +6,19 @@
 
 namespace gpu {
 
+namespace {
+// Counts a creation down to its planned failure.
+bool Refuse(bool always, int& before) {
+  if (always) return true;
+  if (before < 0) return false;
+  if (before == 0) return true;
+  --before;
+  return false;
+}
+}  // namespace
+
 HRESULT RecordingBackend::CreateBuffer(Buffer&, std::string& error) {
-  if (failBuffers) {
+  if (Refuse(failBuffers, buffersBeforeFailure)) {
     error = "buffer creation refused (test)";
     return E_FAIL;
   }
@@ -26,7 +37,7 @@ HRESULT RecordingBackend::CreateView(View&, std::string&) { return S_OK; }
 HRESULT RecordingBackend::CreateState(Object&, std::string&) { return S_OK; }
 
 HRESULT RecordingBackend::CreateShader(Shader& s, std::string& error) {
-  if (failShaders) {
+  if (Refuse(failShaders, shadersBeforeFailure)) {
     error = "shader creation refused (test)";
     return E_FAIL;
   }

@@ -21,10 +21,13 @@ struct RecordedCall {
 class RecordingBackend final : public Backend {
  public:
   std::vector<RecordedCall> calls;
-  // Tests: creations of this kind fail from now on (with E_FAIL).
+  // Tests: creations of this kind fail from now on (with E_FAIL)...
   bool failShaders = false;
   bool failBuffers = false;
   bool failTextures = false;
+  // ...or once this many have succeeded (-1: never).
+  int shadersBeforeFailure = -1;
+  int buffersBeforeFailure = -1;
 
   HRESULT CreateBuffer(Buffer& b, std::string& error) override;
   HRESULT CreateTexture(Resource& t, const SubresourceData* init, std::string& error) override;

@@ -1,0 +1,3 @@
+#include "render/settings_record.h"
+
+SaveData g_saveData{};

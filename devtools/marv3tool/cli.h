@@ -20,3 +20,4 @@ bool ParseInteger(const std::string& s, long long lo, long long hi, long long& o
 int RunArchive(const Args& args);
 int RunRecord(const Args& args);
 int RunStage(const Args& args);
+int RunShot(const Args& args);

@@ -1,4 +1,4 @@
-// marv3tool: the developer's command-line tool (archive, record, stage).
+// marv3tool: the developer's command-line tool (archive, record, stage, shot).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,6 +15,7 @@ const Command kCommands[] = {
     {"archive", RunArchive},
     {"record", RunRecord},
     {"stage", RunStage},
+    {"shot", RunShot},
 };
 
 const char* kUsage =
@@ -26,7 +27,9 @@ const char* kUsage =
     "                               stages 1..110, then the home-made stage 299\n"
     "  record set DIR FIELD=VALUE...  change fields (bestTime[N], reserved=HEX, ...) and write\n"
     "  stage dump FILE              print a stage file as JSON\n"
-    "  stage from-text TXT OUT      build a stage file from its text form\n";
+    "  stage from-text TXT OUT      build a stage file from its text form\n"
+    "  shot OUT.png [--size WxH] [--hdr] [--language N]\n"
+    "                               render the renderer's test frame headless to a PNG\n";
 }  // namespace
 
 int main(int argc, char** argv) {

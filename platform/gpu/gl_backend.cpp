@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/gpu/backend.h"
@@ -279,7 +280,7 @@ class GlBackend final : public Backend {
 };
 
 GlBackend::~GlBackend() {
-  if (host_ == nullptr || !host_->ContextAlive() || !Current()) return;
+  if (!Current()) return;
   for (auto& f : fbos_) glDeleteFramebuffers(1, &f.second);
   GLuint pipes[2] = {graphicsPipeline_, computePipeline_};
   glDeleteProgramPipelines(2, pipes);
@@ -290,7 +291,7 @@ GlBackend::~GlBackend() {
 }
 
 bool GlBackend::Current() {
-  if (host_ == nullptr || !host_->ContextAlive()) return false;
+  if (!GlHostAlive(host_) || !host_->ContextAlive()) return false;
   if (host_->IsCurrent() || host_->MakeCurrent()) return true;
   if (!warnedNoContext_) {
     std::fputs("gpu: the GL context is current on another thread; take the render lock first\n", stderr);
@@ -697,7 +698,7 @@ HRESULT GlBackend::ReflectVertexInputs(const std::string& source, std::vector<Ve
 }
 
 void GlBackend::Destroy(Object& o) {
-  if (host_ == nullptr || !host_->ContextAlive() || !Current()) return;
+  if (!Current()) return;
   GLuint name = o.nativeName;
   switch (o.kind()) {
     case ObjectKind::Buffer:
@@ -1130,6 +1131,27 @@ void GlBackend::Flush() {
 }  // namespace
 
 void SetGlDebugOutput(bool on) { g_glDebug.store(on); }
+
+namespace {
+std::mutex g_hostsMutex;
+std::vector<const GlHost*> g_hosts;
+}  // namespace
+
+void RegisterGlHost(GlHost* host) {
+  std::lock_guard<std::mutex> lock(g_hostsMutex);
+  g_hosts.push_back(host);
+}
+
+void UnregisterGlHost(GlHost* host) {
+  std::lock_guard<std::mutex> lock(g_hostsMutex);
+  g_hosts.erase(std::remove(g_hosts.begin(), g_hosts.end(), host), g_hosts.end());
+}
+
+bool GlHostAlive(const GlHost* host) {
+  if (host == nullptr) return false;
+  std::lock_guard<std::mutex> lock(g_hostsMutex);
+  return std::find(g_hosts.begin(), g_hosts.end(), host) != g_hosts.end();
+}
 
 void SetDeviceOverrideForTests(DeviceOverride o) { g_override.store(o); }
 

@@ -17,6 +17,12 @@ class GlHost {
   virtual void SetSwapInterval(int interval) = 0;
 };
 
+// Hosts announce themselves while their context exists, so that objects released after a
+// window has gone touch nothing of it.
+void RegisterGlHost(GlHost* host);
+void UnregisterGlHost(GlHost* host);
+bool GlHostAlive(const GlHost* host);
+
 // Reports GL errors and driver messages on stderr from now on (tests, debugging).
 void SetGlDebugOutput(bool on);
 

@@ -14,11 +14,11 @@ thread_local int t_depth = 0;
 
 void RenderLock::TakeContext() {
   GlHost* h = host_.load();
-  if (h == nullptr || !h->ContextAlive() || h->IsCurrent()) return;
+  if (!GlHostAlive(h) || !h->ContextAlive() || h->IsCurrent()) return;
   auto start = std::chrono::steady_clock::now();
   bool warned = false;
   while (!h->MakeCurrent()) {
-    if (!h->ContextAlive()) return;
+    if (!GlHostAlive(h) || !h->ContextAlive()) return;
     if (!warned && std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) {
       std::fputs("render lock: waiting for another thread to give the GL context up\n", stderr);
       warned = true;
@@ -41,7 +41,7 @@ bool RenderLock::try_lock() {
 void RenderLock::unlock() {
   if (--t_depth == 0) {
     GlHost* h = host_.load();
-    if (h != nullptr && h->ContextAlive() && h->IsCurrent()) h->ReleaseCurrent();
+    if (GlHostAlive(h) && h->ContextAlive() && h->IsCurrent()) h->ReleaseCurrent();
   }
   mutex_.unlock();
 }
@@ -49,7 +49,7 @@ void RenderLock::unlock() {
 void RenderLock::ReleaseContext() {
   if (t_depth != 0) return;
   GlHost* h = host_.load();
-  if (h != nullptr && h->ContextAlive() && h->IsCurrent()) h->ReleaseCurrent();
+  if (GlHostAlive(h) && h->ContextAlive() && h->IsCurrent()) h->ReleaseCurrent();
 }
 
 }  // namespace gpu

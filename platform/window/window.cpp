@@ -114,10 +114,12 @@ std::unique_ptr<GameWindow> GameWindow::Create(const WindowOptions& o, std::stri
   }
   SDL_AddEventWatch(&GameWindow::EventWatch, w.get());
   w->watching_ = true;
+  gpu::RegisterGlHost(w.get());
   return w;
 }
 
 GameWindow::~GameWindow() {
+  gpu::UnregisterGlHost(this);
   if (g_mainWindow.load() == this) g_mainWindow.store(nullptr);
   if (watching_) SDL_DelEventWatch(&GameWindow::EventWatch, this);
   for (SDL_Cursor*& c : cursors_)
@@ -287,6 +289,14 @@ bool GameWindow::IsCurrent() const { return context_ != nullptr && SDL_GL_GetCur
 void GameWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 void GameWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 void GameWindow::SetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
+
+std::unique_ptr<GameWindow> CreateHiddenWindow(int clientWidth, int clientHeight, std::string* error) {
+  WindowOptions o;
+  o.clientWidth = clientWidth;
+  o.clientHeight = clientHeight;
+  o.visible = false;
+  return GameWindow::Create(o, error);
+}
 
 GameWindow* GetMainGameWindow() { return g_mainWindow.load(); }
 void SetMainGameWindow(GameWindow* w) { g_mainWindow.store(w); }

@@ -103,6 +103,9 @@ class GameWindow final : public gpu::GlHost {
   bool watching_ = false;
 };
 
+// A hidden window of that client size (tools and tests).
+std::unique_ptr<GameWindow> CreateHiddenWindow(int clientWidth, int clientHeight, std::string* error);
+
 // The game's main window (null while there is none): what the renderer draws into.
 GameWindow* GetMainGameWindow();
 void SetMainGameWindow(GameWindow* w);

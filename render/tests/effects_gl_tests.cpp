@@ -30,12 +30,8 @@ GLint FirstBlockSize(const Shader* s, GLint binding) {
 }  // namespace
 
 TEST(EffectsOnGl, AllEffectsBuildAndTheirBlocksFitTheirBuffers) {
-  win::WindowOptions o;
-  o.clientWidth = 16;
-  o.clientHeight = 16;
-  o.visible = false;
   std::string error;
-  auto window = win::GameWindow::Create(o, &error);
+  auto window = win::CreateHiddenWindow(16, 16, &error);
   ASSERT_NE(window, nullptr) << error;
   SwapChainDesc d;
   d.width = d.height = 16;

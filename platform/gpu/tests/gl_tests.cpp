@@ -22,12 +22,8 @@ struct Rgba {
 class GlDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    win::WindowOptions o;
-    o.clientWidth = kW;
-    o.clientHeight = kH;
-    o.visible = false;
     std::string error;
-    window = win::GameWindow::Create(o, &error);
+    window = win::CreateHiddenWindow(kW, kH, &error);
     ASSERT_NE(window, nullptr) << error;
     SwapChainDesc d;
     d.width = kW;

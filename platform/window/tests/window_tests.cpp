@@ -11,13 +11,8 @@ using namespace win;
 
 namespace {
 std::unique_ptr<GameWindow> OpenWindow() {
-  WindowOptions o;
-  o.title = "test";
-  o.clientWidth = 64;
-  o.clientHeight = 48;
-  o.visible = false;
   std::string error;
-  auto w = GameWindow::Create(o, &error);
+  auto w = CreateHiddenWindow(64, 48, &error);
   EXPECT_NE(w, nullptr) << error;
   return w;
 }

@@ -167,3 +167,15 @@ void ProbeScene::Draw(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &r.shadowMapSRV);
   DrawMeshes(r, false);
 }
+
+void ProbeScene::DrawMeshWithBoundEffect(dxsystem_dx11& r, int index, int shadowRegister) {
+  if (index < 0 || index >= static_cast<int>(meshes_.size())) return;
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  const Mesh& m = meshes_[index];
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &m.picture);
+  ctx->SetShaderResources(gpu::Stage::Pixel, static_cast<uint32_t>(shadowRegister), 1, &r.shadowMapSRV);
+  uint32_t stride = 32, offset = 0;
+  ctx->IASetVertexBuffers(0, 1, &m.vertices, &stride, &offset);
+  ctx->IASetIndexBuffer(m.indices, gpu::Format::R32_UINT, 0);
+  ctx->DrawIndexed(m.indexCount, 0, 0);
+}

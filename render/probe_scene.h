@@ -23,6 +23,11 @@ class ProbeScene {
   // and the main depth bound.
   void Draw(dxsystem_dx11& r);
 
+  // Draws mesh `index` (0 the ground, 1 the crate) with whatever effect is bound: its picture at
+  // pixel register t0, the shadow map at t`shadowRegister`, its buffers; the caller has written
+  // the effect's constants.
+  void DrawMeshWithBoundEffect(dxsystem_dx11& r, int index, int shadowRegister);
+
   // The camera the scene is drawn with.
   xm::float4x4 view, projection;
 

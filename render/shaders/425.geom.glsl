@@ -11,7 +11,7 @@ layout(location = 0) out vec2 g_uv;
 layout(location = 1) out vec2 g_life;
 
 void main() {
-  vec3 right = SafeNormalize(View[0].xyz) * 0.25;
+  vec3 right = SafeNormalize(View[0].xyz) * 0.6;
   vec3 down = vec3(0.0, -1.0, 0.0) * (0.8 + min(abs(v_velocity[0].y) * 0.05, 2.0));
   for (int i = 0; i < 4; ++i) {
     vec2 c = vec2(float(i & 1), float(i >> 1));

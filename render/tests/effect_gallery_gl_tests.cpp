@@ -14,6 +14,7 @@
 #include "render/screenshot.h"
 #include "render/settings_record.h"
 #include "render/shader_manager.h"
+#include "render/tests/headless_renderer.h"
 
 using namespace gpu;
 using xm::Transpose;
@@ -247,32 +248,78 @@ std::vector<Case> Cases() {
   };
 }
 
+
+// One renderer for both gallery tests, with the probe scene and a spare constant buffer.
+class EffectGallery : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string log;
+    ready = StartHeadlessRenderer(kW, kH, window, log) && scene.Create(*g_pDXSystem);
+    BufferDesc ed;
+    ed.byteWidth = 1088;
+    ed.usage = Usage::Dynamic;
+    ed.bindFlags = BIND_CONSTANT_BUFFER;
+    ed.cpuAccessFlags = CPU_ACCESS_WRITE;
+    if (ready) ready = !Failed(g_pDXSystem->m_pDevice->CreateBuffer(&ed, nullptr, &extra));
+  }
+  static void TearDownTestSuite() {
+    SafeRelease(extra);
+    scene.Release();
+    StopHeadlessRenderer(window);
+  }
+  void SetUp() override { ASSERT_TRUE(ready); }
+
+  // Clears to magenta, binds the effect and lets `fill` write its constants.
+  static EffectSlot* Begin(int effect, const std::function<void(DeviceContext*, Buffer*, Buffer*, const Draw&)>& fill,
+                           const Draw& d) {
+    dxsystem_dx11& r = *g_pDXSystem;
+    DeviceContext* ctx = r.m_pImmediateContext;
+    const float magenta[4] = {1, 0, 1, 1};
+    ctx->OMSetRenderTargets(1, &r.backBufferRTV, r.mainDSV);
+    ctx->ClearRenderTargetView(r.backBufferRTV, magenta);
+    ctx->ClearDepthStencilView(r.mainDSV, CLEAR_DEPTH, 1.0f, 0);
+    EffectSlot* slot = g_shaderManager.BeginEffect(effect);
+    if (slot != nullptr) fill(ctx, slot->constantBuffer, extra, d);
+    return slot;
+  }
+  // Whether anything but magenta lies within `radius` pixels of where `p` appears.
+  static bool DrawnAround(const Draw& d, xm::float3 p, int radius) {
+    xm::float4 c = xm::Transform({p.x, p.y, p.z, 1}, d.view * d.projection);
+    int cx = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kW), cy = static_cast<int>((0.5f - c.y / c.w * 0.5f) * kH);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(CaptureBackBuffer(*g_pDXSystem, rgba, w, h));
+    bool drawn = false;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+      for (int x = cx - radius; x <= cx + radius; ++x) {
+        const uint8_t* q = &rgba[(y * kW + x) * 4];
+        drawn = drawn || !(q[0] == 255 && q[1] == 0 && q[2] == 255);
+      }
+    return drawn;
+  }
+  static uint32_t CentreLuma(const Draw& d, xm::float3 p) {
+    xm::float4 c = xm::Transform({p.x, p.y, p.z, 1}, d.view * d.projection);
+    int cx = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kW), cy = static_cast<int>((0.5f - c.y / c.w * 0.5f) * kH);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(CaptureBackBuffer(*g_pDXSystem, rgba, w, h));
+    const uint8_t* q = &rgba[(cy * kW + cx) * 4];
+    return q[0] + q[1] + q[2];
+  }
+
+  static win::GameWindow* window;
+  static bool ready;
+  static ProbeScene scene;
+  static Buffer* extra;
+};
+win::GameWindow* EffectGallery::window = nullptr;
+bool EffectGallery::ready = false;
+ProbeScene EffectGallery::scene;
+Buffer* EffectGallery::extra = nullptr;
 }  // namespace
 
-TEST(EffectGallery, EveryObjectEffectDrawsTheCrate) {
-  SetSaveDataDefaults(g_saveData);
-  g_saveData.screenWidth = kW;
-  g_saveData.screenHeight = kH;
-  std::string error;
-  auto window = win::CreateHiddenWindow(kW, kH, &error);
-  ASSERT_NE(window, nullptr) << error;
-  win::SetMainGameWindow(window.get());
-  SetDebugOutputSink([](const std::string&) {});
-  g_pDXSystem = new dxsystem_dx11();
-  ASSERT_TRUE(g_pDXSystem->init());
-  SetDebugOutputSink({});
+TEST_F(EffectGallery, EveryObjectEffectDrawsTheCrate) {
   dxsystem_dx11& r = *g_pDXSystem;
-  DeviceContext* ctx = r.m_pImmediateContext;
-  ProbeScene scene;
-  ASSERT_TRUE(scene.Create(r));
-  BufferDesc ed;
-  ed.byteWidth = 1088;
-  ed.usage = Usage::Dynamic;
-  ed.bindFlags = BIND_CONSTANT_BUFFER;
-  ed.cpuAccessFlags = CPU_ACCESS_WRITE;
-  Buffer* extra = nullptr;
-  ASSERT_EQ(r.m_pDevice->CreateBuffer(&ed, nullptr, &extra), S_OK);
-
   Draw d;
   d.world = xm::RotationY(0.5f) * xm::Translation(360, 20, 360);
   d.view = scene.view;
@@ -285,32 +332,15 @@ TEST(EffectGallery, EveryObjectEffectDrawsTheCrate) {
   d.lightDir = r.lightDirection;
   d.eye = {250, 150, 230, 1};
   d.pcf = r.pcfOffsets;
-  xm::float4 c = xm::Transform({360, 40, 360, 1}, d.view * d.projection);
-  int cx = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kW), cy = static_cast<int>((0.5f - c.y / c.w * 0.5f) * kH);
-
-  const float magenta[4] = {1, 0, 1, 1};
   scene.Draw(r);  // fills the shadow map
   for (const Case& k : Cases()) {
-    ctx->OMSetRenderTargets(1, &r.backBufferRTV, r.mainDSV);
-    ctx->ClearRenderTargetView(r.backBufferRTV, magenta);
-    ctx->ClearDepthStencilView(r.mainDSV, CLEAR_DEPTH, 1.0f, 0);
-    EffectSlot* slot = g_shaderManager.BeginEffect(k.effect);
+    EffectSlot* slot = Begin(k.effect, k.fill, d);
     ASSERT_NE(slot, nullptr);
-    ctx->IASetPrimitiveTopology(slot->topology);
-    k.fill(ctx, slot->constantBuffer, extra, d);
     scene.DrawMeshWithBoundEffect(r, 1, k.shadowRegister);
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    ASSERT_TRUE(CaptureBackBuffer(r, rgba, w, h));
-    const uint8_t* p = &rgba[(cy * kW + cx) * 4];
     const char* name = FindEffectRow(k.effect)->name;
-    EXPECT_FALSE(p[0] == 255 && p[1] == 0 && p[2] == 255) << name << " drew nothing";
-    EXPECT_TRUE(p[0] > 24 || p[1] > 24 || p[2] > 24) << name << " drew black";
+    EXPECT_TRUE(DrawnAround(d, {360, 40, 360}, 0)) << name << " drew nothing";
+    EXPECT_GT(CentreLuma(d, {360, 40, 360}), 24u) << name << " drew black";
   }
-  SafeRelease(extra);
-  scene.Release();
-  ReleaseAndDeleteRenderer();
-  win::SetMainGameWindow(nullptr);
 }
 
 namespace {
@@ -383,29 +413,8 @@ std::vector<ParticleCase> ParticleCases() {
 
 }  // namespace
 
-TEST(EffectGallery, EveryParticleEffectFacesTheCamera) {
-  SetSaveDataDefaults(g_saveData);
-  g_saveData.screenWidth = kW;
-  g_saveData.screenHeight = kH;
-  std::string error;
-  auto window = win::CreateHiddenWindow(kW, kH, &error);
-  ASSERT_NE(window, nullptr) << error;
-  win::SetMainGameWindow(window.get());
-  SetDebugOutputSink([](const std::string&) {});
-  g_pDXSystem = new dxsystem_dx11();
-  ASSERT_TRUE(g_pDXSystem->init());
-  SetDebugOutputSink({});
+TEST_F(EffectGallery, EveryParticleEffectFacesTheCamera) {
   dxsystem_dx11& r = *g_pDXSystem;
-  DeviceContext* ctx = r.m_pImmediateContext;
-  ProbeScene scene;
-  ASSERT_TRUE(scene.Create(r));
-  BufferDesc ed;
-  ed.byteWidth = 256;
-  ed.usage = Usage::Dynamic;
-  ed.bindFlags = BIND_CONSTANT_BUFFER;
-  ed.cpuAccessFlags = CPU_ACCESS_WRITE;
-  Buffer* extra = nullptr;
-  ASSERT_EQ(r.m_pDevice->CreateBuffer(&ed, nullptr, &extra), S_OK);
   // One sky particle (48-byte element) at the crate for the buffer-fed program.
   const float sky[12] = {360, 40, 360, 12, 0, 0, 0, 1, 360, 40, 360, 0};
   BufferDesc sd;
@@ -418,23 +427,16 @@ TEST(EffectGallery, EveryParticleEffectFacesTheCamera) {
   ShaderResourceView* skyView = nullptr;
   ASSERT_EQ(r.m_pDevice->CreateBuffer(&sd, &si, &skyBuffer), S_OK);
   ASSERT_EQ(r.m_pDevice->CreateShaderResourceView(skyBuffer, nullptr, &skyView), S_OK);
-
   // Close to the particle, so that thin ones (droplets) still cover pixels at this size.
   Draw d;
   d.eye = {352, 42, 352, 1};
   d.view = xm::LookAtLH({352, 42, 352}, {360, 40, 360}, {0, 1, 0});
   d.projection = scene.projection;
-  xm::float4 c = xm::Transform({360, 40, 360, 1}, d.view * d.projection);
-  int cx = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kW), cy = static_cast<int>((0.5f - c.y / c.w * 0.5f) * kH);
-  const float magenta[4] = {1, 0, 1, 1};
   for (const ParticleCase& k : ParticleCases()) {
-    ctx->OMSetRenderTargets(1, &r.backBufferRTV, r.mainDSV);
-    ctx->ClearRenderTargetView(r.backBufferRTV, magenta);
-    ctx->ClearDepthStencilView(r.mainDSV, CLEAR_DEPTH, 1.0f, 0);
-    EffectSlot* slot = g_shaderManager.BeginEffect(k.effect);
+    EffectSlot* slot = Begin(k.effect, k.fill, d);
     ASSERT_NE(slot, nullptr);
+    DeviceContext* ctx = r.m_pImmediateContext;
     ctx->IASetPrimitiveTopology(Topology::PointList);
-    k.fill(ctx, slot->constantBuffer, extra, d);
     Buffer* vb = nullptr;
     if (!k.vertex.empty()) {
       BufferDesc vd;
@@ -449,21 +451,8 @@ TEST(EffectGallery, EveryParticleEffectFacesTheCamera) {
     }
     ctx->Draw(1, 0);
     SafeRelease(vb);
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    ASSERT_TRUE(CaptureBackBuffer(r, rgba, w, h));
-    bool drawn = false;
-    for (int y = cy - 2; y <= cy + 2; ++y)
-      for (int x = cx - 2; x <= cx + 2; ++x) {
-        const uint8_t* p = &rgba[(y * kW + x) * 4];
-        drawn = drawn || !(p[0] == 255 && p[1] == 0 && p[2] == 255);
-      }
-    EXPECT_TRUE(drawn) << FindEffectRow(k.effect)->name << " drew nothing";
+    EXPECT_TRUE(DrawnAround(d, {360, 40, 360}, 2)) << FindEffectRow(k.effect)->name << " drew nothing";
   }
   SafeRelease(skyView);
   SafeRelease(skyBuffer);
-  SafeRelease(extra);
-  scene.Release();
-  ReleaseAndDeleteRenderer();
-  win::SetMainGameWindow(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "render/screenshot.h"
 #include "render/settings_record.h"
 #include "render/shader_manager.h"
+#include "render/tests/headless_renderer.h"
 
 using namespace gpu;
 
@@ -23,24 +24,8 @@ constexpr int kW = 96, kH = 54;
 
 class GlRenderer : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    SetSaveDataDefaults(g_saveData);
-    g_saveData.screenWidth = kW;
-    g_saveData.screenHeight = kH;
-    std::string error;
-    window = win::CreateHiddenWindow(kW, kH, &error).release();
-    ASSERT_NE(window, nullptr) << error;
-    win::SetMainGameWindow(window);
-    SetDebugOutputSink([](const std::string& s) { log += s; });
-    g_pDXSystem = new dxsystem_dx11();
-    initialised = g_pDXSystem->init();
-    SetDebugOutputSink({});
-  }
-  static void TearDownTestSuite() {
-    ReleaseAndDeleteRenderer();
-    win::SetMainGameWindow(nullptr);
-    delete window;
-  }
+  static void SetUpTestSuite() { initialised = StartHeadlessRenderer(kW, kH, window, log); }
+  static void TearDownTestSuite() { StopHeadlessRenderer(window); }
   void SetUp() override { ASSERT_TRUE(initialised) << log; }
 
   static std::vector<uint8_t> Frame() {

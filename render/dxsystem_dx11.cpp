@@ -120,3 +120,17 @@ void ReleaseAndDeleteRenderer() {
   delete g_pDXSystem;
   g_pDXSystem = nullptr;
 }
+
+void RegisterRendererExitHooks() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit([] {
+    g_shaderManager.ReleaseShared();
+    for (MeshRecord& m : MeshStore()) {
+      gpu::SafeRelease(m.vertexBuffer);
+      gpu::SafeRelease(m.indexBuffer);
+    }
+    ClearMeshList();
+  });
+}

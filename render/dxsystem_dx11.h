@@ -158,5 +158,9 @@ bool CompileVertexShaderFromSource(gpu::Device* device, const std::string& sourc
                                    std::string* bytecode);
 bool CompilePixelShaderFromSource(gpu::Device* device, const std::string& source, gpu::PixelShader** out);
 
+// Registers, once, the program-exit release of what outlives the renderer (the effect slots'
+// objects and the mesh store), each only when still present. Called at program start.
+void RegisterRendererExitHooks();
+
 // The light matrices of initialisation: eye (800, 1000, -500) looking at (360, 0, 360).
 void FillLightGroup(dxsystem_dx11& r);

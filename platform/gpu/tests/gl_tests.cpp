@@ -480,3 +480,122 @@ TEST_F(GlDevice, RenderLockHandsTheContextToAnotherThread) {
   EXPECT_EQ(At(p, 0, 0).b, 255);
   EXPECT_EQ(At(p, 0, 0).r, 0);
 }
+
+namespace {
+// A full-target pass of `ps` reading t0 through sampler s0 (point filtering); returns pixel (0, 0).
+Rgba SampleWith(Device* device, DeviceContext* ctx, Texture2D* back, ShaderResourceView* view,
+                const char* ps) {
+  const char vs[] = R"(#version 450
+void main() {
+  vec2 p = vec2((gl_VertexID & 1) * 4.0 - 1.0, (gl_VertexID >> 1) * -4.0 + 1.0);
+  gl_Position = vec4(p, 0, 1);
+}
+)";
+  VertexShader* v = nullptr;
+  PixelShader* f = nullptr;
+  EXPECT_EQ(device->CreateVertexShader(vs, sizeof vs - 1, &v), S_OK);
+  EXPECT_EQ(device->CreatePixelShader(ps, std::strlen(ps), &f), S_OK) << device->lastError();
+  SamplerDesc sd;
+  sd.filter = Filter::MIN_MAG_MIP_POINT;
+  SamplerState* s = nullptr;
+  EXPECT_EQ(device->CreateSamplerState(&sd, &s), S_OK);
+  ctx->VSSetShader(v);
+  ctx->PSSetShader(f);
+  ctx->SetShaderResources(Stage::Pixel, 0, 1, &view);
+  ctx->SetSamplers(Stage::Pixel, 0, 1, &s);
+  ctx->IASetPrimitiveTopology(Topology::TriangleList);
+  ctx->Draw(3, 0);
+  std::vector<uint8_t> raw;
+  ctx->ReadTexture2D(back, 0, raw);
+  SafeRelease(v);
+  SafeRelease(f);
+  SafeRelease(s);
+  return Rgba{raw[0], raw[1], raw[2], raw[3]};
+}
+}  // namespace
+
+TEST_F(GlDevice, VolumeCubeArrayAndBlockTexturesSampleBack) {
+  // A 1 x 1 x 2 volume: red below, green above.
+  const uint8_t volume[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+  Texture3DDesc vd;
+  vd.width = vd.height = 1;
+  vd.depth = 2;
+  vd.format = Format::R8G8B8A8_UNORM;
+  vd.bindFlags = BIND_SHADER_RESOURCE;
+  SubresourceData vi{volume, 4, 4};
+  Texture3D* vol = nullptr;
+  ShaderResourceView* volView = nullptr;
+  ASSERT_EQ(device->CreateTexture3D(&vd, &vi, &vol), S_OK);
+  ASSERT_EQ(device->CreateShaderResourceView(vol, nullptr, &volView), S_OK);
+  Rgba c = SampleWith(device, ctx, back, volView, R"(#version 450
+layout(binding = 0) uniform sampler3D t; layout(location = 0) out vec4 o;
+void main() { o = texture(t, vec3(0.5, 0.5, 0.75)); })");
+  EXPECT_EQ(c.g, 255);
+  EXPECT_EQ(c.r, 0);
+
+  // A cube of six one-texel faces; +X is face 0, -Z face 5.
+  uint8_t faces[6][4];
+  SubresourceData fi[6];
+  for (int i = 0; i < 6; ++i) {
+    faces[i][0] = static_cast<uint8_t>(i * 40);
+    faces[i][1] = faces[i][2] = 0;
+    faces[i][3] = 255;
+    fi[i] = {faces[i], 4, 4};
+  }
+  Texture2DDesc cd;
+  cd.width = cd.height = 1;
+  cd.arraySize = 6;
+  cd.format = Format::R8G8B8A8_UNORM;
+  cd.bindFlags = BIND_SHADER_RESOURCE;
+  cd.miscFlags = MISC_TEXTURECUBE;
+  Texture2D* cube = nullptr;
+  ShaderResourceView* cubeView = nullptr;
+  ASSERT_EQ(device->CreateTexture2D(&cd, fi, &cube), S_OK);
+  ASSERT_EQ(device->CreateShaderResourceView(cube, nullptr, &cubeView), S_OK);
+  c = SampleWith(device, ctx, back, cubeView, R"(#version 450
+layout(binding = 0) uniform samplerCube t; layout(location = 0) out vec4 o;
+void main() { o = texture(t, vec3(0, 0, -1)); })");
+  EXPECT_EQ(c.r, 200);
+
+  // Two array slices viewed from the second one on.
+  const uint8_t slices[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  SubresourceData si[2] = {{slices, 4, 4}, {slices + 4, 4, 4}};
+  Texture2DDesc ad = cd;
+  ad.arraySize = 2;
+  ad.miscFlags = 0;
+  Texture2D* array = nullptr;
+  ShaderResourceView* sliceView = nullptr;
+  ASSERT_EQ(device->CreateTexture2D(&ad, si, &array), S_OK);
+  ShaderResourceViewDesc av;
+  av.dimension = ViewDimension::Texture2DArray;
+  av.firstArraySlice = 1;
+  av.arraySize = 1;
+  ASSERT_EQ(device->CreateShaderResourceView(array, &av, &sliceView), S_OK);
+  c = SampleWith(device, ctx, back, sliceView, R"(#version 450
+layout(binding = 0) uniform sampler2DArray t; layout(location = 0) out vec4 o;
+void main() { o = texture(t, vec3(0.5, 0.5, 0)); })");
+  EXPECT_EQ(c.b, 255);
+
+  // One BC1 block: colour 0 pure red (565), every index 0.
+  const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0};
+  Texture2DDesc bd;
+  bd.width = bd.height = 4;
+  bd.format = Format::BC1_UNORM;
+  bd.bindFlags = BIND_SHADER_RESOURCE;
+  SubresourceData bi{block, 8, 8};
+  Texture2D* bc = nullptr;
+  ShaderResourceView* bcView = nullptr;
+  ASSERT_EQ(device->CreateTexture2D(&bd, &bi, &bc), S_OK);
+  ASSERT_EQ(device->CreateShaderResourceView(bc, nullptr, &bcView), S_OK);
+  c = SampleWith(device, ctx, back, bcView, R"(#version 450
+layout(binding = 0) uniform sampler2D t; layout(location = 0) out vec4 o;
+void main() { o = texture(t, vec2(0.4, 0.6)); })");
+  EXPECT_EQ(c.r, 255);
+  EXPECT_EQ(c.b, 0);
+
+  for (ShaderResourceView* v : {volView, cubeView, sliceView, bcView}) v->Release();
+  vol->Release();
+  cube->Release();
+  array->Release();
+  bc->Release();
+}

@@ -91,6 +91,7 @@ std::unique_ptr<GameWindow> GameWindow::Create(const WindowOptions& o, std::stri
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("video system");
   std::unique_ptr<GameWindow> w(new GameWindow());
+  w->owner_ = std::this_thread::get_id();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -216,6 +217,7 @@ void GameWindow::CollectEvents() {
 }
 
 int GameWindow::PumpOneMessage() {
+  if (std::this_thread::get_id() != owner_) return 0;
   CollectEvents();
   WindowMessage m;
   if (!queue_.Take(m)) return 0;
@@ -223,7 +225,7 @@ int GameWindow::PumpOneMessage() {
 }
 
 int16_t GameWindow::GetAsyncKeyState(int key) {
-  SDL_PumpEvents();
+  if (std::this_thread::get_id() == owner_) SDL_PumpEvents();
   return latches_.AsyncKeyState(key);
 }
 
@@ -235,7 +237,7 @@ void GameWindow::InjectKey(int key, bool down) {
 }
 
 void GameWindow::GetCursorPos(int& screenX, int& screenY) {
-  SDL_PumpEvents();
+  if (std::this_thread::get_id() == owner_) SDL_PumpEvents();
   int x = 0, y = 0, wx = 0, wy = 0;
   SDL_GetMouseState(&x, &y);
   SDL_GetWindowPosition(window_, &wx, &wy);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/gpu/gl_host.h"
 #include "platform/window/cursors.h"
@@ -49,7 +50,8 @@ class GameWindow final : public gpu::GlHost {
   using Handler = std::function<int(const WindowMessage&)>;
   void SetHandler(Handler h) { handler_ = std::move(h); }
   // Takes one waiting message, if any, and dispatches it; returns the handler's result, 0 when
-  // nothing was waiting. Also collects new system events (merging mouse motion).
+  // nothing was waiting. Also collects new system events (merging mouse motion). Messages
+  // belong to the thread that made the window: on any other thread this does nothing.
   int PumpOneMessage();
   // Adds a message behind the waiting ones (tests, and the window's own requests).
   void PostMessage(const WindowMessage& m) { queue_.Post(m); }
@@ -101,6 +103,7 @@ class GameWindow final : public gpu::GlHost {
   SDL_Cursor* cursors_[8] = {};
   int focusOverride_ = -1;
   bool watching_ = false;
+  std::thread::id owner_;  // the thread that made the window
 };
 
 // A hidden window of that client size (tools and tests).

@@ -52,6 +52,18 @@ TEST(GameWindow, OneMessagePerPumpAndPolledInput) {
   seen.clear();
   EXPECT_EQ(w->PumpOneMessage(), 0);  // nothing waiting
 
+  // Another thread (the loading screen's) never takes the window's messages.
+  WindowMessage close;
+  close.type = MessageType::Close;
+  w->PostMessage(close);
+  int other = -1;
+  std::thread([&] { other = w->PumpOneMessage(); }).join();
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(w->pendingMessages(), 1u);
+  EXPECT_EQ(w->PumpOneMessage(), 7);
+  EXPECT_EQ(seen.back().type, MessageType::Close);
+  seen.clear();
+
   // System events: two motions merge, the click after them waits for the next pump.
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;

@@ -43,7 +43,14 @@ void CopyJoyState(const dinput::DIJOYSTATE& s, PadState& pad) {
 bool InitJoystick(win::GameWindow* window) {
   dxsystem_dx11* r = g_pDXSystem;
   if (r == nullptr) return false;
-  if (!Ok(dinput::DirectInput8Create(&r->directInput))) return false;
+  // Without a controller system the game still runs with the mouse: report it as no controller
+  // rather than ending the start-up.
+  if (dinput::HRESULT hr = dinput::DirectInput8Create(&r->directInput); !Ok(hr)) {
+    DebugOutputF("EnumDevices failed or no joystick found: 0x%08X\n", static_cast<unsigned>(hr));
+    r->directInput.reset();
+    r->padState.present = false;
+    return true;
+  }
   dinput::HRESULT lastError = DI_OK;
   dinput::HRESULT enumResult = r->directInput->EnumGameControllers([&](int index) {
     dinput::HRESULT hr = r->directInput->CreateDevice(index, &r->padDevice);

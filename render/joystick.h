@@ -17,8 +17,9 @@ namespace win {
 class GameWindow;
 }
 
-// Sets up the first controller that can be opened. False only when the input system, the data
-// format or the cooperative level cannot be set up; no controller is not a failure.
+// Sets up the first controller that can be opened. False only when the controller's data format
+// or cooperative level cannot be set up; no controller, or no controller system at all, is not a
+// failure.
 bool InitJoystick(win::GameWindow* window);
 // Reads the controller into the renderer's PadState (re-acquiring it when it was lost).
 bool PollJoystick();

@@ -149,6 +149,14 @@ TEST_F(JoystickSetUp, NoControllerIsNoFailure) {
   EXPECT_FALSE(GetPadState()->present);
 }
 
+TEST_F(JoystickSetUp, NoControllerSystemIsNoFailureEither) {
+  SetDirectInputFactoryForTests([](std::unique_ptr<DirectInput>*) { return DIERR_GENERIC; });
+  EXPECT_TRUE(InitJoystick(nullptr));
+  EXPECT_EQ(log, "EnumDevices failed or no joystick found: 0x80004005\n");
+  EXPECT_FALSE(GetPadState()->present);
+  EXPECT_FALSE(PollJoystick());
+}
+
 TEST_F(JoystickSetUp, AcquisitionFallsBackAsTheGameExpects) {
   // Foreground refused: retried in foreground, pad absent until a poll reads it.
   script.acquire = {DIERR_OTHERAPPHASPRIO};

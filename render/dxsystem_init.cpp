@@ -160,7 +160,7 @@ void ReleaseRendererGlobals() {
 }
 
 bool dxsystem_dx11::init() {
-  const SaveData& record = g_saveData;
+  const SaveData& record = RendererRecord();
   win::GameWindow* window = win::GetMainGameWindow();
   // 1. The render lock follows the game window's context from now on.
   g_renderLock.Attach(window);

@@ -66,11 +66,11 @@ int RunShot(const Args& args) {
       return CliError(kUsage);
     }
   }
-  SetSaveDataDefaults(g_saveData);
-  g_saveData.screenWidth = width;
-  g_saveData.screenHeight = height;
-  g_saveData.hdr = hdr ? 1 : 0;
-  g_saveData.language = static_cast<uint16_t>(language);
+  SetSaveDataDefaults(RendererRecord());
+  RendererRecord().screenWidth = width;
+  RendererRecord().screenHeight = height;
+  RendererRecord().hdr = hdr ? 1 : 0;
+  RendererRecord().language = static_cast<uint16_t>(language);
 
   std::string error;
   std::unique_ptr<win::GameWindow> window = win::CreateHiddenWindow(width, height, &error);

@@ -18,9 +18,9 @@ namespace {
 class Renderer : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetSaveDataDefaults(g_saveData);
-    g_saveData.screenWidth = 64;
-    g_saveData.screenHeight = 36;
+    SetSaveDataDefaults(RendererRecord());
+    RendererRecord().screenWidth = 64;
+    RendererRecord().screenHeight = 36;
     SetDebugOutputSink([this](const std::string& s) { log += s; });
     SetDeviceOverrideForTests(DeviceOverride::Recording);
   }
@@ -90,7 +90,7 @@ TEST_F(Renderer, InitNeedsTheWindowBeforeAnyDevice) {
 
 TEST_F(Renderer, InitBuildsEverythingAndReleaseAllFreesIt) {
   OpenWindow();
-  g_saveData.language = 12;  // no loading text for an unknown language
+  RendererRecord().language = 12;  // no loading text for an unknown language
   dxsystem_dx11& r = Make();
   ASSERT_TRUE(r.init()) << log;
   EXPECT_EQ(r.backBufferFormat, Format::R8G8B8A8_UNORM);
@@ -144,7 +144,7 @@ TEST_F(Renderer, InitBuildsEverythingAndReleaseAllFreesIt) {
 
 TEST_F(Renderer, HdrBackBuffer) {
   OpenWindow();
-  g_saveData.hdr = 1;
+  RendererRecord().hdr = 1;
   dxsystem_dx11& r = Make();
   ASSERT_TRUE(r.init()) << log;
   EXPECT_EQ(r.backBufferFormat, Format::R16G16B16A16_FLOAT);

@@ -41,7 +41,7 @@ TEST(EffectsOnGl, AllEffectsBuildAndTheirBlocksFitTheirBuffers) {
   std::string log;
   SetDebugOutputSink([&](const std::string& s) { log += s; });
   g_shaderManager.Init(device, ctx);
-  g_saveData.anisotropyIndex = 3;
+  RendererRecord().anisotropyIndex = 3;
   EXPECT_TRUE(ShaderLoad()) << log;
   SetDebugOutputSink({});
   for (int id = 0; id < kEffectSlotCount; ++id) {

@@ -5,9 +5,9 @@
 #include "render/settings_record.h"
 
 bool StartHeadlessRenderer(int width, int height, win::GameWindow*& window, std::string& log) {
-  SetSaveDataDefaults(g_saveData);
-  g_saveData.screenWidth = width;
-  g_saveData.screenHeight = height;
+  SetSaveDataDefaults(RendererRecord());
+  RendererRecord().screenWidth = width;
+  RendererRecord().screenHeight = height;
   window = win::CreateHiddenWindow(width, height, &log).release();
   if (window == nullptr) return false;
   win::SetMainGameWindow(window);

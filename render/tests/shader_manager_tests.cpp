@@ -21,7 +21,7 @@ class EffectTable : public ::testing::Test {
     ASSERT_EQ(CreateRecordingDeviceAndSwapChain(&d, &device, &ctx, nullptr), S_OK);
     rec = RecordingBackendOf(device);
     g_shaderManager.Init(device, ctx);
-    g_saveData.anisotropyIndex = 0;
+    RendererRecord().anisotropyIndex = 0;
     SetDebugOutputSink([this](const std::string& s) { log += s; });
   }
   void TearDown() override {
@@ -164,7 +164,7 @@ TEST_F(EffectTable, SamplersFollowTheAnisotropySetting) {
     EXPECT_EQ(d.maxAnisotropy, c.samples) << c.index;
     EXPECT_EQ(d.addressU, AddressMode::Wrap);
   }
-  g_saveData.anisotropyIndex = 4;
+  RendererRecord().anisotropyIndex = 4;
   ASSERT_TRUE(ShaderLoad());
   const SamplerDesc& a0 = g_shaderManager.slots[EFFECT_SHADOW_MAP_RENDER].sampler0->desc();
   const SamplerDesc& a1 = g_shaderManager.slots[EFFECT_SHADOW_MAP_RENDER].sampler1->desc();

@@ -1,6 +1,9 @@
 #include "game/game_state.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 void ClearStageRecord(StageRecord& record) {
   uint8_t pad = record.pad;
@@ -18,8 +21,19 @@ void ClearStageRuntime(StageRecord& record) {
   std::memset(record.goalAnnounced, 0, sizeof record.goalAnnounced);
 }
 
+void* GameState::operator new(size_t size) {
+  void* p = std::calloc(1, size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void GameState::operator delete(void* p) { std::free(p); }
+
 GameState::GameState() {
-  std::memset(static_cast<void*>(this), 0, sizeof *this);
+  // Everything but the history, which operator new delivers cleared.
+  auto* bytes = reinterpret_cast<unsigned char*>(this);
+  std::memset(bytes, 0, offsetof(GameState, undoHistory));
+  std::memset(bytes + offsetof(GameState, undoCount), 0, sizeof *this - offsetof(GameState, undoCount));
   cellSizeX = 12.0;
   cellSizeZ = 12.0;
   baseHeight = 0.0;
@@ -28,20 +42,16 @@ GameState::GameState() {
 }
 
 void GameState::ShiftHistoryAndStore(float playerX, float playerZ) {
-  for (int k = kUndoSlots - 1; k > 0; --k) {
-    undoHistory[k] = undoHistory[k - 1];
-    undoPlayerX[k] = undoPlayerX[k - 1];
-    undoPlayerZ[k] = undoPlayerZ[k - 1];
-  }
-  undoHistory[0] = stage;
-  undoPlayerX[0] = playerX;
-  undoPlayerZ[0] = playerZ;
+  undoHead = (undoHead + kUndoSlots - 1) % kUndoSlots;  // the old slot 99 becomes slot 0
+  HistorySlot(0) = stage;
+  UndoPlayerX(0) = playerX;
+  UndoPlayerZ(0) = playerZ;
 }
 
 void GameState::StoreWarpHistory(float playerX, float playerZ) {
-  undoHistory[0] = stage;
-  undoPlayerX[0] = playerX;
-  undoPlayerZ[0] = playerZ;
+  HistorySlot(0) = stage;
+  UndoPlayerX(0) = playerX;
+  UndoPlayerZ(0) = playerZ;
   undoCount = 0;
 }
 
@@ -49,14 +59,16 @@ bool GameState::RestoreHistory(float& playerX, float& playerZ) {
   if (undoCount <= 0) return false;
   std::memset(carryVelocityZ, 0, sizeof carryVelocityZ);
   std::memset(carryVelocityX, 0, sizeof carryVelocityX);
-  stage = undoHistory[0];
-  playerX = undoPlayerX[0];
-  playerZ = undoPlayerZ[0];
-  for (int k = 0; k < kUndoSlots - 1; ++k) {
-    undoHistory[k] = undoHistory[k + 1];
-    undoPlayerX[k] = undoPlayerX[k + 1];
-    undoPlayerZ[k] = undoPlayerZ[k + 1];
-  }
+  const int first = HistoryIndex(0), last = HistoryIndex(kUndoSlots - 1);
+  stage = undoHistory[first];
+  playerX = undoPlayerX[first];
+  playerZ = undoPlayerZ[first];
+  // Slots 0..98 take 1..99 by turning the ring; slot 99 keeps its content, so its copy goes
+  // into the place that becomes slot 99.
+  undoHistory[first] = undoHistory[last];
+  undoPlayerX[first] = undoPlayerX[last];
+  undoPlayerZ[first] = undoPlayerZ[last];
+  undoHead = (undoHead + 1) % kUndoSlots;
   undoCount -= 1;
   return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The game state the main window holds: the stage being played with its per-cell runtime state,
 // the move history and the counters. Plain data, copied whole; no pointers inside a StageRecord.
+#include <cstddef>
 #include <cstdint>
 
 #include "formats/stage_file.h"
 
 inline constexpr int kUndoSlots = 100;
+inline constexpr uint8_t kGoalLayerFilled = 16;  // goalLayer of a goal spot that holds baggage
 inline constexpr int kUndoMax = 99;
 
 // Per-cell motion values, indexed like the layers.
@@ -40,7 +42,7 @@ struct StageRecord {
   int32_t arrowTurnTicks[kGridCells];
   int32_t flightTicks[kGridCells];
   int32_t slideSoundPlayed;
-  uint8_t goalLayer[kGridCells];      // 16 on a goal spot that holds baggage
+  uint8_t goalLayer[kGridCells];      // kGoalLayerFilled on a goal spot that holds baggage
   uint8_t goalAnnounced[kGridCells];  // 1 once the filling was announced
 
   // The player's height lives in the record of cell (0, 0).
@@ -54,17 +56,24 @@ void ClearStageRecord(StageRecord& record);
 // Clears everything a stage start resets in the record (not the image).
 void ClearStageRuntime(StageRecord& record);
 
+// The high-resolution music stream (all zero after a failed open).
 struct FlacStreamInfo {
   int32_t sampleRate;
   int32_t channels;
   int32_t bitsPerSample;
   int64_t lengthMs;
-  int32_t valid;
+  int32_t valid;  // 1 after a successful open
 };
 
-// The fields of the main window's game state, in their order. Allocate with `new` (it is large).
+class FlacReader;  // the sound module's high-resolution music reader
+
+// The fields of the main window's game state, in their order. Allocate with `new`: it is large,
+// and its operator new hands out zeroed memory whose pages the system maps only when the history
+// first uses them.
 struct GameState {
   GameState();
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
 
   int32_t playState;  // 0 not in play, 1 playing, 2 pause menu, 3 clear sequence
   uint32_t lastFrameStamp;
@@ -84,10 +93,13 @@ struct GameState {
   float animClock;
   int32_t mouseMoved;
   StageRecord stage;
-  StageRecord undoHistory[kUndoSlots];  // newest first
+  // Move history, newest first. Stored as a ring so that a move costs one record copy: slot k
+  // lies at index (undoHead + k) % kUndoSlots; reach slots through HistorySlot/UndoPlayerX/Z.
+  StageRecord undoHistory[kUndoSlots];
   int32_t undoCount;
   float undoPlayerX[kUndoSlots];
   float undoPlayerZ[kUndoSlots];
+  int32_t undoHead;  // index of slot 0
   int32_t hudAlpha;
   int32_t starCount;
   float carryVelocityZ[kGridCells];
@@ -105,8 +117,14 @@ struct GameState {
   int32_t clearCounter;
   int32_t pauseStep;
   FlacStreamInfo flacInfo;
-  void* flacReader;
+  FlacReader* flacReader;  // owned by the sound module
   int32_t walkFrame;
+
+  int HistoryIndex(int slot) const { return (undoHead + slot) % kUndoSlots; }
+  StageRecord& HistorySlot(int slot) { return undoHistory[HistoryIndex(slot)]; }
+  const StageRecord& HistorySlot(int slot) const { return undoHistory[HistoryIndex(slot)]; }
+  float& UndoPlayerX(int slot) { return undoPlayerX[HistoryIndex(slot)]; }
+  float& UndoPlayerZ(int slot) { return undoPlayerZ[HistoryIndex(slot)]; }
 
   // Move start: every slot moves one place toward the end (the old slot 99 is lost), then slot 0
   // receives the whole stage and the given player position. undoCount is the caller's.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/sys/debug_output.h"
+#include "render/pictures.h"
 #include "render/shader_manager.h"
 #include "render/world_hooks.h"
 
@@ -88,9 +89,10 @@ void dxsystem_dx11::ReleaseAll() {
   modelList.clear();
   characterInstances.clear();
   // 11, 12
-  ReleaseTextObject(textObject);
+  textObject = nullptr;  // the language change makes none (the face stays until the next start)
   ReleaseRendererGlobals();
   // 13: the core objects.
+  if (m_pDevice != nullptr) SetPictureDevice({});
   if (m_pImmediateContext != nullptr) m_pImmediateContext->ClearState();
   SafeRelease(backBufferRTV);
   SafeRelease(backBufferTexture);

@@ -16,7 +16,7 @@
 #include "render/draw_types.h"
 #include "render/joystick.h"
 #include "render/model_viewer_camera.h"
-#include "render/renderer_plugs.h"
+#include "render/text_draw.h"
 #include "render/world_blocks.h"
 
 class ShaderManager;
@@ -25,7 +25,8 @@ struct ScreenPoint {
   int32_t x = 0, y = 0;
 };
 
-inline constexpr int kTextureSlotCount = 100;
+// The language-change text object: none is ever made (the text keeps its start-up face).
+struct TextObject;
 
 class dxsystem_dx11 {
  public:

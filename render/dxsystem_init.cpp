@@ -8,6 +8,7 @@
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/frame.h"
+#include "render/pictures.h"
 #include "render/settings_record.h"
 #include "render/shader_manager.h"
 #include "render/shader_resources.h"
@@ -187,6 +188,8 @@ bool dxsystem_dx11::init() {
       Failed(m_pDevice->CreateRenderTargetView(backBufferTexture, nullptr, &backBufferRTV)) ||
       Failed(m_pDevice->CreateShaderResourceView(backBufferTexture, nullptr, &backBufferSRV)))
     return false;
+  // Pictures are made on this device, in the back buffer's format, under the render lock.
+  SetPictureDevice({m_pDevice, backBufferFormat, &g_renderLock.mutex()});
   // 8
   gpu::BlendDesc opaque;
   m_pDevice->CreateBlendState(&opaque, &defaultBlendState);
@@ -238,9 +241,10 @@ bool dxsystem_dx11::init() {
   bool textFailed = true;
   if (g_pDXSystem == nullptr) {
     DebugOutput("InitializeDirect2D: g_pDXSystem is null\n");
-  } else if (!InitializeTextSystem_DX11(m_pDevice, m_pSwapChain)) {
+  } else if (!InitializeTextSystem_DX11(m_pDevice, m_pSwapChain,
+                                        TextSystemSource{&RendererRecord(), backBufferFormat, textureSlots})) {
     DebugOutput("InitializeDirect2D: Failed to initialize text system, using fallback\n");
-  } else if (!UpdateTextFormat()) {
+  } else if (!CreateTextFormat()) {
     DebugOutput("InitializeDirect2D: Failed to update text format\n");
   } else {
     DebugOutput("InitializeDirect2D: Successfully initialized\n");
@@ -308,7 +312,7 @@ bool dxsystem_dx11::init() {
   if (!CreateShadowMapResources(m_pDevice))
     return Fail("dxsystem_dx11::init: Failed to create shadow map resources\n");
   // 25
-  if (TextSystemAvailable()) CreateTextBrushes();
+  if (g_pD2DContext != nullptr) CreateTextBrushes();
   // 26
   gpu::BlendDesc additive = Blending(gpu::Blend::One, gpu::Blend::One);
   m_pDevice->CreateBlendState(&additive, &crystal.additiveBlendState);

@@ -3,7 +3,6 @@
 #include "platform/sys/debug_output.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
-#include "render/renderer_plugs.h"
 
 namespace {
 
@@ -73,11 +72,7 @@ void BeginScene2() {
     gpu::Viewport vp = FullViewport(*r);
     ctx->RSSetViewports(1, &vp);
   }
-  switch (BeginTextFrame()) {
-    case TextFrameBegin::Started: break;
-    case TextFrameBegin::Failed: DebugOutput("BeginDraw failed in BeginScene2\n"); break;
-    case TextFrameBegin::NoContext: DebugOutput("BeginScene: Direct2D context is null\n"); break;
-  }
+  BeginTextFrame(r->m_pSwapChain);
   if (ctx != nullptr) ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &r->shadowMapSRV);
 }
 
@@ -86,6 +81,9 @@ void EndScene() {
   if (r == nullptr) return;
   EndTextFrame();
   if (r->m_pSwapChain != nullptr) r->m_pSwapChain->Present(1, 0);
+  // Outside the render lock (the main thread's frames) the context is given back once a frame,
+  // so that another thread can take the lock.
+  g_renderLock.ReleaseContext();
   PumpOneMessage();
 }
 

@@ -7,8 +7,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Record(const std::string& name, uint32_t start, uint32_t end, bool pad = true) {
-  Bytes r{static_cast<uint8_t>(name.size() + 9)};
-  r.insert(r.end(), name.begin(), name.end());
+  Bytes r;
+  r.push_back(static_cast<uint8_t>(name.size() + 9));
+  for (char c : name) r.push_back(static_cast<uint8_t>(c));
   for (uint32_t v : {start, end})
     for (int s = 24; s >= 0; s -= 8) r.push_back(static_cast<uint8_t>(v >> s));
   if (pad) r.push_back(0);

@@ -20,4 +20,6 @@ bool ParseInteger(const std::string& s, long long lo, long long hi, long long& o
 int RunArchive(const Args& args);
 int RunRecord(const Args& args);
 int RunStage(const Args& args);
+int RunSound(const Args& args);
+int RunReplay(const Args& args);
 int RunShot(const Args& args);

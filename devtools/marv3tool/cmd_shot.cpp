@@ -30,9 +30,13 @@ struct ShotLayer {
 
 bool PrepareScene(ShotFrame& f) { return f.scene.Create(f.renderer); }
 void DrawScene(ShotFrame& f) { f.scene.Draw(f.renderer); }
+void DrawCaption(ShotFrame& f) {
+  TextDraw("Marrowvale3", 20, f.renderer.screenHeight - 60, 255, 255, 0, 255);
+}
 
 const ShotLayer kLayers[] = {
     {"lit scene", false, PrepareScene, DrawScene},
+    {"caption", true, nullptr, DrawCaption},
 };
 
 const char kUsage[] = "usage: marv3tool shot OUT.png [--size WxH] [--hdr] [--language N]";

@@ -1,4 +1,4 @@
-// marv3tool: the developer's command-line tool (archive, record, stage, shot).
+// marv3tool: the developer's command-line tool (archive, record, stage, replay, sound, shot).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,6 +15,8 @@ const Command kCommands[] = {
     {"archive", RunArchive},
     {"record", RunRecord},
     {"stage", RunStage},
+    {"sound", RunSound},
+    {"replay", RunReplay},
     {"shot", RunShot},
 };
 
@@ -28,6 +30,13 @@ const char* kUsage =
     "  record set DIR FIELD=VALUE...  change fields (bestTime[N], reserved=HEX, ...) and write\n"
     "  stage dump FILE              print a stage file as JSON\n"
     "  stage from-text TXT OUT      build a stage file from its text form\n"
+    "  sound effects DIR OUTDIR     render the effects of DIR's archive as the game mixes them\n"
+    "                               into OUTDIR (WAV) and print their levels as JSON\n"
+    "  sound track DIR NAME SECONDS OUT [--hires]  render a track of DIR/bgm as the game plays\n"
+    "                               it into OUT (WAV); levels and loop seams as JSON\n"
+    "  replay STAGE SCRIPT [--trace]  play a stage file by the puzzle rules and print the\n"
+    "                               outcome as JSON; SCRIPT holds R L U D (walk), tN (N ticks)\n"
+    "                               and z (Move back), separated by spaces\n"
     "  shot OUT.png [--size WxH] [--hdr] [--language N]\n"
     "                               render the renderer's test frame headless to a PNG\n";
 }  // namespace

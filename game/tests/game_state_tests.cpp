@@ -34,9 +34,9 @@ TEST(GameState, HistoryKeepsTheLatest99Moves) {
   auto g = std::make_unique<GameState>();
   for (int n = 0; n < 120; ++n) DoMove(*g, n);
   EXPECT_EQ(g->undoCount, 99);
-  EXPECT_EQ(g->undoHistory[0].bagMoveTicks[0], 119);  // the state before the latest move
-  EXPECT_EQ(g->undoPlayerX[0], 119.0f);
-  EXPECT_EQ(g->undoHistory[99].bagMoveTicks[0], 20);
+  EXPECT_EQ(g->HistorySlot(0).bagMoveTicks[0], 119);  // the state before the latest move
+  EXPECT_EQ(g->UndoPlayerX(0), 119.0f);
+  EXPECT_EQ(g->HistorySlot(99).bagMoveTicks[0], 20);
 
   g->carryVelocityX[8] = 1.0f;
   float x = 0, z = 0;
@@ -46,13 +46,19 @@ TEST(GameState, HistoryKeepsTheLatest99Moves) {
   EXPECT_EQ(z, -119.0f);
   EXPECT_EQ(g->carryVelocityX[8], 0.0f);
   EXPECT_EQ(g->undoCount, 98);
-  EXPECT_EQ(g->undoHistory[0].bagMoveTicks[0], 118);
-  EXPECT_EQ(g->undoHistory[99].bagMoveTicks[0], 20);  // slot 99 keeps its content
-  EXPECT_EQ(g->undoHistory[98].bagMoveTicks[0], 20);
+  EXPECT_EQ(g->HistorySlot(0).bagMoveTicks[0], 118);
+  EXPECT_EQ(g->HistorySlot(99).bagMoveTicks[0], 20);  // slot 99 keeps its content
+  EXPECT_EQ(g->HistorySlot(98).bagMoveTicks[0], 20);
+  // A move after Move back shifts the history again.
+  DoMove(*g, 500);
+  EXPECT_EQ(g->HistorySlot(0).bagMoveTicks[0], 119);
+  EXPECT_EQ(g->HistorySlot(1).bagMoveTicks[0], 118);
+  EXPECT_EQ(g->HistorySlot(99).bagMoveTicks[0], 20);
+  EXPECT_EQ(g->undoCount, 99);
 
   g->StoreWarpHistory(5.0f, 6.0f);
   EXPECT_EQ(g->undoCount, 0);
-  EXPECT_EQ(g->undoPlayerX[0], 5.0f);
+  EXPECT_EQ(g->UndoPlayerX(0), 5.0f);
   EXPECT_FALSE(g->RestoreHistory(x, z));
   EXPECT_EQ(x, 119.0f);
 }

@@ -1134,23 +1134,23 @@ void SetGlDebugOutput(bool on) { g_glDebug.store(on); }
 
 namespace {
 std::mutex g_hostsMutex;
-std::vector<const GlHost*> g_hosts;
+std::vector<const GlHost*> g_goneHosts;
 }  // namespace
 
 void RegisterGlHost(GlHost* host) {
   std::lock_guard<std::mutex> lock(g_hostsMutex);
-  g_hosts.push_back(host);
+  g_goneHosts.erase(std::remove(g_goneHosts.begin(), g_goneHosts.end(), host), g_goneHosts.end());
 }
 
 void UnregisterGlHost(GlHost* host) {
   std::lock_guard<std::mutex> lock(g_hostsMutex);
-  g_hosts.erase(std::remove(g_hosts.begin(), g_hosts.end(), host), g_hosts.end());
+  if (std::find(g_goneHosts.begin(), g_goneHosts.end(), host) == g_goneHosts.end()) g_goneHosts.push_back(host);
 }
 
 bool GlHostAlive(const GlHost* host) {
   if (host == nullptr) return false;
   std::lock_guard<std::mutex> lock(g_hostsMutex);
-  return std::find(g_hosts.begin(), g_hosts.end(), host) != g_hosts.end();
+  return std::find(g_goneHosts.begin(), g_goneHosts.end(), host) == g_goneHosts.end();
 }
 
 void SetDeviceOverrideForTests(DeviceOverride o) { g_override.store(o); }

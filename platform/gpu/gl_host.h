@@ -17,8 +17,9 @@ class GlHost {
   virtual void SetSwapInterval(int interval) = 0;
 };
 
-// Hosts announce themselves while their context exists, so that objects released after a
-// window has gone touch nothing of it.
+// A host that announces its end (UnregisterGlHost, before it is destroyed) is never touched
+// again, so objects released after a window has gone leave it alone. RegisterGlHost announces a
+// (new) host at that address; a host that announces nothing counts as alive.
 void RegisterGlHost(GlHost* host);
 void UnregisterGlHost(GlHost* host);
 bool GlHostAlive(const GlHost* host);

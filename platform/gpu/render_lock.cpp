@@ -23,7 +23,11 @@ void RenderLock::TakeContext() {
       std::fputs("render lock: waiting for another thread to give the GL context up\n", stderr);
       warned = true;
     }
+    // Held once here (the outermost section): let the holder of the context, which may be
+    // waiting for the mutex, go on meanwhile.
+    mutex_.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    mutex_.lock();
   }
 }
 

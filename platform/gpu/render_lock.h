@@ -5,8 +5,9 @@
 //
 // Work outside the lock (the main thread, while no other thread renders) makes the context
 // current by itself and keeps it; such a thread gives the context back the next time it takes
-// and gives up the lock, or through ReleaseContext. So while a second thread may render, the
-// main thread does its device work under the lock.
+// and gives up the lock, or through ReleaseContext (the frame's end does). A thread that waits
+// for the context lets go of the mutex meanwhile, so holders of the bare mutex (mutex()) keep
+// working and nothing deadlocks; the wait ends when the context's holder gives it back.
 #include <atomic>
 #include <mutex>
 
@@ -26,6 +27,10 @@ class RenderLock {
 
   // Gives the context up on this thread if it is current here and the lock is not held.
   void ReleaseContext();
+
+  // The bare mutex, for code that only needs to keep the lock's users out while it works on the
+  // device (the context then follows the work itself).
+  std::recursive_mutex& mutex() { return mutex_; }
 
  private:
   void TakeContext();

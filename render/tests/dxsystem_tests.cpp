@@ -97,7 +97,7 @@ TEST_F(Renderer, InitBuildsEverythingAndReleaseAllFreesIt) {
   EXPECT_EQ(r.m_pSwapChain->desc().format, Format::R8G8B8A8_UNORM);
   EXPECT_EQ(r.screenWidth, 64);
   EXPECT_EQ(r.mainViewport.height, 36.0f);
-  for (const char* step : {"m_pSwapChain created successfully", "Failed to initialize Direct2D, using fallback",
+  for (const char* step : {"m_pSwapChain created successfully", "InitializeDirect2D: Successfully initialized",
                            "Shader Loaded.ok", "Initialization complete"})
     EXPECT_NE(log.find(step), std::string::npos) << step;
   EXPECT_LT(log.find("Shader Loaded.ok"), log.find("Initialization complete"));

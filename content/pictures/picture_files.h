@@ -1,0 +1,28 @@
+#pragma once
+// The picture files of the archive: their names (as the picture loader opens them), sizes and
+// encoders. "__" names are PNG with straight alpha; the others Radiance HDR holding the colours
+// as the 8-bit back buffer shows them (0..1, no gamma), with no alpha.
+#include <QByteArray>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+struct PictureFile {
+  std::string name;
+  int width = 0, height = 0;
+};
+
+const std::vector<PictureFile>& PictureFiles();
+
+// The backdrop file of world 0..7, e.g. "contexts_brick.hdr".
+std::string WorldPictureFile(int world);
+
+// The painted picture of a listed name; a null image for any other name.
+QImage PaintPicture(const std::string& name);
+
+QByteArray EncodePng(const QImage& image);
+QByteArray EncodeHdr(const QImage& image);
+
+// Paints `name` and writes it to `path` atomically; false with a message in `error`.
+bool WritePicture(const std::string& name, const std::string& path, std::string& error);

@@ -1,0 +1,150 @@
+// marv3tool replay STAGE SCRIPT [--trace]: plays a stage file by the puzzle rules and prints
+// the outcome as JSON.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "devtools/marv3tool/cli.h"
+#include "formats/stage_file.h"
+#include "game/puzzle/replay.h"
+
+namespace {
+
+void Append(std::string& out, const char* key, double v) {
+  char buf[64];
+  if (std::isfinite(v)) std::snprintf(buf, sizeof buf, "\"%s\":%.9g", key, v);
+  else std::snprintf(buf, sizeof buf, "\"%s\":null", key);
+  out += buf;
+}
+
+void Append(std::string& out, const char* key, long long v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "\"%s\":%lld", key, v);
+  out += buf;
+}
+
+// The scalar fields, without braces.
+std::string Scalars(const GameState& g, const RecordingHost& host, int refusedStarts) {
+  std::string out;
+  Append(out, "tick", static_cast<long long>(host.tick));
+  out += ',';
+  Append(out, "playerX", host.playerX);
+  out += ',';
+  Append(out, "playerZ", host.playerZ);
+  out += ',';
+  Append(out, "playerRow", static_cast<long long>(g.playerRow));
+  out += ',';
+  Append(out, "playerColumn", static_cast<long long>(g.playerColumn));
+  out += ',';
+  Append(out, "playerHeight", g.stage.playerHeight());
+  out += ',';
+  Append(out, "stepCount", static_cast<long long>(g.stepCount));
+  out += ',';
+  Append(out, "undoCount", static_cast<long long>(g.undoCount));
+  out += ',';
+  Append(out, "goalFilled", static_cast<long long>(g.goalFilled));
+  out += ',';
+  Append(out, "goalTotal", static_cast<long long>(g.goalTotal));
+  out += g.goalFilled == g.goalTotal ? ",\"cleared\":true," : ",\"cleared\":false,";
+  Append(out, "refusedStarts", static_cast<long long>(refusedStarts));
+  return out;
+}
+
+void AppendCells(std::string& out, const GameState& g) {
+  const StageImage& s = g.stage.image;
+  out += "\"cells\":[";
+  bool first = true;
+  for (int r = 0; r < kGridSize; ++r)
+    for (int c = 0; c < kGridSize; ++c) {
+      const int i = r * kGridSize + c;
+      const long long ints[] = {s.floor[r][c],          s.wall[r][c],          s.baggage[r][c],
+                                s.ground[r][c],         s.block1[r][c],        s.block2[r][c],
+                                s.block3[r][c]};
+      const double offsetY = g.stage.anim[i].offsetY, carryX = g.carryVelocityX[i], carryZ = g.carryVelocityZ[i];
+      const long long counters[] = {g.stage.bagMoveTicks[i], g.stage.flightTicks[i], g.stage.arrowTurnTicks[i],
+                                    g.beltMoveTicks[i]};
+      bool any = offsetY != 0.0 || carryX != 0.0 || carryZ != 0.0;
+      for (long long v : ints) any |= v != 0;
+      for (long long v : counters) any |= v != 0;
+      if (!any) continue;
+      out += first ? "{" : ",{";
+      first = false;
+      Append(out, "r", static_cast<long long>(r));
+      out += ',';
+      Append(out, "c", static_cast<long long>(c));
+      const char* intKeys[] = {"floor", "wall", "bag", "ground", "b1", "b2", "b3"};
+      for (int k = 0; k < 7; ++k) {
+        out += ',';
+        Append(out, intKeys[k], ints[k]);
+      }
+      out += ',';
+      Append(out, "offsetY", offsetY);
+      const char* counterKeys[] = {"bagMoveTicks", "flightTicks", "arrowTurnTicks", "beltMoveTicks"};
+      for (int k = 0; k < 4; ++k) {
+        out += ',';
+        Append(out, counterKeys[k], counters[k]);
+      }
+      out += ',';
+      Append(out, "carryX", carryX);
+      out += ',';
+      Append(out, "carryZ", carryZ);
+      out += '}';
+    }
+  out += ']';
+}
+
+}  // namespace
+
+int RunReplay(const Args& a) {
+  const bool trace = a.size() == 3 && a[2] == "--trace";
+  if (a.size() != 2 && !trace) return CliError("usage: replay STAGE SCRIPT [--trace]");
+  std::vector<ScriptStep> steps;
+  std::string error;
+  if (!ParseScript(a[1], steps, &error)) return CliError("replay: script " + error);
+
+  StageImage image{};
+  size_t bytes = 0;
+  const StageStatus status = ReadStageFile(a[0], image, &bytes);
+  if (status == StageStatus::CannotOpen) return CliError("replay: cannot open " + a[0]);
+  // Stage play applies no check to the content; say what is unusual and play it as it is.
+  if (status != StageStatus::Complete)
+    std::fprintf(stderr, "marv3tool: replay: warning: %s\n", StageStatusMessage(status, a[0]).c_str());
+
+  auto g = std::make_unique<GameState>();
+  RecordingHost host;
+  host.keepHistory = UsesMoveBack(steps);  // the history is written, never read, without Move back
+  LoadStage(*g, host, image);
+  size_t soundsShown = 0;
+  int refused = 0;
+  std::string line;
+  auto afterTick = [&] {
+    line = '{';
+    line += Scalars(*g, host, refused);
+    line += ",\"sounds\":[";
+    for (bool first = true; soundsShown < host.sounds.size(); ++soundsShown, first = false) {
+      if (!first) line += ',';
+      line += std::to_string(host.sounds[soundsShown].slot);
+    }
+    line += "]}\n";
+    std::fputs(line.c_str(), stdout);
+  };
+  // Refused starts count up between ticks, so the trace runs the script a step at a time.
+  for (const ScriptStep& step : steps)
+    refused += RunScript(*g, host, {step}, trace ? std::function<void()>(afterTick) : nullptr).refusedStarts;
+
+  std::string out = "{";
+  out += Scalars(*g, host, refused);
+  out += ",\"sounds\":[";
+  for (size_t i = 0; i < host.sounds.size(); ++i) {
+    out += i ? ",[" : "[";
+    out += std::to_string(host.sounds[i].tick);
+    out += ',';
+    out += std::to_string(host.sounds[i].slot);
+    out += ']';
+  }
+  out += "],";
+  AppendCells(out, *g);
+  out += "}\n";
+  std::fputs(out.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : CliError("replay: cannot write the output");
+}

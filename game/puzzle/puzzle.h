@@ -1,0 +1,85 @@
+#pragma once
+// The puzzle rules: one 60 Hz tick of stage play, starting a move, Move back and the stage-start
+// resets. Pure logic over GameState; what lives elsewhere (the player's position in the renderer
+// object, sound effects, the renderer's occluders) is reached through PuzzleHost.
+#include <cstdint>
+
+#include "game/game_state.h"
+
+class PuzzleHost {
+ public:
+  virtual ~PuzzleHost() = default;
+  // False when no renderer object exists: PuzzleTick then does nothing.
+  virtual bool HasRenderer() const = 0;
+  // The renderer object's playerX and playerZ.
+  virtual float& PlayerX() = 0;
+  virtual float& PlayerZ() = 0;
+  virtual void PlaySe(int slot) = 0;
+  // ResetOccluders, then one SubmitModel registration per entry of ListOccluders(g).
+  virtual void RegisterOccluders(const GameState& g) = 0;
+  // False when nothing will take a move back: the rules then count the history (undoCount) but
+  // copy no snapshots into it, which spares a whole stage record per move.
+  virtual bool KeepsHistory() const { return true; }
+};
+
+// Sound-effect slots the rules play.
+enum PuzzleSound : int {
+  SE_SLIDE = 1,
+  SE_SPRING = 2,
+  SE_FLOOR_BREAKS = 3,
+  SE_GOAL_FILLED = 10,
+  SE_WARP = 11,
+  SE_BELT_REVERSAL = 12,
+  SE_MAGNET = 14,
+};
+
+// Baggage held by a magnet (wall layer) and baggage thrown by a spring (block layer 1).
+inline constexpr int CapturedCode(int baggage) { return WALL_CAPTURED + baggage; }
+inline constexpr int FlyingCode(int baggage) { return FLYING_BAGGAGE + baggage; }
+
+inline constexpr int kMoveTicks = 20;
+// The walking speed: the single-precision 0.6005 widened to double.
+inline constexpr double kWalkSpeed = static_cast<double>(0.6005f);
+
+// One tick of the rules.
+void PuzzleTick(GameState& g, PuzzleHost& host);
+
+// playerRow/playerColumn from a position: trunc(trunc(position * 1.015f) / 12).
+int PlayerCellIndex(float position);
+void ComputePlayerCell(GameState& g, float playerX, float playerZ);
+
+// Grid directions of a walk: up row - 1, down row + 1, left column - 1, right column + 1.
+enum class WalkDirection { Up, Down, Left, Right };
+
+struct WalkChoice {
+  WalkDirection direction;
+  int facing;  // playerFacing in degrees
+};
+
+// The walking direction for an angle a (radians, the camera yaw already added); a is wrapped
+// into [-pi, pi] first.
+WalkChoice WalkFromAngle(double a);
+// The angle of the mouse cursor (x, y) from the centre of a back buffer of width bw and height bh,
+// plus the camera yaw.
+double PointerWalkAngle(int x, int y, int bw, int bh, float cameraYaw);
+
+// A move may start when no move runs and the player stands exactly on the ground.
+bool MayStartMove(const GameState& g);
+// Sets the velocity and tick counter of the move's axis (the caller checks MayStartMove).
+void StartMove(GameState& g, WalkDirection d);
+
+// Move back as the pause menu takes it: the stage and the player's position come back from
+// history slot 0 (when a renderer exists), the history moves one place toward the front, both
+// carry arrays are cleared, undoCount drops by one. The player's running move and every belt
+// move stop. False (nothing changed) when undoCount is 0. pauseStep, playState and the menu's
+// choice are the caller's.
+bool MoveBack(GameState& g, PuzzleHost& host);
+
+// The per-attempt resets of a stage start, after the stage file was read into g.stage.image:
+// runtime state, belts and carries cleared; the player at the start cell (also history entry 0)
+// and standing; undoCount, stepCount, elapsedTime, hudAlpha, clearCounter, animClock and walkFrame
+// 0; ticks 1; goalTotal counted; no move running; the player cell computed.
+void ResetStageAttempt(GameState& g, PuzzleHost& host);
+
+// Goal spots (floor code 2) of the stage image.
+int CountGoalSpots(const StageImage& image);

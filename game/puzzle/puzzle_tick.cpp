@@ -1,0 +1,229 @@
+// One tick of the puzzle: the order of the rules, the player's move, pushes and the history.
+#include "game/puzzle/puzzle_internal.h"
+
+#include <algorithm>
+
+namespace puzzle {
+namespace {
+
+// Extra velocity of a push by kind: 0 straight, 1 a step right, 2 up, 3 left, 4 down.
+constexpr float kPushExtraZ[5] = {0.0f, kBagSpeed, 0.0f, -kBagSpeed, 0.0f};
+constexpr float kPushExtraX[5] = {0.0f, 0.0f, -kBagSpeed, 0.0f, kBagSpeed};
+
+// (dr, dc) of arrow baggage codes 2 to 5: up, left, down, right.
+constexpr int kArrowDr[4] = {-1, 0, 1, 0};
+constexpr int kArrowDc[4] = {0, -1, 0, 1};
+
+bool AtFirstTick(const GameState& g) { return g.moveTicksX == kMoveTicks || g.moveTicksZ == kMoveTicks; }
+
+// The move direction (dr, dc) of the axis at its first tick.
+void MoveDirection(const GameState& g, int& dr, int& dc) {
+  dr = g.moveTicksX == kMoveTicks ? Sign(g.moveVelocityX) : 0;
+  dc = g.moveTicksZ == kMoveTicks ? Sign(g.moveVelocityZ) : 0;
+}
+
+// Steps 2 and 3: the floor under a starting move breaks, whether or not the move is refused.
+void BreakFloor(Tick& t) {
+  GameState& g = t.g;
+  const int r = g.playerRow, c = g.playerColumn;
+  if (!AtFirstTick(g) || !InGrid(r, c)) return;
+  StageImage& s = t.img();
+  if (s.floor[r][c] == FLOOR_CRACKED) {
+    for (int gr = r - 1; gr <= r + 1; ++gr)
+      for (int gc = c - 1; gc <= c + 1; ++gc)
+        if (InGrid(gr, gc)) s.ground[gr][gc] = GROUND_PIT;
+    s.floor[r][c] = FLOOR_HOLE;
+    t.host.PlaySe(SE_FLOOR_BREAKS);
+  }
+  if (s.floor[r][c] == FLOOR_CRUMBLING) {
+    s.floor[r][c] = FLOOR_NONE;
+    t.host.PlaySe(SE_FLOOR_BREAKS);
+  }
+}
+
+// Step 6: what the target cell refuses to the player.
+bool PlayerRefused(const StageImage& s, int tr, int tc, int dr, int dc) {
+  const int wall = WallAt(s, tr, tc);
+  // Walls and magnets stop the player, and so does captured baggage (9 and above); a passable
+  // wall does not.
+  if (wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9) return true;
+  const int floor = FloorAt(s, tr, tc);
+  if (floor == FLOOR_HOLE) return true;
+  if (floor >= FLOOR_BELT_UP && floor <= FLOOR_BELT_LEFT && HoldsBaggage(s, tr, tc)) return true;
+  return (floor == FLOOR_ONE_WAY_UP && dr > 0) || (floor == FLOOR_ONE_WAY_DOWN && dr < 0) ||
+         (floor == FLOOR_ONE_WAY_LEFT && dc > 0) || (floor == FLOOR_ONE_WAY_RIGHT && dc < 0);
+}
+
+// Step 7: the push kind for the baggage on T, or -1 when the push is refused.
+int PushKind(const StageImage& s, int tr, int tc, int dr, int dc) {
+  const int code = BaggageAt(s, tr, tc);
+  if (code >= BAGGAGE_ARROW_UP && code <= BAGGAGE_ARROW_RIGHT) {
+    const int ar = kArrowDr[code - BAGGAGE_ARROW_UP], ac = kArrowDc[code - BAGGAGE_ARROW_UP];
+    if (ar == -dr && ac == -dc) return -1;
+    if (ar != dr || ac != dc) {
+      // Across the move: one cell diagonally; the cells passed on the way are not tested.
+      if (HoldsWallOrBaggage(s, tr + dr + ar, tc + dc + ac)) return -1;
+      return ac > 0 ? 1 : ar < 0 ? 2 : ac < 0 ? 3 : 4;
+    }
+    if (HoldsWallOrBaggage(s, tr + dr, tc + dc)) return -1;
+    return dc > 0 ? 1 : 0;
+  }
+  return HoldsWallOrBaggage(s, tr + dr, tc + dc) ? -1 : 0;
+}
+
+struct PushStart {
+  bool pushed = false;
+  int cell = 0;
+};
+
+// Steps 6 to 9: refusals, push kind, magnets, the push.
+PushStart TestMoveAndPush(Tick& t) {
+  GameState& g = t.g;
+  StageImage& s = t.img();
+  PushStart push;
+  const bool first = AtFirstTick(g);
+  int dr = 0, dc = 0, tr = 0, tc = 0, kind = 0;
+  bool targetHeldBaggage = false;
+  if (first) {
+    MoveDirection(g, dr, dc);
+    tr = g.playerRow + dr;
+    tc = g.playerColumn + dc;
+    if (PlayerRefused(s, tr, tc, dr, dc)) {
+      StopPlayer(g);
+    } else if (HoldsBaggage(s, tr, tc)) {
+      targetHeldBaggage = true;
+      kind = PushKind(s, tr, tc, dr, dc);
+      if (kind < 0) StopPlayer(g);
+    }
+  }
+  CaptureByMagnets(t);
+  if (!first || !AtFirstTick(g) || !targetHeldBaggage) return push;
+  if (!HoldsBaggage(s, tr, tc)) {
+    // The magnet took the baggage just now: the player does not walk into it.
+    StopPlayer(g);
+    return push;
+  }
+  CellAnim& a = t.anim(tr, tc);
+  const double vz = kPushExtraZ[kind] + g.moveVelocityZ;
+  const double vx = kPushExtraX[kind] + g.moveVelocityX;
+  g.lastPushVelocityZ = static_cast<float>(vz);
+  g.lastPushVelocityX = static_cast<float>(vx);
+  a.velocityZ = std::clamp(static_cast<float>(vz), -kBagSpeed, kBagSpeed);
+  a.velocityX = std::clamp(static_cast<float>(vx), -kBagSpeed, kBagSpeed);
+  push.pushed = true;
+  push.cell = Index(tr, tc);
+  g.stage.bagMoveTicks[push.cell] = kMoveTicks;
+  return push;
+}
+
+// Step 10: the state before the move goes into the history, the pushed baggage at rest.
+void PushHistory(Tick& t, const PushStart& push) {
+  GameState& g = t.g;
+  if (!AtFirstTick(g) || (g.moveVelocityX == 0.0 && g.moveVelocityZ == 0.0)) return;
+  g.undoCount = std::min(g.undoCount + 1, kUndoMax);
+  if (!t.host.KeepsHistory()) return;
+  // The position the move starts from, so that Move back puts the player exactly there.
+  g.ShiftHistoryAndStore(t.playerX, t.playerZ);
+  if (!push.pushed) return;
+  StageRecord& slot = g.HistorySlot(0);
+  CellAnim& a = slot.anim[push.cell];
+  a.offsetX = a.offsetZ = 0.0f;
+  a.velocityX = a.velocityZ = 0.0f;
+  slot.bagMoveTicks[push.cell] = 0;
+}
+
+// Step 11.
+void MovePlayer(Tick& t) {
+  GameState& g = t.g;
+  if (g.moveVelocityX != 0.0 || g.moveVelocityZ != 0.0) g.walkFrame = (g.walkFrame + 1) % 24;
+  if (g.moveVelocityZ != 0.0 && g.moveTicksZ > 0) {
+    t.playerZ = static_cast<float>(t.playerZ + g.moveVelocityZ);
+    g.moveTicksZ -= 1;
+  }
+  if (g.moveVelocityX != 0.0 && g.moveTicksX > 0) {
+    t.playerX = static_cast<float>(t.playerX + g.moveVelocityX);
+    g.moveTicksX -= 1;
+  }
+}
+
+// Step 12: a move that ends on a belt reversal turns every belt around.
+void ReverseBelts(Tick& t) {
+  GameState& g = t.g;
+  if (g.moveTicksX != 0 || g.moveTicksZ != 0 || (g.moveVelocityX == 0.0 && g.moveVelocityZ == 0.0)) return;
+  if (FloorAt(t.img(), g.playerRow, g.playerColumn) != FLOOR_BELT_REVERSAL) return;
+  t.host.PlaySe(SE_BELT_REVERSAL);
+  for (auto& row : t.img().floor)
+    for (int8_t& f : row) {
+      if (f == FLOOR_BELT_UP || f == FLOOR_BELT_DOWN) f = static_cast<int8_t>(FLOOR_BELT_UP + FLOOR_BELT_DOWN - f);
+      else if (f == FLOOR_BELT_RIGHT || f == FLOOR_BELT_LEFT) f = static_cast<int8_t>(FLOOR_BELT_RIGHT + FLOOR_BELT_LEFT - f);
+    }
+}
+
+// Step 20: a move ends on the cell the position reaches, snapped to it.
+void EndMove(Tick& t) {
+  GameState& g = t.g;
+  for (int axis = 0; axis < 2; ++axis) {
+    double& v = axis == 0 ? g.moveVelocityZ : g.moveVelocityX;
+    const int ticks = axis == 0 ? g.moveTicksZ : g.moveTicksX;
+    if (v == 0.0 || ticks != 0) continue;
+    v = 0.0;
+    g.stepCount += 1;
+    ComputePlayerCell(g, t.playerX, t.playerZ);
+    t.playerX = static_cast<float>(g.playerRow * 12.0);
+    t.playerZ = static_cast<float>(g.playerColumn * 12.0);
+  }
+}
+
+// Step 21: standing where there is no floor, the player falls.
+void Fall(Tick& t) {
+  GameState& g = t.g;
+  if (FloorAt(t.img(), g.playerRow, g.playerColumn) != FLOOR_NONE || g.moveTicksX != 0 || g.moveTicksZ != 0) return;
+  StopPlayer(g);
+  g.stage.playerHeight() -= kBagSpeed;
+}
+
+// Step 22: the warp sends the player back to the start and empties the history.
+void Warp(Tick& t) {
+  GameState& g = t.g;
+  if (FloorAt(t.img(), g.playerRow, g.playerColumn) != FLOOR_WARP || (g.moveTicksX != 0 && g.moveTicksZ != 0)) return;
+  t.host.PlaySe(SE_WARP);
+  if (t.host.KeepsHistory()) g.StoreWarpHistory(t.playerX, t.playerZ);
+  g.undoCount = 0;
+  t.playerX = static_cast<float>(t.img().startRow * 12.0);
+  t.playerZ = static_cast<float>(t.img().startColumn * 12.0);
+  StopPlayer(g);
+}
+
+}  // namespace
+}  // namespace puzzle
+
+int PlayerCellIndex(float position) { return static_cast<int>(position * 1.015f) / 12; }
+
+void ComputePlayerCell(GameState& g, float playerX, float playerZ) {
+  g.playerRow = PlayerCellIndex(playerX);
+  g.playerColumn = PlayerCellIndex(playerZ);
+}
+
+void PuzzleTick(GameState& g, PuzzleHost& host) {
+  using namespace puzzle;
+  if (!host.HasRenderer()) return;
+  Tick t{g, host, host.PlayerX(), host.PlayerZ()};
+  ComputePlayerCell(g, t.playerX, t.playerZ);  // 1
+  BreakFloor(t);                               // 2, 3
+  SinkOverNoFloor(t);                          // 4
+  StartBelts(t);                               // 5
+  const PushStart push = TestMoveAndPush(t);   // 6 to 9
+  PushHistory(t, push);                        // 10
+  MovePlayer(t);                               // 11
+  ReverseBelts(t);                             // 12
+  MoveBaggage(t);                              // 13
+  TurnArrowsAndFloors(t);                      // 14
+  MoveBelts(t);                                // 15
+  FillHoles(t);                                // 16
+  FlySprings(t);                               // 17
+  LaunchSprings(t);                            // 18
+  CountGoals(t);                               // 19
+  EndMove(t);                                  // 20
+  Fall(t);                                     // 21
+  Warp(t);                                     // 22
+}

@@ -1,0 +1,238 @@
+// Objects in motion: ice, belts, belt reversal, holes, sinking, magnets, turning arrows.
+#include <gtest/gtest.h>
+
+#include "game/puzzle/tests/puzzle_fixture.h"
+
+namespace {
+
+// A room whose rows 0 to 4 are given; the player starts at (2, column).
+Puzzle Row2(int column, const std::string& floor2, const std::string& wall2 = "", const std::string& bag2 = "") {
+  StageLayout s;
+  s.row = 2;
+  s.column = column;
+  const std::string plain(floor2.size(), '-');
+  s.floor = plain + "/" + plain + "/" + floor2 + "/" + plain + "/" + plain;
+  s.wall = "//" + wall2;
+  s.baggage = "//" + bag2;
+  return Puzzle(s);
+}
+
+TEST(Motion, IceSlidesInBothPassDirections) {
+  // To the right the next cell comes later in the column pass: each slide step starts at once.
+  Puzzle right = Row2(1, "---II---", "......#", "..B");
+  right.Run("R t19");
+  EXPECT_EQ(right.Bag(2, 2), BAGGAGE_PLAIN);
+  right.Run("t1");
+  EXPECT_EQ(right.Bag(2, 3), BAGGAGE_PLAIN);
+  right.Run("t18");
+  EXPECT_EQ(right.Bag(2, 3), BAGGAGE_PLAIN);
+  right.Run("t1");  // tick 39
+  EXPECT_EQ(right.Bag(2, 4), BAGGAGE_PLAIN);
+  right.Run("t19");  // tick 58
+  EXPECT_EQ(right.Bag(2, 5), BAGGAGE_PLAIN);
+  right.Run("t30");
+  EXPECT_EQ(right.Bag(2, 5), BAGGAGE_PLAIN);
+  EXPECT_EQ(right.SoundTicks(SE_SLIDE), std::vector<int64_t>{20});
+  EXPECT_EQ(right.g->carryVelocityZ[2 * 60 + 5], 0.6f);
+
+  // To the left the next step waits for the next tick.
+  Puzzle left = Row2(6, "---II---", ".#", ".....B");
+  left.Run("L t20");
+  EXPECT_EQ(left.Bag(2, 4), BAGGAGE_PLAIN);
+  left.Run("t19");
+  EXPECT_EQ(left.Bag(2, 4), BAGGAGE_PLAIN);
+  left.Run("t1");  // tick 40
+  EXPECT_EQ(left.Bag(2, 3), BAGGAGE_PLAIN);
+  left.Run("t20");  // tick 60
+  EXPECT_EQ(left.Bag(2, 2), BAGGAGE_PLAIN);
+  EXPECT_EQ(left.SoundTicks(SE_SLIDE), std::vector<int64_t>{20});
+
+  // A blocked cell beyond the ice stops the baggage on the ice.
+  Puzzle blocked = Row2(1, "---I---", "....#", "..B");
+  blocked.Run("R t60");
+  EXPECT_EQ(blocked.Bag(2, 3), BAGGAGE_PLAIN);
+  EXPECT_TRUE(blocked.SoundTicks(SE_SLIDE).empty());
+}
+
+TEST(Motion, BeltsCarryOneCellPerTwentyTicks) {
+  Puzzle p = Row2(0, "-rr---");
+  p.g->stage.image.baggage[2][1] = BAGGAGE_PLAIN;
+  p.host.playerX = 48.0f;  // out of the way, on row 4
+  p.Run("t19");
+  EXPECT_EQ(p.Bag(2, 1), BAGGAGE_PLAIN);
+  EXPECT_NEAR(p.Anim(2, 1).offsetZ, 11.4f, 1e-4);
+  p.Run("t1");
+  EXPECT_EQ(p.Bag(2, 2), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.Anim(2, 1).offsetZ, 0.0f);
+  p.Run("t19");
+  EXPECT_EQ(p.Bag(2, 2), BAGGAGE_PLAIN);
+  p.Run("t1");  // tick 40
+  EXPECT_EQ(p.Bag(2, 3), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.g->carryVelocityZ[2 * 60 + 3], 0.6f);
+  p.Run("t40");
+  EXPECT_EQ(p.Bag(2, 3), BAGGAGE_PLAIN);
+
+  // A wall on the destination: the belt waits.
+  Puzzle walled = Row2(0, "-r----", "..#", ".B");
+  walled.host.playerX = 48.0f;
+  walled.Run("t60");
+  EXPECT_EQ(walled.Bag(2, 1), BAGGAGE_PLAIN);
+  EXPECT_EQ(walled.g->beltMoveTicks[2 * 60 + 1], 0);
+}
+
+TEST(Motion, BeltWaitsWhileThePlayerStandsOnItsDestination) {
+  // The player leaves column 9 to the left; the cell changes after the 3rd tick of the move.
+  Puzzle p = Row2(9, "----------l---", "", "..........B");
+  p.Run("t10");
+  EXPECT_EQ(p.Bag(2, 10), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.g->beltMoveTicks[2 * 60 + 10], 0);
+  p.Run("L t22");  // ticks 11 to 32: the belt starts in tick 14
+  EXPECT_EQ(p.Bag(2, 10), BAGGAGE_PLAIN);
+  p.Run("t1");
+  EXPECT_EQ(p.Bag(2, 9), BAGGAGE_PLAIN);
+}
+
+TEST(Motion, BeltStopsAPlayerWalkingTowardIt) {
+  // Baggage reaches the belt at column 10 in tick 20; in tick 21 the player walking right from
+  // column 8 has just entered column 9, the belt's destination.
+  Puzzle p = Row2(8, "----------ll--", "", "...........B");
+  p.Run("t2 R t19");
+  EXPECT_EQ(p.Bag(2, 10), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.g->playerColumn, 9);
+  EXPECT_EQ(p.g->moveTicksZ, 0);
+  EXPECT_EQ(p.g->moveVelocityZ, 0.0);
+  float z = 96.0f;
+  for (int i = 0; i < 18; ++i) z = static_cast<float>(z + kWalkSpeed);
+  EXPECT_EQ(p.host.playerZ, z);
+  p.Run("t30");
+  EXPECT_EQ(p.g->stepCount, 0);
+  EXPECT_EQ(p.Bag(2, 10), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.host.playerZ, z);
+}
+
+TEST(Motion, BeltReversal) {
+  StageLayout s;
+  s.row = 2, s.column = 3;
+  s.floor = "------/------/----R-/------/-rdlu-";
+  s.baggage = "////.B";
+  s.wall = "////..#";
+  Puzzle p(s);
+  p.Run("R t19");
+  EXPECT_EQ(p.Floor(4, 1), FLOOR_BELT_RIGHT);
+  p.Run("t1");
+  EXPECT_EQ(p.SoundTicks(SE_BELT_REVERSAL), std::vector<int64_t>{20});
+  EXPECT_EQ(p.Floor(4, 1), FLOOR_BELT_LEFT);
+  EXPECT_EQ(p.Floor(4, 2), FLOOR_BELT_UP);
+  EXPECT_EQ(p.Floor(4, 3), FLOOR_BELT_RIGHT);
+  EXPECT_EQ(p.Floor(4, 4), FLOOR_BELT_DOWN);
+  // The belt at (4, 1), which waited for the wall, now runs left.
+  p.Run("t20");
+  EXPECT_EQ(p.Bag(4, 0), BAGGAGE_PLAIN);
+}
+
+TEST(Motion, HolesFillAndFloorlessCellsSwallow) {
+  Puzzle hole = Row2(1, "---H--", "", "..B");
+  hole.Run("R t38");
+  EXPECT_EQ(hole.Floor(2, 3), FLOOR_HOLE);
+  EXPECT_EQ(hole.Bag(2, 3), BAGGAGE_PLAIN);
+  hole.Run("t1");  // tick 39: the 20th tick of sinking
+  EXPECT_EQ(hole.Floor(2, 3), FLOOR_FILLED_HOLE);
+  EXPECT_EQ(hole.Bag(2, 3), 0);
+  EXPECT_EQ(hole.Anim(2, 3).offsetY, 0.0f);
+  hole.Run("R t20");
+  EXPECT_EQ(hole.g->playerColumn, 3);
+
+  Puzzle none = Row2(1, "---.--", "", "..B");
+  none.Run("R t186");
+  EXPECT_EQ(none.Bag(2, 3), BAGGAGE_PLAIN);
+  none.Run("t1");  // the 167th tick of sinking
+  EXPECT_EQ(none.Bag(2, 3), 0);
+  EXPECT_LT(none.Anim(2, 3).offsetY, -100.0f);
+}
+
+TEST(Motion, MagnetsCaptureBaggageThatComesNextToThem) {
+  StageLayout s;
+  s.row = 2, s.column = 1;
+  s.floor = "------/------/---G--/------";
+  s.wall = "/...M/...../...M";
+  s.baggage = "//..B";
+  Puzzle p(s);
+  p.Run("R t20");
+  EXPECT_EQ(p.Bag(2, 3), BAGGAGE_PLAIN);
+  p.Run("t1");
+  EXPECT_EQ(p.Bag(2, 3), 0);
+  EXPECT_EQ(p.Wall(2, 3), CapturedCode(BAGGAGE_PLAIN));
+  EXPECT_EQ(p.SoundTicks(SE_MAGNET), std::vector<int64_t>{21});  // once, between two magnets
+  EXPECT_EQ(p.g->goalFilled, 1);  // captured baggage fills its goal spot
+  // Captured baggage stops the player.
+  p.Run("R t20");
+  EXPECT_EQ(p.g->stepCount, 1);
+}
+
+TEST(Motion, PushRefusedWhenTheMagnetTakesTheBaggageFirst) {
+  // The baggage ends its move beside the magnet in tick 20; the next push starts in tick 21,
+  // the tick the magnet takes it.
+  StageLayout s;
+  s.row = 2, s.column = 1;
+  s.floor = "------/------/------/------";
+  s.wall = "/...M";
+  s.baggage = "//..B";
+  Puzzle p(s);
+  p.Run("R t20 R t20");
+  EXPECT_EQ(p.Wall(2, 3), CapturedCode(BAGGAGE_PLAIN));
+  EXPECT_EQ(p.g->stepCount, 1);
+  EXPECT_EQ(p.host.playerZ, 24.0f);
+  EXPECT_EQ(p.g->undoCount, 1);
+}
+
+TEST(Motion, ArrowsTurnEvery201Ticks) {
+  Puzzle p = Row2(0, "------", "", "...^");
+  const struct {
+    int ticks;
+    int code;
+  } turns[] = {{200, 2}, {1, 3}, {201, 4}, {201, 5}, {200, 5}, {1, 2}};
+  for (const auto& k : turns) {
+    p.RunTicks(k.ticks);
+    EXPECT_EQ(p.Bag(2, 3), k.code) << p.host.tick;
+  }
+  // Captured arrows turn too; the counter restarts with every move end.
+  Puzzle q = Row2(0, "------", "....M", "...<");
+  q.Run("t200");
+  EXPECT_EQ(q.Wall(2, 3), CapturedCode(BAGGAGE_ARROW_LEFT));
+  q.Run("t1");
+  EXPECT_EQ(q.Wall(2, 3), CapturedCode(BAGGAGE_ARROW_DOWN));
+}
+
+TEST(Motion, TwoArrivalsOnOneCellKeepBothBaggage) {
+  // A push down and a belt to the right both reach (2, 2) in tick 20.
+  StageLayout s;
+  s.row = 0, s.column = 2;
+  s.floor = "-----/-----/-r---/-----";
+  s.baggage = "/..B/.B";
+  Puzzle p(s);
+  p.Run("D t20");
+  EXPECT_EQ(p.Bag(2, 2), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.Bag(2, 1), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.BaggageCount(), 2);
+  p.Run("t40");
+  EXPECT_EQ(p.BaggageCount(), 2);
+}
+
+TEST(Motion, FloorModelsTurn) {
+  Puzzle p = Row2(0, "-udrlWR");
+  p.Run("t360");
+  EXPECT_EQ(p.Anim(2, 1).floorAngleZ, 0.0f);
+  EXPECT_EQ(p.Anim(2, 2).floorAngleZ, 0.0f);
+  EXPECT_EQ(p.Anim(2, 3).floorAngleX, 0.0f);
+  p.Run("t1");
+  EXPECT_EQ(p.Anim(2, 1).floorAngleZ, 1.0f);
+  EXPECT_EQ(p.Anim(2, 2).floorAngleZ, 359.0f);
+  EXPECT_EQ(p.Anim(2, 3).floorAngleX, 1.0f);
+  EXPECT_EQ(p.Anim(2, 4).floorAngleX, 359.0f);
+  // Warp: y + 2, x - 3, z + 4 a tick; belt reversal: y + 4, x - 2, z + 3.
+  EXPECT_EQ(p.Anim(2, 5).floorAngleY, static_cast<float>(361 * 2 % 360));
+  EXPECT_EQ(p.Anim(2, 5).floorAngleX, static_cast<float>((3600 - 361 * 3) % 360));
+  EXPECT_EQ(p.Anim(2, 6).floorAngleZ, static_cast<float>(361 * 3 % 360));
+}
+
+}  // namespace

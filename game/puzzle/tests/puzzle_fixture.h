@@ -1,0 +1,41 @@
+#pragma once
+// A small stage in play for the rule tests.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/puzzle/replay.h"
+
+// Layers as rows of the stage text form separated by '/', e.g. "-----/--G--".
+struct StageLayout {
+  int row = 0, column = 0;  // start cell
+  std::string floor, wall, baggage, ground, block1;
+  int world = 0;
+};
+
+std::string StageTextOf(const StageLayout& layout);
+
+class Puzzle {
+ public:
+  explicit Puzzle(const StageLayout& layout);
+
+  // Runs a script (see replay.h); refused starts add up in refusedStarts.
+  void Run(const std::string& script);
+  void RunTicks(int n);
+
+  int Floor(int r, int c) const { return g->stage.image.floor[r][c]; }
+  int Wall(int r, int c) const { return g->stage.image.wall[r][c]; }
+  int Bag(int r, int c) const { return g->stage.image.baggage[r][c]; }
+  int Block1(int r, int c) const { return g->stage.image.block1[r][c]; }
+  CellAnim& Anim(int r, int c) { return g->stage.anim[r * kGridSize + c]; }
+  // Ticks at which sound `slot` played.
+  std::vector<int64_t> SoundTicks(int slot) const;
+  // Every baggage of the stage: loose, captured or thrown.
+  int BaggageCount() const;
+
+  // Taken from a pool: a new GameState costs a page fault per 4 KiB of its history.
+  std::unique_ptr<GameState, void (*)(GameState*)> g;
+  RecordingHost host;
+  int refusedStarts = 0;
+};

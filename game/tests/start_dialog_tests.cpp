@@ -1,0 +1,208 @@
+// The start screen and the language dialog, driven offscreen.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "formats/save_data.h"
+#include "game/marrowvale3_app.h"
+#include "game/qt_startup_shell.h"
+#include "game/start_dialogs.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "start_dialog_tests";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+SaveData Record(int language) {
+  SaveData r;
+  SetSaveDataDefaults(r);
+  r.language = static_cast<uint16_t>(language);
+  return r;
+}
+
+// Shows the dialog, sends a key to the widget that has the focus and returns the result.
+int AfterKey(QDialog& dialog, Qt::Key key) {
+  dialog.open();
+  QApplication::processEvents();
+  QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+  QTest::keyClick(target, key);
+  EXPECT_FALSE(dialog.isVisible());
+  return dialog.result();
+}
+
+int AfterClick(QDialog& dialog, QPushButton* button) {
+  dialog.open();
+  QApplication::processEvents();
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  return dialog.result();
+}
+
+TEST(StartScreen, TextsByLanguageAndTemplateOutsideTheTable) {
+  EnsureApp();
+  SaveData english = Record(1);
+  CSelect dialog(english);
+  EXPECT_EQ(dialog.windowTitle(), "Startup screen");
+  const char* want[kStartControls] = {"Exit Game", "Start Game", "Open Settings", "Open Manual", "Open Map Tool",
+                                      "Language Change"};
+  for (int c = 0; c < kStartControls; ++c) EXPECT_EQ(dialog.button(StartScreenControl(c))->text(), want[c]);
+  EXPECT_EQ(dialog.button(kStartIdOk)->objectName(), "IDOK");
+  EXPECT_EQ(dialog.button(kStart1004)->objectName(), "1004");
+
+  SaveData khmer = Record(11);
+  EXPECT_EQ(CSelect(khmer).windowTitle(), QString::fromUtf8("ស្តារថ្ពាល់"));
+  SaveData outside = Record(12);
+  CSelect plain(outside);
+  EXPECT_EQ(plain.windowTitle(), "Dialog");
+  for (int c = 0; c < kStartControls; ++c) EXPECT_EQ(plain.button(StartScreenControl(c))->text(), "Button1");
+}
+
+TEST(StartScreen, ButtonsKeysAndCloseBox) {
+  EnsureApp();
+  SaveData r = Record(1);
+  const StartChoice byControl[kStartControls] = {START_EXIT_GAME,     START_PLAY,          START_OPEN_SETTINGS,
+                                                 START_OPEN_MANUAL,   START_OPEN_MAP_TOOL, START_CHANGE_LANGUAGE};
+  for (int c = 0; c < kStartControls; ++c) {
+    CSelect dialog(r);
+    EXPECT_EQ(AfterClick(dialog, dialog.button(StartScreenControl(c))), byControl[c]) << c;
+  }
+  {
+    CSelect dialog(r);
+    EXPECT_EQ(AfterKey(dialog, Qt::Key_Return), START_EXIT_GAME);
+  }
+  {
+    CSelect dialog(r);
+    EXPECT_EQ(AfterKey(dialog, Qt::Key_Escape), START_OPEN_SETTINGS);
+  }
+  CSelect dialog(r);
+  dialog.open();
+  QApplication::processEvents();
+  dialog.close();
+  EXPECT_EQ(dialog.result(), START_OPEN_SETTINGS);
+}
+
+// Every text fits its button in every language, and the buttons keep the template's order.
+TEST(StartScreen, TextsFitTheirButtons) {
+  EnsureApp();
+  for (int lang = 0; lang <= 12; ++lang) {
+    SaveData r = Record(lang);
+    CSelect dialog(r);
+    for (int c = 0; c < kStartControls; ++c) {
+      QPushButton* b = dialog.button(StartScreenControl(c));
+      EXPECT_GE(b->width(), b->sizeHint().width()) << lang << " " << c;
+      EXPECT_TRUE(dialog.rect().contains(b->geometry())) << lang << " " << c;
+    }
+    EXPECT_LT(dialog.button(kStart1000)->x(), dialog.button(kStart1001)->x());
+    EXPECT_LT(dialog.button(kStart1000)->y(), dialog.button(kStart1002)->y());
+    EXPECT_LT(dialog.button(kStart1002)->y(), dialog.button(kStartIdOk)->y());
+  }
+}
+
+TEST(LanguageDialog, EachButtonStoresItsLanguage) {
+  EnsureApp();
+  SaveData r = Record(7);
+  CLangSelect1 probe(r);
+  EXPECT_EQ(probe.windowTitle(), QString::fromUtf8("Marrowvale 3 言語選択/Language Selection"));
+  for (int i = 0; i < kLanguageButtons; ++i) {
+    r.language = 99;
+    CLangSelect1 dialog(r);
+    QPushButton* b = dialog.button(i);
+    EXPECT_GE(b->width(), b->sizeHint().width()) << i;
+    EXPECT_EQ(AfterClick(dialog, b), 0);
+    EXPECT_EQ(r.language, kLanguageDialogButtons[i].language) << b->text().toStdString();
+  }
+  EXPECT_EQ(probe.button(0)->text(), QString::fromUtf8("日本語"));
+  EXPECT_EQ(probe.button(11)->text(), QString::fromUtf8("ខ្មែរ"));
+}
+
+TEST(LanguageDialog, EnterChoosesJapaneseEscapeChangesNothing) {
+  EnsureApp();
+  SaveData r = Record(7);
+  {
+    CLangSelect1 dialog(r);
+    AfterKey(dialog, Qt::Key_Escape);
+    EXPECT_EQ(r.language, 7);
+  }
+  {
+    CLangSelect1 dialog(r);
+    dialog.open();
+    QApplication::processEvents();
+    dialog.close();
+    EXPECT_EQ(r.language, 7);
+  }
+  CLangSelect1 dialog(r);
+  AfterKey(dialog, Qt::Key_Return);
+  EXPECT_EQ(r.language, 0);
+}
+
+// Answers every modal window that appears while `run` runs, once each.
+void AnswerModals(const std::function<void()>& run, const std::function<void(QWidget*)>& answer) {
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w == nullptr || w->property("answered").toBool()) return;
+    w->setProperty("answered", true);
+    answer(w);
+  });
+  timer.start();
+  run();
+}
+
+// The real dialogs and launcher: the settings tool (here a script that saves Korean through
+// marv3tool, with a size beyond the screen) is started from the executable's folder and waited
+// for; the size message follows and the start screen comes back in the language it saved.
+TEST(StartUpOnTheDesktop, SettingsToolRoundTrip) {
+  EnsureApp();
+  TempExeFolder exe;
+  SaveData r = Record(1);
+  r.languageChosen = 1;
+  ASSERT_TRUE(WriteSaveData(r));
+  const std::string tool = exe.path() + kSettingsToolName;
+  const std::string script = "#!/bin/sh\nexec '" + BuiltBinFolder() + "marv3tool' record set '" + exe.path() +
+                             "' language=3 screenWidth=16000 screenHeight=9000 >/dev/null\n";
+  WriteBytes(tool, std::vector<uint8_t>(script.begin(), script.end()));
+  ASSERT_EQ(chmod(tool.c_str(), 0755), 0);
+
+  QtStartupShell shell;
+  const ScreenSize screen = shell.PrimaryScreenSize();
+  const bool small = screen.width < 1600 || screen.height < 900;
+  CMarrowvale3App app(shell, [](SaveData&) { return std::unique_ptr<GameFrame>(); });
+  QStringList seen;
+  int startScreens = 0;
+  AnswerModals([&] { app.InitInstance(); },
+               [&](QWidget* w) {
+                 if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                   seen << box->text();
+                   box->accept();
+                 } else if (auto* select = qobject_cast<CSelect*>(w)) {
+                   seen << select->windowTitle();
+                   select->button(++startScreens == 1 ? kStart1001 : kStartIdOk)->click();
+                 } else {
+                   w->close();
+                 }
+               });
+  EXPECT_EQ(app.exitCode(), 0);
+  QStringList want;
+  if (small) want << QString::fromUtf8(ScreenSizeMessage(1));
+  want << "Startup screen" << QString::fromUtf8(ScreenSizeMessage(3)) << QString::fromUtf8("시작 화면");
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(app.record().language, 3);
+  EXPECT_EQ(app.record().screenWidth, 1600);
+}
+
+}  // namespace

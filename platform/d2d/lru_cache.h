@@ -1,0 +1,48 @@
+#pragma once
+// A least-recently-used map of fixed capacity: a lookup or insert makes the entry the newest, an
+// insert beyond the capacity destroys the oldest entry.
+#include <cstddef>
+#include <list>
+#include <unordered_map>
+#include <utility>
+
+template <class Key, class Value, class Hash = std::hash<Key>>
+class LruCache {
+ public:
+  explicit LruCache(size_t capacity) : capacity_(capacity ? capacity : 1) {}
+
+  // The entry, now the newest; null when absent.
+  Value* Find(const Key& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return &it->second->second;
+  }
+
+  // Adds or replaces the entry and returns it.
+  Value& Insert(const Key& key, Value value) {
+    if (Value* v = Find(key)) {
+      *v = std::move(value);
+      return *v;
+    }
+    if (order_.size() >= capacity_) {
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+    order_.emplace_front(key, std::move(value));
+    index_[key] = order_.begin();
+    return order_.front().second;
+  }
+
+  void Clear() {
+    index_.clear();
+    order_.clear();
+  }
+  size_t size() const { return order_.size(); }
+  size_t capacity() const { return capacity_; }
+
+ private:
+  size_t capacity_;
+  std::list<std::pair<Key, Value>> order_;
+  std::unordered_map<Key, typename std::list<std::pair<Key, Value>>::iterator, Hash> index_;
+};

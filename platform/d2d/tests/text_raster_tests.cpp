@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/d2d/text_raster.h"
+#include "platform/d2d/text_rules.h"
+
+namespace {
+
+// The loading message of each language.
+const char* const kSamples[12] = {
+    "各種初期化データや設定読み込み中。お待ちください。",
+    "Please wait while initialization data and settings are being read.",
+    "正在读取初始化数据和设置。请稍候。",
+    "각종 초기화 데이터나 설정 읽어들이는 중. 기다려주세요.",
+    "Veuillez patienter pendant le chargement des données ou des paramètres d'initialisation.",
+    "Attendere. Caricamento dei dati e delle impostazioni d'inizializzazione in corso.",
+    "Se están cargando varios datos y configuraciones de inicialización. Espere.",
+    "Carregando vários dados e configurações de inicialização. Aguarde.",
+    "جاري تحميل بيانات التهيئة والإعدادات. الرجاء الانتظار.",
+    "ہم معلومات اور سہولت کا جائزہ لے رہے ہیں ۔ برائے مہربانی انتظار کریں ۔",
+    "အစသို့ပြောင်းလဲခြင်းအချက်အလက်နဲ့ဆက်တင်ကိုဖတ်နေတုန်းမှာစောင့်ပေးပါ။",
+    "កំពុងផ្ទុកទិន្នន័យចាប់ផ្ដើមនិងការកំណត់ផ្សេងៗសូមរង់ចាំមួយភ្លែត។",
+};
+
+TextRunFont FontFor(int language) {
+  TextRunFont f;
+  f.families = FontFamiliesForFace(FontFaceForLanguage(language));
+  return f;
+}
+
+int InkPixels(const TextRunImage& im) {
+  return static_cast<int>(std::count_if(im.coverage.begin(), im.coverage.end(), [](uint8_t c) { return c > 128; }));
+}
+
+// First row with ink among columns [x0, x1).
+int TopInkRow(const TextRunImage& im, int x0, int x1) {
+  for (int y = 0; y < im.height; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (im.coverage[size_t(y) * im.width + x] > 128) return y;
+  return im.height;
+}
+
+class TextRaster : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureTextRasterizer(); }
+};
+
+TEST_F(TextRaster, EveryLanguageHasItsGlyphsAndInk) {
+  for (int lang = 0; lang < 12; ++lang) {
+    const TextRunFont font = FontFor(lang);
+    EXPECT_TRUE(FontCoversText(font, kSamples[lang])) << "language " << lang;
+    TextRunImage im = RasterizeTextRun(kSamples[lang], font, kTextBoxWidth);
+    ASSERT_GT(im.width, 100) << lang;
+    EXPECT_GT(InkPixels(im), 200) << lang;
+    EXPECT_LE(im.width, kTextBoxWidth + 4) << lang;
+    EXPECT_LT(im.height, 100) << lang;  // one line
+    EXPECT_GE(im.left, -2) << lang;
+  }
+}
+
+TEST_F(TextRaster, LongTextWrapsInsideTheBox) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "wrapping ";
+  TextRunImage one = RasterizeTextRun("wrapping", FontFor(1), kTextBoxWidth);
+  TextRunImage many = RasterizeTextRun(words, FontFor(1), kTextBoxWidth);
+  EXPECT_LE(many.left + many.width, kTextBoxWidth + 4);
+  EXPECT_GT(many.height, 3 * (one.height - 4));
+  EXPECT_TRUE(RasterizeTextRun("   ", FontFor(1), kTextBoxWidth).coverage.empty());
+}
+
+TEST_F(TextRaster, ArabicRunsRightToLeft) {
+  // Logical order: four alefs (tall strokes), spaces, one beh (low). Drawn right to left, the
+  // beh ends up on the left and the alefs on the right.
+  const std::string text = "اااا          ب";
+  TextRunImage im = RasterizeTextRun(text, FontFor(8), kTextBoxWidth);
+  ASSERT_GT(im.width, 30);
+  const int third = im.width / 3;
+  EXPECT_LT(TopInkRow(im, 2 * third, im.width), TopInkRow(im, 0, third));
+}
+
+TEST_F(TextRaster, IdenticalRunsRasteriseIdentically) {
+  TextRunImage a = RasterizeTextRun(kSamples[11], FontFor(11), kTextBoxWidth);
+  TextRunImage b = RasterizeTextRun(kSamples[11], FontFor(11), kTextBoxWidth);
+  EXPECT_EQ(a.coverage, b.coverage);
+  EXPECT_EQ(a.top, b.top);
+}
+
+}  // namespace

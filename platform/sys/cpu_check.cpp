@@ -1,0 +1,10 @@
+#include "platform/sys/cpu_check.h"
+
+bool CpuHasAvx() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+#else
+  return true;  // only x86 builds use AVX code paths
+#endif
+}

@@ -1,0 +1,83 @@
+#include "platform/sys/launch.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+int WaitFor(pid_t pid) {
+  int status = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid, &status, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+bool Spawn(const std::string& path, const std::vector<std::string>& args, bool wait, int* exitCode) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  if (!wait) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);  // it may outlive us
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return false;
+  if (wait) {
+    int code = WaitFor(pid);
+    if (exitCode != nullptr) *exitCode = code;
+  } else {
+    std::thread([pid] { WaitFor(pid); }).detach();  // no zombie left behind
+  }
+  return true;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+}  // namespace
+
+bool StartProgram(const std::string& absolutePath, bool wait, int* exitCode) {
+  if (exitCode != nullptr) *exitCode = -1;
+  if (absolutePath.empty() || absolutePath[0] != '/') return false;
+  return Spawn(absolutePath, {}, wait, exitCode);
+}
+
+std::string FindProgramOnPath(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return {};
+  const char* env = std::getenv("PATH");
+  std::string path = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    if (!dir.empty() && dir[0] == '/') {  // relative entries would depend on the current folder
+      std::string candidate = dir + (dir.back() == '/' ? "" : "/") + name;
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+bool OpenWithDesktop(const std::string& target) {
+  if (target.empty() || target[0] == '-') return false;
+  std::string opener = FindProgramOnPath("xdg-open");
+  if (opener.empty()) return false;
+  return Spawn(opener, {target}, false, nullptr);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Starting programs and opening files or web addresses, always without a shell: the program's
+// absolute path is started directly, and a desktop opening hands the target to xdg-open as its
+// single argument, so no character of a name or address can change what is run.
+#include <string>
+
+// Starts the program at `absolutePath` with no arguments (argv[0] is the path) and this process's
+// environment. With `wait` set, returns only when it has ended and stores its exit status in
+// `*exitCode` (-1 when it did not exit normally); without, it runs on in its own session and is
+// reaped in the background. False when the path is not absolute or the program cannot be started.
+bool StartProgram(const std::string& absolutePath, bool wait, int* exitCode = nullptr);
+
+// Opens a file (absolute path) or an address (scheme://...) with the desktop's default
+// application through xdg-open. False when the target is empty or starts with '-', or when
+// xdg-open cannot be found or started; what the opened application does is not waited for.
+bool OpenWithDesktop(const std::string& target);
+
+// The absolute path of an executable file `name` found on $PATH, "" when there is none.
+std::string FindProgramOnPath(const std::string& name);

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/texio/image.h"
+#include "platform/texio/image_name.h"
+#include "platform/texio/tests/picture_files.h"
+
+namespace {
+
+TEST(ImageName, MappingAndReader) {
+  struct Case {
+    const char* name;
+    const char* mapped;
+    PictureReader reader;  // chosen from the mapped name
+  } cases[] = {
+      {"stageclear.png", "stageclear.hdr", PictureReader::Radiance},
+      {"__star.png", "__star.png", PictureReader::Wic},
+      {"photo.JPG", "photo.hdr", PictureReader::Radiance},
+      {"__logo.jpeg", "__logo.png", PictureReader::Wic},
+      {"a__b.png", "a__b.hdr", PictureReader::Wic},  // contains "__" without starting with it
+      {"noise.dds", "noise.dds", PictureReader::Radiance},
+      {"nodot", "nodot", PictureReader::Radiance},
+      {"x.tar.PnG", "x.tar.hdr", PictureReader::Radiance},
+      {"sky.hdr", "sky.hdr", PictureReader::Radiance},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MapImageNameForHdr(c.name), c.mapped) << c.name;
+    EXPECT_EQ(ChoosePictureReader(MapImageNameForHdr(c.name)), c.reader) << c.name;
+  }
+}
+
+TEST(DecodePicture, ReadersAcceptOnlyTheirFiles) {
+  const auto png = EncodePng(2, 1, {255, 0, 0, 255, 0, 0, 255, 128});
+  const auto hdr = EncodeHdr(1, 1, {2.0f, 0.5f, 0.25f});
+  Image im;
+  std::string err;
+  ASSERT_TRUE(DecodePicture(png.data(), png.size(), PictureReader::Wic, im, err)) << err;
+  EXPECT_EQ(im.format, DXGI_FORMAT_R8G8B8A8_UNORM);
+  EXPECT_EQ(im.width, 2u);
+  EXPECT_EQ(im.pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+
+  ASSERT_TRUE(DecodePicture(hdr.data(), hdr.size(), PictureReader::Radiance, im, err)) << err;
+  EXPECT_EQ(im.format, DXGI_FORMAT_R32G32B32A32_FLOAT);
+  float px[4];
+  std::memcpy(px, im.pixels.data(), 16);
+  EXPECT_FLOAT_EQ(px[0], 2.0f);
+  EXPECT_FLOAT_EQ(px[3], 1.0f);
+
+  EXPECT_FALSE(DecodePicture(png.data(), png.size(), PictureReader::Radiance, im, err));
+  EXPECT_FALSE(DecodePicture(hdr.data(), hdr.size(), PictureReader::Wic, im, err));
+}
+
+TEST(DecodePicture, DamagedOrLyingFilesAreRefused) {
+  std::vector<uint8_t> rgba(16 * 16 * 4, 200);
+  const auto png = EncodePng(16, 16, rgba);
+  Image im;
+  std::string err;
+  std::vector<uint8_t> cut(png.begin(), png.begin() + png.size() / 2);
+  EXPECT_FALSE(DecodePicture(cut.data(), cut.size(), PictureReader::Wic, im, err));
+  // IHDR width (bytes 16..19, big-endian) claims 100000 pixels.
+  auto wide = png;
+  wide[16] = 0;
+  wide[17] = 0x01;
+  wide[18] = 0x86;
+  wide[19] = 0xA0;
+  EXPECT_FALSE(DecodePicture(wide.data(), wide.size(), PictureReader::Wic, im, err));
+  EXPECT_FALSE(DecodePicture(png.data(), 0, PictureReader::Wic, im, err));
+}
+
+TEST(ConvertImage, FormatsAndPremultiply) {
+  Image im;
+  im.width = 2;
+  im.height = 1;
+  im.format = DXGI_FORMAT_R8G8B8A8_UNORM;
+  im.pixels = {200, 100, 50, 128, 255, 255, 255, 0};
+  Image same = im;
+  ASSERT_TRUE(ConvertImage(same, DXGI_FORMAT_R8G8B8A8_UNORM));
+  EXPECT_EQ(same.pixels, im.pixels);  // already in the format: untouched
+  ASSERT_TRUE(PremultiplyAlpha(same));
+  EXPECT_EQ(same.pixels, (std::vector<uint8_t>{100, 50, 25, 128, 0, 0, 0, 0}));
+
+  Image half = im;
+  ASSERT_TRUE(ConvertImage(half, DXGI_FORMAT_R16G16B16A16_FLOAT));
+  ASSERT_EQ(half.pixels.size(), 16u);
+  ASSERT_TRUE(PremultiplyAlpha(half));
+  uint16_t h[8];
+  std::memcpy(h, half.pixels.data(), 16);
+  EXPECT_NEAR(HalfToFloat(h[0]), 200.0f / 255 * 128.0f / 255, 1e-3);
+  EXPECT_NEAR(HalfToFloat(h[3]), 128.0f / 255, 1e-3);
+  EXPECT_EQ(h[4], 0);
+
+  Image hdr;
+  hdr.width = 1;
+  hdr.height = 1;
+  hdr.format = DXGI_FORMAT_R32G32B32A32_FLOAT;
+  const float px[4] = {3.0f, -1.0f, 0.5f, 1.0f};
+  hdr.pixels.resize(16);
+  std::memcpy(hdr.pixels.data(), px, 16);
+  Image ldr = hdr;
+  ASSERT_TRUE(ConvertImage(ldr, DXGI_FORMAT_R8G8B8A8_UNORM));
+  EXPECT_EQ(ldr.pixels, (std::vector<uint8_t>{255, 0, 128, 255}));
+  ASSERT_TRUE(ConvertImage(hdr, DXGI_FORMAT_R16G16B16A16_FLOAT));
+  std::memcpy(h, hdr.pixels.data(), 8);
+  EXPECT_EQ(HalfToFloat(h[0]), 3.0f);  // kept beyond 1 for the float back buffer
+
+  EXPECT_FALSE(ConvertImage(ldr, DXGI_FORMAT_BC1_UNORM));
+}
+
+TEST(Half, RoundingAndRange) {
+  EXPECT_EQ(FloatToHalf(1.0f), 0x3C00);
+  EXPECT_EQ(FloatToHalf(-2.0f), 0xC000);
+  EXPECT_EQ(FloatToHalf(65504.0f), 0x7BFF);
+  EXPECT_EQ(FloatToHalf(1e9f), 0x7BFF);  // finite, never infinity
+  EXPECT_EQ(FloatToHalf(5.9604645e-8f), 0x0001);
+  EXPECT_EQ(FloatToHalf(2.0e-8f), 0x0000);
+  EXPECT_EQ(FloatToHalf(1.0f + 1.0f / 2048), 0x3C00);  // tie to even
+  for (uint16_t v : {0x0001, 0x03FF, 0x0400, 0x3555, 0x7BFF, 0xBC00})
+    EXPECT_EQ(FloatToHalf(HalfToFloat(v)), v);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "formats/save_data.h"
+#include "platform/gpu/recording.h"
+#include "render/text_draw.h"
+
+namespace {
+
+class TextDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSaveDataDefaults(record);
+    record.language = 1;
+    gpu::SwapChainDesc sc;
+    sc.width = 64;
+    sc.height = 32;
+    ASSERT_EQ(gpu::CreateRecordingDeviceAndSwapChain(&sc, &device, &context, &swapChain), gpu::S_OK);
+  }
+  void TearDown() override {
+    ReleaseTextSystem_DX11();
+    for (auto*& v : slots) gpu::SafeRelease(v);
+    gpu::SafeRelease(swapChain);
+    gpu::SafeRelease(context);
+    gpu::SafeRelease(device);
+  }
+  bool Start() {
+    TextSystemSource source{&record, gpu::Format::R8G8B8A8_UNORM, slots};
+    if (!InitializeTextSystem_DX11(device, swapChain, source)) return false;
+    CreateTextFormat();
+    CreateTextBrushes();
+    return true;
+  }
+  size_t Draws() { return gpu::RecordingBackendOf(device)->Of(gpu::RecordedCall::Draw).size(); }
+
+  SaveData record{};
+  gpu::ShaderResourceView* slots[kTextureSlotCount] = {};
+  gpu::Device* device = nullptr;
+  gpu::DeviceContext* context = nullptr;
+  gpu::SwapChain* swapChain = nullptr;
+};
+
+TEST_F(TextDrawing, WithoutTheTextSystemNothingIsDrawn) {
+  TextDraw("hello", 0, 20, 255, 255, 255, 255);
+  TextDrawHighlight("hello", 0, 20, 1.0);
+  DrawSprite(255, 0, 0, 10, 10, -1, 0, 0xFFFFFF);
+  EXPECT_EQ(Draws(), 0u);
+
+  // A back buffer of another format than the renderer's refuses the text system.
+  TextSystemSource wrong{&record, gpu::Format::R16G16B16A16_FLOAT, slots};
+  EXPECT_FALSE(InitializeTextSystem_DX11(device, swapChain, wrong));
+  EXPECT_EQ(g_pD2DContext, nullptr);
+}
+
+TEST_F(TextDrawing, OutlineTimesFourThenColourOnceAndOneRasterPerRun) {
+  ASSERT_TRUE(Start());
+  EXPECT_STREQ(g_pTextFormat->face.c_str(), "Segoe UI");
+  BeginTextFrame(swapChain);
+  TextDraw("Stage 1", 10, 20, 255, 255, 255, 255);
+  TextDraw("Stage 1", 10, 60, 255, 255, 255, 255);
+  EXPECT_EQ(g_pD2DContext->queued(), 10u);
+  EXPECT_EQ(g_pD2DContext->runsRasterised(), 1u);
+  EndTextFrame();
+  EXPECT_EQ(Draws(), 1u);  // one batch: every quad samples the same run
+  EXPECT_EQ(g_pD2DContext->queued(), 0u);
+}
+
+TEST_F(TextDrawing, BrushesFollowTheColourRules) {
+  ASSERT_TRUE(Start());
+  BeginTextFrame(swapChain);
+  TextDrawHighlight("Retry", 0, 20, 0.5);
+  EXPECT_NEAR(CurrentTextBrushes().colour.r, 127 / 255.0f, 1e-6);
+  EXPECT_EQ(CurrentTextBrushes().colour.b, 0.0f);
+  record.hdr = 1;
+  TextDraw("Retry", 0, 20, 65025, 255, 0, 255);  // the pause menu's highlight red
+  EXPECT_NEAR(CurrentTextBrushes().colour.r, 1.8f, 1e-5);
+  EXPECT_NEAR(CurrentTextBrushes().colour.g, 1.8f, 1e-5);
+  TextDraw("Retry", 0, 20, 255, 255, 0, 0);
+  EXPECT_EQ(CurrentTextBrushes().outline.a, 0.0f);
+  EndTextFrame();
+}
+
+TEST_F(TextDrawing, SpritesNeedAFilledSlot) {
+  ASSERT_TRUE(Start());
+  BeginTextFrame(swapChain);
+  DrawSprite(200, 0, 0, 8, 8, -1, 0, 0x808080);
+  DrawSprite(255, 0, 0, 8, 8, 3, 0, 0xFFFFFF);    // empty slot
+  DrawSprite(255, 0, 0, 8, 8, 100, 0, 0xFFFFFF);  // beyond the table
+  DrawSprite(255, 0, 0, 8, 8, -2, 0, 0xFFFFFF);
+  EXPECT_EQ(g_pD2DContext->queued(), 1u);
+  EndTextFrame();
+}
+
+TEST_F(TextDrawing, EndOfFrameRestoresTheBindings) {
+  ASSERT_TRUE(Start());
+  gpu::BlendDesc bd;
+  gpu::BlendState* blend = nullptr;
+  ASSERT_EQ(device->CreateBlendState(&bd, &blend), gpu::S_OK);
+  const float factor[4] = {1, 1, 1, 1};
+  context->OMSetBlendState(blend, factor, 0xFFFFFFFFu);
+  gpu::Viewport vp{1, 2, 3, 4, 0, 1};
+  context->RSSetViewports(1, &vp);
+  BeginTextFrame(swapChain);
+  DrawSprite(255, 0, 0, 8, 8, -1, 0, 0xFF0000);
+  EndTextFrame();
+  EXPECT_EQ(context->state().blendState.get(), blend);
+  EXPECT_EQ(context->state().viewports[0].width, 3.0f);
+  EXPECT_EQ(context->state().stage(gpu::Stage::Pixel).shader.get(), nullptr);
+  EXPECT_EQ(Draws(), 1u);
+  gpu::SafeRelease(blend);
+}
+
+}  // namespace

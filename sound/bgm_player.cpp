@@ -1,0 +1,131 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include "archive/exe_dir.h"
+#include "sound/flac_music.h"
+#include "sound/sound_state.h"
+#include "sound/vorbis_music.h"
+
+std::string CurrentBgmName;
+
+namespace {
+
+constexpr auto kPassInterval = std::chrono::milliseconds(30);
+constexpr auto kStopPoll = std::chrono::milliseconds(5);
+constexpr const char* kHiResProbe = "bgm/BGM0000.Marv3H";
+
+bool FileReadable(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+void BgmStreamThreadProc() {
+  // As high a priority as the process may give its threads; refused without the right.
+  (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
+  dsound::SoundBuffer* buffer = BeginBgmStream();
+  if (buffer == nullptr) {
+    BgmStream.stopState = 2;
+    return;
+  }
+  const PcmSource& source = ActiveBgmSource();
+  uint32_t last = 0;
+  for (;;) {
+    if (BgmStream.stopState.load() == 1) {
+      BgmStream.stopState = 2;
+      return;
+    }
+    std::this_thread::sleep_for(kPassInterval);
+    BgmStreamPass(*buffer, source, BgmVolume(), last);
+  }
+}
+
+}  // namespace
+
+std::string BgmFileName(int track) {
+  char name[32];
+  std::snprintf(name, sizeof name, "BGM%04d.Marv3", track);
+  return name;
+}
+
+void OpenBgmTrack(const std::string& name) {
+  const std::string folder = GetExeDirectory() + "bgm/";
+  ChangeDirectory(folder);
+  ResetVorbisCarry();
+  if (BgmStream.hiResMode.load() == 1 && !FileReadable(GetExeDirectory() + kHiResProbe)) BgmStream.hiResMode = 0;
+  if (BgmStream.hiResMode.load() == 1) {
+    OpenFlacBgm(folder + name + "H");
+  } else {
+    BgmStream.channels = 2;
+    BgmStream.sampleRate = 44100;
+    BgmStream.bitsPerSample = 16;
+    OpenOggBgm(folder + name);
+  }
+  LoadSoundBuffer(0, "");
+  SetSoundVolume(BgmVolume(), 0);
+  BgmStream.restartPending = 1;
+  BgmStream.fadeGain = 1.0f;
+  BgmStream.fadeStep = 0.0f;
+  BgmStream.flacHealthy = 1;
+}
+
+const PcmSource& ActiveBgmSource() { return BgmStream.hiResMode.load() == 1 ? kFlacSource : kVorbisSource; }
+
+dsound::SoundBuffer* BeginBgmStream() {
+  BgmStream.bytesDelivered = 0;
+  BgmStream.restartPending = 1;
+  dsound::SoundBuffer* buffer = Sound().SoundBufferSlots[0].get();
+  if (buffer != nullptr) buffer->SetCurrentPosition(0);
+  return buffer;
+}
+
+void PlayBgm(const std::string& name) {
+  if (name == CurrentBgmName) return;
+  if (BgmStream.streamThread.joinable()) StopBgmThread();
+  CurrentBgmName = name;
+  BgmStream.stopState = 0;
+  OpenBgmTrack(name);
+  try {
+    BgmStream.streamThread = std::thread(BgmStreamThreadProc);
+  } catch (const std::system_error&) {
+    // No thread: the music stays silent until the next track.
+  }
+}
+
+void FadeOutBgm() {
+  BgmStream.fadeStep = -0.01f;
+  CurrentBgmName.clear();
+}
+
+namespace {
+
+// Asks the thread to end and waits for it, calling `pump` between polls.
+void JoinStreamThread(void (*pump)()) {
+  int32_t running = 0;
+  BgmStream.stopState.compare_exchange_strong(running, 1);
+  while (BgmStream.stopState.load() != 2) {
+    std::this_thread::sleep_for(kStopPoll);
+    if (pump != nullptr) pump();
+  }
+  BgmStream.streamThread.join();
+}
+
+}  // namespace
+
+void StopBgmThread() {
+  CurrentBgmName.clear();
+  if (BgmStream.streamThread.joinable()) {
+    JoinStreamThread(Sound().waitPump);
+    DeleteFlacReader();
+  }
+  BgmStream.stopState = 0;
+}
+
+SoundSystem::~SoundSystem() {
+  if (BgmStream.streamThread.joinable()) JoinStreamThread(nullptr);
+}

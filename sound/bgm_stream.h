@@ -1,0 +1,67 @@
+#pragma once
+// The music stream's state and its ring: the streaming thread decodes into `ringMirror` at the
+// ring offsets it refills and copies the same bytes into the looping buffer of slot 0.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+
+namespace dsound {
+class SoundBuffer;
+}
+
+inline constexpr uint32_t kBgmRingBytes = 245760;
+inline constexpr uint32_t kBgmPrimeBytesPerChannel = 8192;
+
+struct BgmStreamState {
+  // Stream format of slot 0; set while no streaming thread runs.
+  int32_t channels = 2;
+  int32_t sampleRate = 44100;
+  int32_t bitsPerSample = 16;
+  std::atomic<int32_t> hiResMode{0};  // 1: play the high-resolution variants
+  // Loop in sample frames, validated when the file is opened.
+  int64_t loopStart = 0;
+  int64_t loopLength = 0;
+  int64_t bytesDelivered = 0;  // decoded bytes since the file start (after a jump: loopStart frames)
+  // Shared with the main thread:
+  std::atomic<float> fadeGain{1.0f};  // Vorbis output gain, applied squared
+  std::atomic<float> fadeStep{0.0f};  // added to fadeGain at every Vorbis fill
+  std::atomic<int32_t> restartPending{0};
+  std::atomic<int32_t> stopState{0};  // 0 running, 1 stop requested, 2 the thread ends
+  std::atomic<int32_t> flacHealthy{1};
+  uint8_t ringMirror[kBgmRingBytes] = {};
+  std::thread streamThread;
+};
+
+extern BgmStreamState BgmStream;
+
+// A decoder as the ring fill sees it: `fill` delivers up to n bytes of the loop (fewer only at
+// the loop end or where the stream cannot go on); `rewind` goes back to the loop start.
+struct PcmSource {
+  size_t (*fill)(uint8_t* dst, size_t n);
+  bool (*rewind)();
+};
+
+// The part of a ring refill: from `last` up to the write cursor, wrapping at the ring's end.
+struct RingSegments {
+  uint32_t first = 0;   // from `last`
+  uint32_t second = 0;  // from offset 0
+};
+RingSegments RefillSegments(uint32_t last, uint32_t write, uint32_t ringBytes = kBgmRingBytes);
+
+// n cut so that the stream does not pass the loop end; BgmStream.bytesDelivered counts from the
+// file start in frames of `bytesPerFrame`.
+size_t ClampToLoopEnd(size_t n, int bytesPerFrame);
+// The count after a jump back to the loop start.
+void RestartLoopCount(int bytesPerFrame);
+// The loop points for a stream of `totalFrames`: kept when valid, else the whole stream.
+void SetLoopPoints(int64_t start, int64_t length, int64_t totalFrames);
+
+// Fills `ringMirror` at `offset` for `first` bytes and at 0 for `second` bytes, jumping back to
+// the loop start as often as the loop end comes; what cannot be decoded becomes silence.
+void FillRing(const PcmSource& source, uint32_t offset, uint32_t first, uint32_t second);
+
+// One pass of the streaming thread over the slot-0 buffer: when a restart is pending, prime the
+// first channels x 8,192 bytes and start looping playback; then set the volume and refill the
+// ring from `last` up to the write cursor. `last` is the pass's ring offset, kept by the caller.
+void BgmStreamPass(dsound::SoundBuffer& buffer, const PcmSource& source, int32_t volume, uint32_t& last);

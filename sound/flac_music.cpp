@@ -1,0 +1,264 @@
+#include "sound/flac_music.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "sound/scramble.h"
+#include "sound/sound_state.h"
+
+namespace {
+
+constexpr uint32_t kLargestBlock = 65535;
+
+FlacReader* Self(void* client) { return static_cast<FlacReader*>(client); }
+
+FLAC__StreamDecoderReadStatus FlacScrambledRead(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                void* client) {
+  FlacReader* r = Self(client);
+  if (*bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+  const off_t p = lseek(r->fd, 0, SEEK_CUR);
+  const ssize_t got = read(r->fd, buffer, *bytes);
+  if (p < 0 || got <= 0) {
+    *bytes = 0;
+    return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+  }
+  *bytes = static_cast<size_t>(got);
+  ScrambleMusicBytes(kFlacMusicKey, static_cast<uint64_t>(p), buffer, *bytes);
+  return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+}
+
+FLAC__StreamDecoderSeekStatus FlacSeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* client) {
+  return lseek(Self(client)->fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? FLAC__STREAM_DECODER_SEEK_STATUS_ERROR
+                                                                           : FLAC__STREAM_DECODER_SEEK_STATUS_OK;
+}
+
+FLAC__StreamDecoderTellStatus FlacTell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* client) {
+  const off_t p = lseek(Self(client)->fd, 0, SEEK_CUR);
+  if (p < 0) return FLAC__STREAM_DECODER_TELL_STATUS_ERROR;
+  *offset = static_cast<FLAC__uint64>(p);
+  return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+}
+
+FLAC__StreamDecoderLengthStatus FlacLength(const FLAC__StreamDecoder*, FLAC__uint64* length, void* client) {
+  struct stat st;
+  if (fstat(Self(client)->fd, &st) != 0) return FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR;
+  *length = static_cast<FLAC__uint64>(st.st_size);
+  return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+}
+
+FLAC__bool FlacEof(const FLAC__StreamDecoder*, void* client) {
+  struct stat st;
+  const off_t p = lseek(Self(client)->fd, 0, SEEK_CUR);
+  return fstat(Self(client)->fd, &st) != 0 || p < 0 || p >= st.st_size;
+}
+
+FLAC__StreamDecoderWriteStatus FlacWrite(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                         const FLAC__int32* const buffer[], void* client) {
+  return Self(client)->StoreFrame(frame, buffer);
+}
+
+void FlacMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* m, void* client) {
+  if (m->type != FLAC__METADATA_TYPE_STREAMINFO) return;
+  FlacReader* r = Self(client);
+  const auto& s = m->data.stream_info;
+  r->minBlockSize = s.min_blocksize;
+  r->maxBlockSize = s.max_blocksize;
+  r->minFrameSize = s.min_framesize;
+  r->maxFrameSize = s.max_framesize;
+  r->sampleRate = s.sample_rate;
+  r->channels = s.channels;
+  r->bitsPerSample = s.bits_per_sample;
+  r->totalSamples = s.total_samples;
+  std::memcpy(r->md5, s.md5sum, sizeof r->md5);
+  r->streamInfoSeen = true;
+}
+
+void FlacError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+
+// One sample in the stored width: 16 and 24 bits as their low bytes, 8 bits offset to unsigned.
+uint8_t* PutSample(uint8_t* p, FLAC__int32 v, uint32_t bits) {
+  switch (bits) {
+    case 8:
+      *p++ = static_cast<uint8_t>(v + 128);
+      break;
+    case 16:
+      *p++ = static_cast<uint8_t>(v);
+      *p++ = static_cast<uint8_t>(v >> 8);
+      break;
+    default:
+      *p++ = static_cast<uint8_t>(v);
+      *p++ = static_cast<uint8_t>(v >> 8);
+      *p++ = static_cast<uint8_t>(v >> 16);
+      break;
+  }
+  return p;
+}
+
+}  // namespace
+
+FlacReader* FlacReader::Create(const std::string& fileName, FlacStreamInfo& info) {
+  auto* reader = new FlacReader();
+  if (!reader->Open(fileName, info)) {
+    delete reader;
+    return nullptr;
+  }
+  return reader;
+}
+
+FlacReader::~FlacReader() { Close(); }
+
+bool FlacReader::StartDecoder(bool ogg) {
+  if (decoder != nullptr) {
+    FLAC__stream_decoder_finish(decoder);
+    FLAC__stream_decoder_delete(decoder);
+  }
+  streamInfoSeen = false;
+  decoder = FLAC__stream_decoder_new();
+  if (decoder == nullptr || lseek(fd, 0, SEEK_SET) != 0) return false;
+  const auto init = ogg ? FLAC__stream_decoder_init_ogg_stream : FLAC__stream_decoder_init_stream;
+  if (init(decoder, FlacScrambledRead, FlacSeekCallback, FlacTell, FlacLength, FlacEof, FlacWrite, FlacMetadata,
+           FlacError, this) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+    return false;
+  }
+  // A stream without STREAMINFO is not one this reader can play.
+  return FLAC__stream_decoder_process_until_end_of_metadata(decoder) && streamInfoSeen;
+}
+
+bool FlacReader::Open(const std::string& fileName, FlacStreamInfo& info) {
+  info = FlacStreamInfo{};
+  fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (!StartDecoder(false) && !StartDecoder(true)) {
+    Close();
+    return false;
+  }
+  const bool widthOk = bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24;
+  if (!widthOk || (channels != 1 && channels != 2) || sampleRate == 0) {
+    Close();
+    return false;
+  }
+  bytesPerFrame = static_cast<int32_t>(bitsPerSample / 8 * channels);
+  const uint32_t block = maxBlockSize >= 16 ? maxBlockSize : kLargestBlock;
+  carry.assign(size_t(block) * bytesPerFrame, 0);
+  info.sampleRate = static_cast<int32_t>(sampleRate);
+  info.channels = static_cast<int32_t>(channels);
+  info.bitsPerSample = static_cast<int32_t>(bitsPerSample);
+  info.lengthMs = static_cast<int64_t>(totalSamples * 1000 / sampleRate);
+  info.valid = 1;
+  return true;
+}
+
+void FlacReader::Close() {
+  if (decoder != nullptr) {
+    FLAC__stream_decoder_finish(decoder);
+    FLAC__stream_decoder_delete(decoder);
+    decoder = nullptr;
+  }
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+FLAC__StreamDecoderWriteStatus FlacReader::StoreFrame(const FLAC__Frame* frame, const FLAC__int32* const buffer[]) {
+  const uint32_t block = frame->header.blocksize;
+  if (frame->header.channels != channels || frame->header.bits_per_sample != bitsPerSample) {
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
+  const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(outCapacity / bytesPerFrame), block);
+  if (size_t(block - count) * bytesPerFrame > carry.size()) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  uint8_t* p = out;
+  uint8_t* c = carry.data();
+  for (uint32_t i = 0; i < block; ++i) {
+    uint8_t*& dst = i < count ? p : c;
+    for (uint32_t ch = 0; ch < channels; ++ch) dst = PutSample(dst, buffer[ch][i], bitsPerSample);
+  }
+  outProduced = size_t(count) * bytesPerFrame;
+  carryFilled = carryLeft = size_t(block - count) * bytesPerFrame;
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+bool FlacReader::Seek(uint64_t frame) {
+  out = nullptr;
+  outCapacity = outProduced = carryFilled = carryLeft = 0;
+  return decoder != nullptr && FLAC__stream_decoder_seek_absolute(decoder, frame);
+}
+
+size_t FlacReader::Read(uint8_t* dst, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    if (carryLeft > 0) {
+      const size_t take = std::min(carryLeft, n - got);
+      std::memcpy(dst + got, carry.data() + (carryFilled - carryLeft), take);
+      carryLeft -= take;
+      got += take;
+      if (got == n) break;
+    }
+    if (FLAC__stream_decoder_get_state(decoder) == FLAC__STREAM_DECODER_END_OF_STREAM) break;
+    out = dst + got;
+    outCapacity = n - got;
+    outProduced = 0;
+    const bool ok = FLAC__stream_decoder_process_single(decoder);
+    out = nullptr;
+    outCapacity = 0;
+    if (!ok) break;
+    got += outProduced;
+  }
+  return got;
+}
+
+void DeleteFlacReader() {
+  FlacReader*& reader = ActiveFlacReader();
+  delete reader;
+  reader = nullptr;
+}
+
+void OpenFlacBgm(const std::string& fileName) {
+  DeleteFlacReader();
+  SetLoopPoints(0, 0, 0);
+  FlacReader* reader = FlacReader::Create(fileName, ActiveFlacInfo());
+  ActiveFlacReader() = reader;
+  if (reader == nullptr) return;
+  BgmStream.channels = static_cast<int32_t>(reader->channels);
+  BgmStream.sampleRate = static_cast<int32_t>(reader->sampleRate);
+  BgmStream.bitsPerSample = static_cast<int32_t>(reader->bitsPerSample);
+  LoopPoints loop;  // no trailer: the whole stream
+  struct stat st;
+  uint8_t trailer[kFlacLoopTrailerSize];
+  if (fstat(reader->fd, &st) == 0 && st.st_size >= static_cast<off_t>(kFlacLoopTrailerSize) &&
+      pread(reader->fd, trailer, sizeof trailer, st.st_size - static_cast<off_t>(sizeof trailer)) ==
+          static_cast<ssize_t>(sizeof trailer)) {
+    loop = ReadFlacLoopTrailer(trailer);
+  }
+  // A stream of unknown length takes the trailer as it is.
+  const int64_t total = reader->totalSamples > 0 ? static_cast<int64_t>(reader->totalSamples) : INT64_MAX / 8;
+  SetLoopPoints(loop.start, loop.length, total);
+}
+
+size_t FillPcmFlac(uint8_t* dst, size_t n) {
+  if (n == 0) return 0;
+  FlacReader* reader = ActiveFlacReader();
+  n = ClampToLoopEnd(n, reader != nullptr ? reader->bytesPerFrame : 6);
+  size_t got = 0;
+  if (BgmStream.flacHealthy.load() == 1 && reader != nullptr) got = reader->Read(dst, n);
+  if (got < n) {  // the stream failed or ended early: silent until the next track
+    BgmStream.flacHealthy = 0;
+    std::memset(dst, 0, n);
+  }
+  BgmStream.bytesDelivered += static_cast<int64_t>(n);
+  return n;
+}
+
+bool RewindFlac() {
+  FlacReader* reader = ActiveFlacReader();
+  if (reader == nullptr || BgmStream.flacHealthy.load() != 1) return false;
+  RestartLoopCount(reader->bytesPerFrame);
+  if (reader->Seek(static_cast<uint64_t>(BgmStream.loopStart))) return true;
+  BgmStream.flacHealthy = 0;
+  return false;
+}
+
+void FillRingFlac(uint32_t offset, uint32_t first, uint32_t second) { FillRing(kFlacSource, offset, first, second); }

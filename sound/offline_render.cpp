@@ -1,0 +1,58 @@
+#include "sound/offline_render.h"
+
+#include "sound/sound_state.h"
+
+namespace {
+
+dsound::Mixer* Mixer() {
+  SoundSystem& s = Sound();
+  if (!s.soundDevice) InitSoundWithDevice(dsound::SoundDevice::CreateWithoutOutput(kRenderRate));
+  return &s.soundDevice->mixer();
+}
+
+void MixInto(dsound::Mixer& mixer, std::vector<float>& out) {
+  const size_t at = out.size();
+  out.resize(at + 2 * dsound::kDevicePeriodFrames);
+  mixer.Mix(out.data() + at, dsound::kDevicePeriodFrames);
+}
+
+}  // namespace
+
+Rendering RenderBgm(const std::string& name, double seconds) {
+  dsound::Mixer& mixer = *Mixer();
+  StopBgmThread();
+  OpenBgmTrack(name);
+  Rendering r;
+  r.loopStart = BgmStream.loopStart;
+  r.loopLength = BgmStream.loopLength;
+  r.sourceRate = BgmStream.sampleRate;
+  dsound::SoundBuffer* buffer = BeginBgmStream();
+  if (buffer == nullptr) return r;
+  buffer->SetVolume(0);
+  uint32_t last = 0;
+  const size_t samples = static_cast<size_t>(seconds * kRenderRate) * 2;
+  while (r.stereo.size() < samples) {
+    BgmStreamPass(*buffer, ActiveBgmSource(), 0, last);
+    MixInto(mixer, r.stereo);
+  }
+  r.stereo.resize(samples);
+  buffer->Stop();
+  return r;
+}
+
+Rendering RenderEffect(int slot) {
+  dsound::Mixer& mixer = *Mixer();
+  Rendering r;
+  if (slot <= 0 || slot >= kSoundEffectCount) return r;
+  LoadSoundBuffer(slot, SoundEffect[slot]);
+  dsound::SoundBuffer* buffer = Sound().SoundBufferSlots[slot].get();
+  if (buffer == nullptr) return r;
+  r.sourceRate = static_cast<int32_t>(buffer->format().samplesPerSec);
+  buffer->SetVolume(0);
+  buffer->SetCurrentPosition(0);
+  buffer->Play(false);
+  while (buffer->IsPlaying()) MixInto(mixer, r.stereo);
+  return r;
+}
+
+void EndRendering() { ShutdownSound(); }

@@ -1,0 +1,16 @@
+#pragma once
+// Finding the sample data of a sound-effect WAV: the first "data" tag in the first 3,000 bytes.
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr size_t kWavScanBytes = 3000;
+
+struct WavData {
+  bool found = false;
+  uint32_t offset = 0;  // first sample byte: 8 bytes after the tag
+  uint32_t size = 0;    // the declared size, capped by what the file holds after `offset`
+};
+
+// `head`: the first min(3,000, file size) bytes of the file; only a tag whose size field lies
+// inside them counts. `fileSize`: the whole file's size.
+WavData ScanWavData(const uint8_t* head, size_t headSize, uint64_t fileSize);

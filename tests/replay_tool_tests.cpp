@@ -1,0 +1,97 @@
+// marv3tool replay, run as a program.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+ProgramResult Tool(const std::vector<std::string>& args) { return RunProgram(BuiltBinFolder() + "marv3tool", args); }
+
+// A stage file from its text form in a scratch folder.
+std::string MakeStage(const TempExeFolder& dir, const std::string& text) {
+  WriteBytes(dir.path() + "s.txt", std::vector<uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(Tool({"stage", "from-text", dir.path() + "s.txt", dir.path() + "s.map"}).exitCode, 0);
+  return dir.path() + "s.map";
+}
+
+const char* kPush =
+    "world 0\nstart 2 1\n"
+    "floor\n|\n|....\n|.--G\n|....\n"
+    "wall\n|\n|#####\n|#...#\n|#####\n"
+    "baggage\n|\n|\n|..B\n";
+
+TEST(ReplayTool, PushOntoAGoalSpot) {
+  TempExeFolder dir;
+  const std::string stage = MakeStage(dir, kPush);
+  ProgramResult run = Tool({"replay", stage, "R R t20 L t3"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Json j = Json::parse(run.out);
+  EXPECT_EQ(j["tick"], 23);
+  EXPECT_EQ(j["playerZ"], 22.1984997);  // three ticks back toward column 1, nine digits
+  EXPECT_EQ(j["playerColumn"], 1);
+  EXPECT_EQ(j["stepCount"], 1);
+  EXPECT_EQ(j["undoCount"], 2);
+  EXPECT_EQ(j["goalFilled"], 1);
+  EXPECT_EQ(j["goalTotal"], 1);
+  EXPECT_EQ(j["cleared"], true);
+  EXPECT_EQ(j["refusedStarts"], 1);
+  EXPECT_EQ(j["sounds"], Json::parse("[[20,10]]"));
+  bool found = false;
+  for (const Json& c : j["cells"]) {
+    EXPECT_TRUE(c["floor"] != 0 || c["wall"] != 0 || c["bag"] != 0 || c["carryZ"] != 0);
+    if (c["r"] == 2 && c["c"] == 3) {
+      found = true;
+      EXPECT_EQ(c["bag"], 1);
+      EXPECT_EQ(c["floor"], 2);
+      EXPECT_EQ(c["carryZ"], 0.600000024);
+    }
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(j["cells"].size(), 3u + 12u);  // floors and walls; the goal spot holds the baggage
+}
+
+TEST(ReplayTool, TraceAndMoveBack) {
+  TempExeFolder dir;
+  const std::string stage = MakeStage(dir, kPush);
+  ProgramResult run = Tool({"replay", stage, "R t20 z t1", "--trace"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<Json> trace;
+  for (std::string line; std::getline(lines, line);) trace.push_back(Json::parse(line));
+  ASSERT_EQ(trace.size(), 22u);
+  EXPECT_EQ(trace[0]["tick"], 1);
+  EXPECT_EQ(trace[0]["undoCount"], 1);
+  EXPECT_EQ(trace[19]["sounds"], Json::parse("[10]"));
+  EXPECT_EQ(trace[19]["playerZ"], 24);
+  EXPECT_EQ(trace[20]["tick"], 21);
+  EXPECT_EQ(trace[20]["playerZ"], 12);  // moved back
+  EXPECT_EQ(trace[20]["goalFilled"], 0);
+  EXPECT_TRUE(trace[21].contains("cells"));
+}
+
+TEST(ReplayTool, BadInput) {
+  TempExeFolder dir;
+  const std::string stage = MakeStage(dir, kPush);
+  EXPECT_NE(Tool({"replay", dir.path() + "missing.map", "R"}).exitCode, 0);
+  EXPECT_NE(Tool({"replay", stage}).exitCode, 0);
+  EXPECT_NE(Tool({"replay", stage, "R", "--verbose"}).exitCode, 0);
+  for (const char* bad : {"X", "t", "t-1", "tx", "t99999999999", "r", "R,"}) {
+    ProgramResult run = Tool({"replay", stage, bad});
+    EXPECT_NE(run.exitCode, 0) << bad;
+    EXPECT_NE(run.err.find("token 1"), std::string::npos) << bad;
+  }
+  // A short file plays as far as it goes, with a warning.
+  WriteBytes(dir.path() + "short.map", std::vector<uint8_t>(100, 1));
+  ProgramResult run = Tool({"replay", dir.path() + "short.map", "R t1"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.err.find("shorter"), std::string::npos);
+  EXPECT_EQ(Json::parse(run.out)["tick"], 1);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include "tools/settings/test_window.h"
+
+#include <QPalette>
+
+CTest::CTest(const QString& caption, int x, int y, int w, int h)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("testWindow"));
+  setWindowTitle(caption);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::black);
+  setPalette(p);
+  setAutoFillBackground(true);
+  setFixedSize(w, h);
+  move(x, y);
+}

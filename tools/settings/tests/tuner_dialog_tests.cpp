@@ -1,0 +1,331 @@
+// The real settings dialog, driven offscreen.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "archive/failpoint.h"
+#include "platform/sys/instance_lock.h"
+#include "tests/support/temp_folder.h"
+#include "tools/settings/tests/stored_record.h"
+#include "tools/settings/test_window.h"
+#include "tools/settings/tuner_app.h"
+#include "tools/settings/tuner_dialog.h"
+#include "tools/settings/tuner_texts.h"
+#include "tools/settings/tuner_ui.h"
+
+namespace {
+
+TunerEnvironment Env() {
+  TunerEnvironment e;  // a 1920 x 1080 screen, x16 filtering
+  e.localeName = "de_DE";
+  return e;
+}
+
+// Calls `open`, which shows a modal window; `inspect` sees that window, which is then closed.
+void WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect) {
+  bool seen = false;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w == nullptr || seen) return;
+    seen = true;
+    inspect(w);
+    w->close();
+  });
+  timer.start();
+  open();
+  timer.stop();
+  EXPECT_TRUE(seen) << "no modal window";
+}
+
+QString ModalText(QWidget* w) {
+  auto* box = qobject_cast<QMessageBox*>(w);
+  return box != nullptr ? box->text() : QString();
+}
+
+class TunerDialog : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QApplication::instance() != nullptr) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "tuner_dialog_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(WriteSaveData(StoredRecord()));
+    packed_ = ReadBytes(PackedPath());
+    model_.Load();
+    dialog_ = std::make_unique<CMarv3tunerDlg>(model_);
+    dialog_->show();
+  }
+  void TearDown() override { SetFailPointHandler(nullptr); }
+
+  std::string PackedPath() const { return dir_.path() + "savedata.Marv3data"; }
+  template <class T>
+  T* Find(const char* name) {
+    T* w = dialog_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+  SaveData OnDisk() {
+    SaveData r{};
+    EXPECT_TRUE(LoadSaveData(r, SaveDataLoad::StartUp));
+    return r;
+  }
+
+  TempExeFolder dir_;
+  std::vector<uint8_t> packed_;
+  TunerModel model_{Env()};
+  std::unique_ptr<CMarv3tunerDlg> dialog_;
+};
+
+struct ControlEdit {
+  const char* control;
+  int listIndex;  // -1: toggle the check box
+  void (*expect)(SaveData&);
+};
+
+TEST_F(TunerDialog, SaveWritesExactlyTheChangedControl) {
+  const ControlEdit edits[] = {
+      {"resolutionList", 0, [](SaveData& r) { r.screenWidth = 1600, r.screenHeight = 900; }},
+      {"bgmVolumeList", 5, [](SaveData& r) { r.bgmVolumeIndex = 5; }},
+      {"seVolumeList", 9, [](SaveData& r) { r.seVolumeIndex = 9; }},
+      {"effectsList", 0, [](SaveData& r) { r.effects = 0; }},
+      {"anisotropyList", 4, [](SaveData& r) { r.anisotropyIndex = 4; }},
+      {"starsList", 6, [](SaveData& r) { r.starAmountIndex = 6; }},
+      {"languageList", 4, [](SaveData& r) { r.language = 4; }},
+      {"motionCheck", -1, [](SaveData& r) { r.motion = 0; }},
+      {"hiResCheck", -1, [](SaveData& r) { r.hiResBgm = 1; }},
+      {"swayCheck", -1, [](SaveData& r) { r.underwaterSway = 1; }},
+      {"hdrCheck", -1, [](SaveData& r) { r.hdr = 0; }},
+  };
+  for (const ControlEdit& e : edits) {
+    ASSERT_TRUE(WriteSaveData(StoredRecord()));
+    model_.Load();
+    dialog_ = std::make_unique<CMarv3tunerDlg>(model_);
+    dialog_->show();
+    if (e.listIndex >= 0) Find<QComboBox>(e.control)->setCurrentIndex(e.listIndex);
+    else QTest::mouseClick(Find<QCheckBox>(e.control), Qt::LeftButton, {}, QPoint(6, 6));
+    Click("saveButton");
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted) << e.control;
+    SaveData want = StoredRecord();
+    e.expect(want);
+    EXPECT_TRUE(SameRecord(OnDisk(), want)) << e.control;
+    EXPECT_EQ(FolderEntries(dir_.path()), (std::vector<std::string>{"data", "savedata.Marv3data"}));
+  }
+}
+
+TEST_F(TunerDialog, LeavingWithoutSavingKeepsTheFileByteIdentical) {
+  const std::function<void(CMarv3tunerDlg&)> ways[] = {
+      [](CMarv3tunerDlg& d) { QTest::mouseClick(d.findChild<QPushButton*>("notSavedButton"), Qt::LeftButton); },
+      [](CMarv3tunerDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+      [](CMarv3tunerDlg& d) { d.close(); },  // the close box
+  };
+  for (const auto& leave : ways) {
+    model_.Load();
+    dialog_ = std::make_unique<CMarv3tunerDlg>(model_);
+    dialog_->show();
+    Find<QComboBox>("bgmVolumeList")->setCurrentIndex(9);
+    Find<QComboBox>("languageList")->setCurrentIndex(0);
+    leave(*dialog_);
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(dialog_->result(), QDialog::Rejected);
+    EXPECT_EQ(ReadBytes(PackedPath()), packed_);
+    EXPECT_EQ(FolderEntries(dir_.path()), (std::vector<std::string>{"data", "savedata.Marv3data"}));
+  }
+}
+
+TEST_F(TunerDialog, AFailedSaveKeepsTheOldRecordAndTheDialog) {
+  static std::string failing;
+  for (const char* point : {"savedata.write", "pack.write", "pack.rename"}) {
+    failing = point;
+    SetFailPointHandler([](const char* p) { return failing == p; });
+    Find<QComboBox>("starsList")->setCurrentIndex(6);
+    WithModal([&] { Click("saveButton"); },
+              [&](QWidget* w) {
+                EXPECT_TRUE(ModalText(w).startsWith(Text(kSaveFailedMessage))) << point;
+                EXPECT_TRUE(ModalText(w).endsWith("savedata.Marv3data")) << point;
+              });
+    EXPECT_TRUE(dialog_->isVisible()) << point;
+    EXPECT_NE(dialog_->result(), QDialog::Accepted) << point;
+    EXPECT_EQ(ReadBytes(PackedPath()), packed_) << point;
+    EXPECT_EQ(FolderEntries(dir_.path()), (std::vector<std::string>{"data", "savedata.Marv3data"})) << point;
+  }
+  SetFailPointHandler(nullptr);
+  Click("saveButton");  // once the disk works again the same edits are saved
+  EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+  EXPECT_EQ(OnDisk().starAmountIndex, 6);
+}
+
+TEST_F(TunerDialog, ChangingTheLanguageKeepsTheEdits) {
+  Find<QComboBox>("anisotropyList")->setCurrentIndex(4);
+  Find<QComboBox>("starsList")->setCurrentIndex(6);
+  Find<QComboBox>("effectsList")->setCurrentIndex(0);
+  Find<QCheckBox>("motionCheck")->setChecked(false);
+  Find<QCheckBox>("hiResCheck")->setChecked(true);
+
+  Find<QComboBox>("languageList")->setCurrentIndex(8);
+  const TunerTexts& ar = TunerTextsFor(8);
+  EXPECT_EQ(dialog_->windowTitle(), Text(ar.title));
+  EXPECT_EQ(dialog_->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(Find<QPushButton>("saveButton")->text(), Text(ar.save));
+  EXPECT_EQ(Find<QLabel>("starsLabel")->text(), Text(ar.starAmount));
+  EXPECT_EQ(Find<QComboBox>("anisotropyList")->currentText(), Text(AnisotropyText(16, 8)));
+  EXPECT_EQ(Find<QComboBox>("starsList")->currentText(), Text(ar.stars[6]));
+  EXPECT_EQ(Find<QComboBox>("effectsList")->currentIndex(), 0);
+  EXPECT_FALSE(Find<QCheckBox>("motionCheck")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("hiResCheck")->isChecked());
+
+  Find<QComboBox>("languageList")->setCurrentIndex(0);
+  EXPECT_EQ(dialog_->windowTitle(), Text("環境設定"));
+  EXPECT_EQ(dialog_->layoutDirection(), Qt::LeftToRight);
+  Click("saveButton");
+  SaveData want = StoredRecord();
+  want.language = 0;
+  want.anisotropyIndex = 4;
+  want.starAmountIndex = 6;
+  want.effects = 0;
+  want.motion = 0;
+  want.hiResBgm = 1;
+  EXPECT_TRUE(SameRecord(OnDisk(), want));
+}
+
+int LiveTestWindows() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<QWidget*>(w) && w->objectName() == "testWindow";
+  return n;
+}
+
+TEST_F(TunerDialog, OneTestWindowOfTheNewestSizeGoneWithTheDialog) {
+  Find<QComboBox>("resolutionList")->setCurrentIndex(0);
+  Click("testResolutionButton");
+  ASSERT_NE(dialog_->testWindow(), nullptr);
+  EXPECT_EQ(dialog_->testWindow()->size(), QSize(1600, 900));
+  EXPECT_EQ(dialog_->testWindow()->windowTitle(), Text("Test Resolution"));
+
+  Find<QComboBox>("resolutionList")->setCurrentIndex(20);  // the screen's own width: top left
+  Click("testResolutionButton");
+  EXPECT_EQ(LiveTestWindows(), 1);
+  CTest* test = dialog_->testWindow();
+  ASSERT_NE(test, nullptr);
+  EXPECT_TRUE(test->isVisible());
+  EXPECT_EQ(test->frameGeometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(test->frameGeometry().height(), 1080);
+
+  test->close();  // the player closes it; the dialog's later close must not touch it
+  EXPECT_EQ(LiveTestWindows(), 0);
+  EXPECT_EQ(dialog_->testWindow(), nullptr);
+  Click("testResolutionButton");
+  EXPECT_EQ(LiveTestWindows(), 1);
+  dialog_->close();
+  EXPECT_EQ(LiveTestWindows(), 0);
+  EXPECT_EQ(ReadBytes(PackedPath()), packed_);  // testing a size saves nothing
+}
+
+TEST_F(TunerDialog, StageInformationAndLicences) {
+  WithModal([&] { Click("stageInfoButton"); },
+            [](QWidget* w) {
+              EXPECT_EQ(w->windowTitle(), Text("Stage Information"));
+              auto* list = w->findChild<QTableWidget*>("stageList");
+              ASSERT_NE(list, nullptr);
+              EXPECT_EQ(list->rowCount(), 111);
+              EXPECT_EQ(list->horizontalHeaderItem(1)->text(), Text("steps"));
+              EXPECT_EQ(list->item(110, 0)->text(), Text("111"));
+            });
+  WithModal([&] { Click("aboutButton"); },
+            [](QWidget* w) {
+              EXPECT_EQ(w->windowTitle(), Text(kAboutCaption));
+              auto* edit = w->findChild<QPlainTextEdit*>("licenceText");
+              ASSERT_NE(edit, nullptr);
+              const QString text = edit->toPlainText();
+              EXPECT_TRUE(text.startsWith("License\n\nOgg Vorbis BSD Licence\n\nCopyright (c) 2002-2020 Xiph.org"));
+              qsizetype at = text.indexOf("zstandard BSD Licence\n\nBSD Licensen\n\nFor Zstandard software\n\n");
+              EXPECT_GT(at, 0);
+              for (const char* library : {"zstd (", "libogg (", "libvorbis (", "libFLAC (", "SDL2 (", "Qt 6 (",
+                                          "tinygltf (", "Noto fonts (", "Noto CJK fonts ("}) {
+                qsizetype next = text.indexOf(QString::fromLatin1("\n\n") + library);
+                EXPECT_GT(next, at) << library;  // each in this order, after the two BSD texts
+                at = next;
+              }
+              EXPECT_TRUE(text.contains("SIL Open Font License"));
+            });
+}
+
+TEST_F(TunerDialog, ScoreSiteOpensTheAddressThroughTheDesktop) {
+  const std::string bin = dir_.path() + "bin/";
+  mkdir(bin.c_str(), 0755);
+  std::ofstream(bin + "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > " << bin << "opened\n";
+  chmod((bin + "xdg-open").c_str(), 0755);
+  const std::string oldPath = getenv("PATH");
+  setenv("PATH", bin.c_str(), 1);
+
+  Find<QComboBox>("languageList")->setCurrentIndex(0);
+  Click("scoreSiteButton");
+  for (int i = 0; i < 500 && ReadBytes(bin + "opened").empty(); ++i) QTest::qWait(10);
+  auto opened = ReadBytes(bin + "opened");
+  EXPECT_EQ(std::string(opened.begin(), opened.end()), "https://" + std::string(kScoreHost) + "/m3score");
+
+  setenv("PATH", "/nonexistent", 1);  // no opener: the player gets the address
+  WithModal([&] { Click("scoreSiteButton"); },
+            [](QWidget* w) { EXPECT_TRUE(ModalText(w).endsWith(QString::fromLatin1(kScoreHost) + "/m3score")); });
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(TunerDialog, StartUpMessagesForTheLockAndTheProcessor) {
+  dialog_.reset();
+  setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+  int ready[2], hold[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(hold), 0);
+  pid_t holder = fork();
+  if (holder == 0) {  // another program holding the lock until told to end
+    close(hold[1]);
+    InstanceLock lock;
+    char c = lock.Acquire() == InstanceLockResult::Acquired ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    (void)!read(hold[0], &c, 1);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(hold[0]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  TunerStartup startup{[] { return true; }, [] { return Env(); }};
+  int code = 99;
+  WithModal([&] { code = RunTuner(startup); },
+            [](QWidget* w) { EXPECT_EQ(ModalText(w), Text("Marrowvale3の本体か設定が開いています。\n閉じてから実行して下さい。")); });
+  EXPECT_EQ(code, 0);
+  close(hold[1]);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+
+  startup.cpuHasAvx = [] { return false; };
+  WithModal([&] { code = RunTuner(startup); },
+            [](QWidget* w) { EXPECT_EQ(ModalText(w), Text(kNoAvxMessage)); });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(ReadBytes(PackedPath()), packed_);
+}
+
+}  // namespace

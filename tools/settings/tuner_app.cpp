@@ -1,0 +1,32 @@
+#include "tools/settings/tuner_app.h"
+
+#include "platform/sys/cpu_check.h"
+#include "platform/sys/instance_lock.h"
+#include "tools/settings/tuner_dialog.h"
+#include "tools/settings/tuner_texts.h"
+#include "tools/settings/tuner_ui.h"
+
+namespace {
+InstanceLock g_instanceMutex;  // held until the process ends
+}
+
+int RunTuner(const TunerStartup& startup) {
+  switch (g_instanceMutex.Acquire(kInstanceLockName)) {
+    case InstanceLockResult::Acquired:
+      break;
+    case InstanceLockResult::HeldByOther:
+      ShowTunerMessage(nullptr, Text(kLockHeldMessage), QMessageBox::Warning);
+      return 0;
+    case InstanceLockResult::Failed:
+      return -1;
+  }
+  if (!(startup.cpuHasAvx ? startup.cpuHasAvx() : CpuHasAvx())) {
+    ShowTunerMessage(nullptr, Text(kNoAvxMessage), QMessageBox::Critical);
+    return 1;
+  }
+  TunerModel model(startup.environment ? startup.environment() : DetectEnvironment());
+  model.Load();
+  CMarv3tunerDlg dialog(model);
+  dialog.exec();
+  return 0;
+}

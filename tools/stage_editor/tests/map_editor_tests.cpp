@@ -1,0 +1,299 @@
+// The editing model: cells under the mouse, painting and strokes, stamps, save, load and clear.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <set>
+#include <tuple>
+
+#include "tests/support/temp_folder.h"
+#include "tools/stage_editor/map_editor.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const StageImage& s) { return {s.bytes(), s.bytes() + kStageFileSize}; }
+
+// Pixel position of the centre of a cell.
+int At(int index) { return index * kCellPixels + 10; }
+
+TEST(MapEditor, CellUnderMouseClampsToTheGrid) {
+  struct Case {
+    int x, y, column, row;
+  } cases[] = {{0, 0, 0, 0},        {19, 20, 0, 1},         {1199, 1199, 59, 59}, {1200, 5, 59, 0},
+               {5, 30000, 0, 59},   {-1, -25, 0, 0},        {-500, 610, 0, 30},   {419, 0, 20, 0}};
+  for (const Case& c : cases) {
+    GridCell cell = CellUnderMouse(c.x, c.y);
+    EXPECT_EQ(cell.column, c.column) << c.x << "," << c.y;
+    EXPECT_EQ(cell.row, c.row) << c.x << "," << c.y;
+  }
+}
+
+TEST(MapEditor, ClickPaintsTheLayerOfTheMode) {
+  struct Case {
+    int mode;
+    int8_t (StageImage::*layer)[kGridSize][kGridSize];
+  } cases[] = {{MODE_FLOOR, &StageImage::floor},   {MODE_WALL, &StageImage::wall},
+               {MODE_BAGGAGE, &StageImage::baggage}, {MODE_LAYER1, &StageImage::block1},
+               {MODE_LAYER2, &StageImage::block2}, {MODE_LAYER3, &StageImage::block3},
+               {MODE_GROUND, &StageImage::ground}};
+  for (const Case& c : cases) {
+    MapEditor e;
+    e.controls = DialogControls{};
+    e.controls.modeList = c.mode;
+    e.controls.floorList = 18;
+    e.controls.wallList = 3;
+    e.controls.baggageList = 2;
+    e.controls.blockList = 1;
+    const int8_t want = c.mode == MODE_FLOOR ? 18 : c.mode == MODE_WALL ? 3 : c.mode == MODE_BAGGAGE ? 2 : 1;
+    StageImage expected = e.stage;
+    (expected.*c.layer)[7][41] = want;
+    e.OnLButtonDown(At(41), At(7));
+    EXPECT_EQ(Bytes(e.stage), Bytes(expected)) << "mode " << c.mode;
+    EXPECT_EQ(e.mode, c.mode);
+    EXPECT_EQ(e.stroke, 1);
+    EXPECT_EQ(e.cursorColumn, 41);
+    EXPECT_EQ(e.cursorRow, 7);
+  }
+}
+
+TEST(MapEditor, PersonSetsTheStartCellAndEtcStamps) {
+  MapEditor e;
+  EXPECT_EQ(e.stage.startColumn, 0);
+  EXPECT_EQ(e.stage.startRow, 0);
+  e.controls.modeList = MODE_PERSON;
+  e.OnLButtonDown(At(12), At(34));
+  EXPECT_EQ(e.stage.startColumn, 12);
+  EXPECT_EQ(e.stage.startRow, 34);
+  EXPECT_EQ(e.stroke, 1);
+  e.OnMouseMove(At(20), At(20), true);  // moves do not drag the start cell
+  EXPECT_EQ(e.stage.startColumn, 12);
+  e.OnLButtonUp();
+
+  e.controls.modeList = MODE_ETC;
+  e.controls.etcList = 0;
+  e.OnLButtonDown(At(5), At(5));
+  EXPECT_EQ(e.stage.block1[5][4], 1);
+  EXPECT_EQ(e.stage.block2[5][5], 1);
+  e.OnMouseMove(At(9), At(5), true);  // nor stamp again
+  EXPECT_EQ(e.stage.block2[5][9], 0);
+}
+
+TEST(MapEditor, StrokePaintsWhileTheButtonIsHeld) {
+  MapEditor e;
+  e.controls.modeList = MODE_WALL;
+  e.controls.wallList = WALL_SOLID;
+  e.OnMouseMove(At(1), At(3), false);  // hovering paints nothing
+  EXPECT_EQ(e.stage.wall[3][1], 0);
+  EXPECT_EQ(e.cursorColumn, 1);
+
+  e.OnLButtonDown(At(2), At(3));
+  for (int c = 3; c <= 6; ++c) e.OnMouseMove(At(c), At(3), true);
+  for (int c = 2; c <= 6; ++c) EXPECT_EQ(e.stage.wall[3][c], WALL_SOLID) << c;
+
+  // The Mode list is read on every painted move.
+  e.controls.modeList = MODE_LAYER2;
+  e.controls.blockList = 1;
+  e.OnMouseMove(At(7), At(3), true);
+  EXPECT_EQ(e.stage.block2[3][7], 1);
+  EXPECT_EQ(e.stage.wall[3][7], 0);
+
+  e.OnLButtonUp();
+  e.OnMouseMove(At(8), At(3), true);
+  EXPECT_EQ(e.stage.block2[3][8], 0);
+
+  // A release that never arrived: the next move without the button ends the stroke.
+  e.OnLButtonDown(At(10), At(10));
+  e.OnMouseMove(At(11), At(10), false);
+  EXPECT_EQ(e.stroke, 0);
+  e.OnMouseMove(At(12), At(10), true);
+  EXPECT_EQ(e.stage.block2[10][11], 0);
+  EXPECT_EQ(e.stage.block2[10][12], 0);
+}
+
+TEST(MapEditor, ItemListsSwitchTheMode) {
+  MapEditor e;
+  e.controls.modeList = MODE_GROUND;
+  EXPECT_EQ(e.OnFloorListChange(), MODE_FLOOR);
+  EXPECT_EQ(e.OnWallListChange(), MODE_WALL);
+  EXPECT_EQ(e.OnBaggageListChange(), MODE_BAGGAGE);
+  EXPECT_EQ(e.OnEtcListChange(), MODE_ETC);
+  EXPECT_EQ(e.controls.modeList, MODE_ETC);
+}
+
+using Cells = std::set<std::tuple<int, int, int>>;  // layer 1..3, column, row
+
+Cells BlockCells(const StageImage& s) {
+  Cells out;
+  const int8_t(*layers[3])[kGridSize] = {s.block1, s.block2, s.block3};
+  for (int l = 0; l < 3; ++l)
+    for (int r = 0; r < kGridSize; ++r)
+      for (int c = 0; c < kGridSize; ++c)
+        if (layers[l][r][c] != 0) out.insert({l + 1, c, r});
+  return out;
+}
+
+TEST(MapEditor, ArchStamps) {
+  struct Case {
+    int stamp, column, row;
+    Cells cells;
+  } cases[] = {
+      {0, 10, 20, {{1, 9, 20}, {1, 11, 20}, {2, 9, 20}, {2, 10, 20}, {2, 11, 20}}},
+      {1, 10, 20, {{1, 10, 19}, {1, 10, 21}, {2, 10, 19}, {2, 10, 20}, {2, 10, 21}}},
+      {2, 10, 20, {{1, 8, 20}, {1, 12, 20}, {2, 8, 20}, {2, 9, 20}, {2, 11, 20}, {2, 12, 20},
+                   {3, 9, 20}, {3, 10, 20}, {3, 11, 20}}},
+      {3, 10, 20, {{1, 10, 18}, {1, 10, 22}, {2, 10, 18}, {2, 10, 19}, {2, 10, 21}, {2, 10, 22},
+                   {3, 10, 19}, {3, 10, 20}, {3, 10, 21}}},
+      // At the edges only the cells inside the grid are written.
+      {2, 0, 5, {{1, 2, 5}, {2, 1, 5}, {2, 2, 5}, {3, 0, 5}, {3, 1, 5}}},
+      {3, 4, 59, {{1, 4, 57}, {2, 4, 57}, {2, 4, 58}, {3, 4, 58}, {3, 4, 59}}},
+      {1, 59, 0, {{1, 59, 1}, {2, 59, 0}, {2, 59, 1}}},
+  };
+  for (const Case& c : cases) {
+    StageImage s{};
+    ApplyArchStamp(s, c.stamp, c.column, c.row);
+    EXPECT_EQ(BlockCells(s), c.cells) << "stamp " << c.stamp << " at " << c.column << "," << c.row;
+
+    // The erase stamp clears exactly the same cells of a full stage.
+    StageImage full{};
+    std::memset(full.block1, 1, sizeof full.block1);
+    std::memset(full.block2, 1, sizeof full.block2);
+    std::memset(full.block3, 1, sizeof full.block3);
+    ApplyArchStamp(full, c.stamp + 4, c.column, c.row);
+    EXPECT_EQ(BlockCells(full).size(), size_t(3 * kGridCells) - c.cells.size());
+    for (const auto& cell : c.cells) EXPECT_FALSE(BlockCells(full).count(cell));
+  }
+}
+
+TEST(MapEditor, SaveNormalisation) {
+  StageImage s{};
+  s.floor[10][10] = FLOOR_ICE;
+  s.floor[40][40] = FLOOR_HOLE;
+  s.floor[0][30] = FLOOR_FILLED_HOLE;  // outer row: stays
+  s.floor[1][30] = FLOOR_FILLED_HOLE;  // interior: becomes ice
+  s.ground[20][20] = 1;                // interior ground is recomputed
+  s.ground[59][3] = 1;                 // outer ground is kept
+  NormaliseForSave(s, true, 6);
+
+  EXPECT_EQ(s.floor[0][30], FLOOR_FILLED_HOLE);
+  EXPECT_EQ(s.floor[1][30], FLOOR_ICE);
+  EXPECT_EQ(s.world, 6);
+  std::set<std::pair<int, int>> ground;
+  for (int r = 0; r < kGridSize; ++r)
+    for (int c = 0; c < kGridSize; ++c)
+      if (s.ground[r][c] != 0) ground.insert({r, c});
+  std::set<std::pair<int, int>> expected = {{59, 3}};
+  for (int d = -1; d <= 1; ++d)
+    for (int e = -1; e <= 1; ++e) {
+      expected.insert({10 + d, 10 + e});
+      expected.insert({40 + d, 40 + e});
+      if (1 + d >= 1) expected.insert({1 + d, 30 + e});  // around the new ice, interior rows only
+    }
+  EXPECT_EQ(ground, expected);
+
+  // A second save writes the same bytes.
+  const auto once = Bytes(s);
+  NormaliseForSave(s, true, 6);
+  EXPECT_EQ(Bytes(s), once);
+
+  // Without automatic ground the ground layer is left alone.
+  StageImage t{};
+  t.floor[10][10] = FLOOR_ICE;
+  t.ground[30][30] = 1;
+  NormaliseForSave(t, false, 0);
+  EXPECT_EQ(t.ground[30][30], 1);
+  EXPECT_EQ(t.ground[10][10], 0);
+}
+
+TEST(MapEditor, ClearKeepsTheWorld) {
+  MapEditor e;
+  std::memset(e.stage.bytes(), 1, kStageFileSize);
+  e.stage.world = 5;
+  e.OnClearStage();
+  StageImage expected{};
+  expected.startColumn = expected.startRow = NO_START;
+  expected.world = 5;
+  EXPECT_EQ(Bytes(e.stage), Bytes(expected));
+}
+
+class MapEditorFiles : public ::testing::Test {
+ protected:
+  TempExeFolder dir;
+  std::string path() const { return dir.data() + "stagexxx.map"; }
+};
+
+TEST_F(MapEditorFiles, SaveAndLoadTheHomeStage) {
+  EXPECT_EQ(HomeStagePath(), path());
+  MapEditor e;
+  e.stage.floor[1][1] = FLOOR_FILLED_HOLE;
+  e.stage.startColumn = e.stage.startRow = NO_START;
+  e.controls.worldList = 7;
+  ASSERT_TRUE(e.OnSaveStage().ok);
+  const auto saved = ReadBytes(path());
+  ASSERT_EQ(saved, Bytes(e.stage));
+  EXPECT_EQ(e.stage.floor[1][1], FLOOR_ICE);  // the normalisation shows in the editor too
+  EXPECT_EQ(saved[14400], 255);
+  EXPECT_EQ(saved[25202], 7);
+  ASSERT_TRUE(e.OnSaveStage().ok);
+  EXPECT_EQ(ReadBytes(path()), saved);
+
+  // Loading takes the file's world and writes the file back normalised.
+  StageImage other{};
+  other.floor[5][5] = FLOOR_FILLED_HOLE;
+  other.world = 3;
+  other.startColumn = other.startRow = NO_START;
+  WriteBytes(path(), Bytes(other));
+  MapEditor f;
+  ASSERT_TRUE(f.OnLoadStage().ok);
+  EXPECT_EQ(f.controls.worldList, 3);
+  EXPECT_EQ(f.stage.floor[5][5], FLOOR_ICE);
+  EXPECT_EQ(f.stage.ground[4][4], 1);
+  EXPECT_EQ(f.stage.startColumn, NO_START);
+  EXPECT_EQ(ReadBytes(path()), Bytes(f.stage));
+}
+
+TEST_F(MapEditorFiles, SaveCreatesTheDataFolder) {
+  ASSERT_EQ(rmdir(dir.data().c_str()), 0);
+  MapEditor e;
+  ASSERT_TRUE(e.OnSaveStage().ok);
+  EXPECT_EQ(ReadBytes(path()).size(), kStageFileSize);
+}
+
+TEST_F(MapEditorFiles, FailuresAreReportedAndChangeNothing) {
+  MapEditor e;
+  e.stage.floor[3][3] = FLOOR_GOAL;
+  e.controls.worldList = 2;
+  const auto before = Bytes(e.stage);
+
+  FileResult missing = e.OnLoadStage();
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.message.find("cannot be opened"), std::string::npos) << missing.message;
+
+  StageImage bad{};
+  bad.world = 8;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+      {"short", std::vector<uint8_t>(25202, 1)}, {"world", Bytes(bad)}, {"empty", {}}};
+  for (const auto& [what, bytes] : files) {
+    WriteBytes(path(), bytes);
+    FileResult r = e.OnLoadStage();
+    EXPECT_FALSE(r.ok) << what;
+    EXPECT_FALSE(r.message.empty()) << what;
+    EXPECT_EQ(Bytes(e.stage), before) << what;
+    EXPECT_EQ(e.controls.worldList, 2) << what;
+    EXPECT_EQ(ReadBytes(path()), bytes) << what;  // not written back
+  }
+
+  // No data folder and none can be made: "data" is a file.
+  ASSERT_EQ(unlink(path().c_str()), 0);
+  ASSERT_EQ(rmdir(dir.data().c_str()), 0);
+  WriteBytes(dir.path() + "data", {1, 2, 3});
+  FileResult save = e.OnSaveStage();
+  EXPECT_FALSE(save.ok);
+  EXPECT_NE(save.message.find("data"), std::string::npos) << save.message;
+  EXPECT_FALSE(e.OnLoadStage().ok);
+  EXPECT_EQ(ReadBytes(dir.path() + "data"), (std::vector<uint8_t>{1, 2, 3}));
+
+  // The file's place is taken by a folder: the write fails.
+  EXPECT_FALSE(e.SaveStage(dir.path()).ok);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "platform/gpu/gpu.h"
@@ -598,4 +600,31 @@ void main() { o = texture(t, vec2(0.4, 0.6)); })");
   cube->Release();
   array->Release();
   bc->Release();
+}
+
+TEST_F(GlDevice, BareMutexWorkAndLockedFramesDoNotDeadlock) {
+  RenderLock lock;
+  lock.Attach(window.get());
+  const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+  {
+    // Device work under the bare mutex keeps the context here afterwards.
+    std::lock_guard<std::recursive_mutex> g(lock.mutex());
+    ctx->ClearRenderTargetView(rtv, red);
+  }
+  std::atomic<bool> drawn{false};
+  std::thread frames([&] {
+    std::lock_guard<RenderLock> g(lock);  // waits for the context, letting go of the mutex meanwhile
+    ctx->ClearRenderTargetView(rtv, blue);
+    drawn = true;
+  });
+  for (int i = 0; i < 20; ++i) {
+    std::lock_guard<std::recursive_mutex> g(lock.mutex());  // still possible while the thread waits
+    ctx->ClearRenderTargetView(rtv, red);
+  }
+  EXPECT_FALSE(drawn.load());
+  lock.ReleaseContext();  // the frame's end
+  frames.join();
+  EXPECT_TRUE(drawn.load());
+  std::lock_guard<RenderLock> g(lock);
+  EXPECT_EQ(Pixels(back)[0].b, 255);
 }

@@ -285,8 +285,16 @@ void GameWindow::Show() { SDL_ShowWindow(window_); }
 void GameWindow::BringToFront() { SDL_RaiseWindow(window_); }
 void GameWindow::ClientSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
-bool GameWindow::MakeCurrent() { return context_ != nullptr && SDL_GL_MakeCurrent(window_, context_) == 0; }
-void GameWindow::ReleaseCurrent() { SDL_GL_MakeCurrent(window_, nullptr); }
+// The driver must not see the context bound on one thread while it is still being let go on
+// another, so hand-overs never overlap.
+bool GameWindow::MakeCurrent() {
+  std::lock_guard<std::mutex> lock(currentMutex_);
+  return context_ != nullptr && SDL_GL_MakeCurrent(window_, context_) == 0;
+}
+void GameWindow::ReleaseCurrent() {
+  std::lock_guard<std::mutex> lock(currentMutex_);
+  SDL_GL_MakeCurrent(window_, nullptr);
+}
 bool GameWindow::IsCurrent() const { return context_ != nullptr && SDL_GL_GetCurrentContext() == context_; }
 void GameWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 void GameWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }

@@ -8,6 +8,7 @@
 // needed.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -104,6 +105,7 @@ class GameWindow final : public gpu::GlHost {
   int focusOverride_ = -1;
   bool watching_ = false;
   std::thread::id owner_;  // the thread that made the window
+  std::mutex currentMutex_;  // one hand-over of the context at a time
 };
 
 // A hidden window of that client size (tools and tests).

@@ -22,3 +22,4 @@ int RunRecord(const Args& args);
 int RunStage(const Args& args);
 int RunSound(const Args& args);
 int RunReplay(const Args& args);
+int RunShot(const Args& args);

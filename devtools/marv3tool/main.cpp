@@ -1,4 +1,4 @@
-// marv3tool: the developer's command-line tool (archive, record, stage, replay).
+// marv3tool: the developer's command-line tool (archive, record, stage, replay, sound, shot).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"stage", RunStage},
     {"sound", RunSound},
     {"replay", RunReplay},
+    {"shot", RunShot},
 };
 
 const char* kUsage =
@@ -35,7 +36,9 @@ const char* kUsage =
     "                               it into OUT (WAV); levels and loop seams as JSON\n"
     "  replay STAGE SCRIPT [--trace]  play a stage file by the puzzle rules and print the\n"
     "                               outcome as JSON; SCRIPT holds R L U D (walk), tN (N ticks)\n"
-    "                               and z (Move back), separated by spaces\n";
+    "                               and z (Move back), separated by spaces\n"
+    "  shot OUT.png [--size WxH] [--hdr] [--language N]\n"
+    "                               render the renderer's test frame headless to a PNG\n";
 }  // namespace
 
 int main(int argc, char** argv) {

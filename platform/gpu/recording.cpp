@@ -1,0 +1,158 @@
+#include "platform/gpu/recording.h"
+
+#include <cstring>
+
+#include "platform/gpu/gl_formats.h"
+
+namespace gpu {
+
+namespace {
+// Counts a creation down to its planned failure.
+bool Refuse(bool always, int& before) {
+  if (always) return true;
+  if (before < 0) return false;
+  if (before == 0) return true;
+  --before;
+  return false;
+}
+}  // namespace
+
+HRESULT RecordingBackend::CreateBuffer(Buffer&, std::string& error) {
+  if (Refuse(failBuffers, buffersBeforeFailure)) {
+    error = "buffer creation refused (test)";
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT RecordingBackend::CreateTexture(Resource&, const SubresourceData*, std::string& error) {
+  if (failTextures) {
+    error = "texture creation refused (test)";
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT RecordingBackend::CreateView(View&, std::string&) { return S_OK; }
+HRESULT RecordingBackend::CreateState(Object&, std::string&) { return S_OK; }
+
+HRESULT RecordingBackend::CreateShader(Shader& s, std::string& error) {
+  if (Refuse(failShaders, shadersBeforeFailure)) {
+    error = "shader creation refused (test)";
+    return E_FAIL;
+  }
+  if (s.source().find("#version") == std::string::npos || s.source().find("main") == std::string::npos) {
+    error = "not a GLSL program";
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT RecordingBackend::ReflectVertexInputs(const std::string& source, std::vector<VertexInput>& inputs,
+                                              std::string&) {
+  inputs = ParseVertexInputs(source);
+  return S_OK;
+}
+
+void RecordingBackend::Destroy(Object&) {}
+
+RecordedCall RecordingBackend::Snapshot(RecordedCall::Kind k, const PipelineState* s) const {
+  RecordedCall c{};
+  c.kind = k;
+  if (s != nullptr) {
+    for (int i = 0; i < kStageCount; ++i) c.shaders[i] = s->stages[i].shader.get();
+    c.topology = s->topology;
+  }
+  return c;
+}
+
+void RecordingBackend::Draw(const PipelineState& s, const DrawArgs& a) {
+  RecordedCall c = Snapshot(RecordedCall::Draw, &s);
+  c.draw = a;
+  calls.push_back(c);
+}
+
+void RecordingBackend::Dispatch(const PipelineState& s, uint32_t x, uint32_t y, uint32_t z) {
+  RecordedCall c = Snapshot(RecordedCall::Dispatch, &s);
+  c.groups[0] = x;
+  c.groups[1] = y;
+  c.groups[2] = z;
+  calls.push_back(c);
+}
+
+void RecordingBackend::ClearRenderTarget(RenderTargetView& v, const float color[4]) {
+  RecordedCall c = Snapshot(RecordedCall::ClearTarget, nullptr);
+  c.target = &v;
+  std::memcpy(c.values, color, sizeof c.values);
+  calls.push_back(c);
+}
+
+void RecordingBackend::ClearDepthStencil(DepthStencilView& v, uint32_t flags, float depth, uint8_t stencil) {
+  RecordedCall c = Snapshot(RecordedCall::ClearDepth, nullptr);
+  c.target = &v;
+  c.values[0] = depth;
+  c.values[1] = stencil;
+  c.values[2] = static_cast<float>(flags);
+  calls.push_back(c);
+}
+
+void RecordingBackend::ClearUnorderedAccess(UnorderedAccessView& v, const float values[4]) {
+  RecordedCall c = Snapshot(RecordedCall::ClearUav, nullptr);
+  c.target = &v;
+  std::memcpy(c.values, values, sizeof c.values);
+  calls.push_back(c);
+}
+
+void RecordingBackend::UploadBuffer(Buffer& b, uint32_t offset, uint32_t size) {
+  RecordedCall c = Snapshot(RecordedCall::Upload, nullptr);
+  c.target = &b;
+  c.values[0] = static_cast<float>(offset);
+  c.values[1] = static_cast<float>(size);
+  calls.push_back(c);
+}
+
+void RecordingBackend::UpdateTexture(Resource& t, uint32_t mip, uint32_t slice, const Box&, const void*, uint32_t,
+                                     uint32_t) {
+  RecordedCall c = Snapshot(RecordedCall::UpdateTexture, nullptr);
+  c.target = &t;
+  c.values[0] = static_cast<float>(mip);
+  c.values[1] = static_cast<float>(slice);
+  calls.push_back(c);
+}
+
+void RecordingBackend::CopyResource(Resource& dst, Resource&) {
+  RecordedCall c = Snapshot(RecordedCall::Copy, nullptr);
+  c.target = &dst;
+  calls.push_back(c);
+}
+
+bool RecordingBackend::ReadTexture(Texture2D& t, uint32_t mip, std::vector<uint8_t>& pixels) {
+  uint32_t w = std::max(1u, t.width() >> mip), h = std::max(1u, t.height() >> mip);
+  pixels.assign(static_cast<size_t>(w) * h * BitsPerPixel(t.format()) / 8, 0);
+  return true;
+}
+
+HRESULT RecordingBackend::Present(Texture2D& backBuffer, uint32_t) {
+  RecordedCall c = Snapshot(RecordedCall::Present, nullptr);
+  c.target = &backBuffer;
+  calls.push_back(c);
+  return S_OK;
+}
+
+std::vector<const RecordedCall*> RecordingBackend::Of(RecordedCall::Kind k) const {
+  std::vector<const RecordedCall*> out;
+  for (const RecordedCall& c : calls)
+    if (c.kind == k) out.push_back(&c);
+  return out;
+}
+
+RecordingBackend* RecordingBackendOf(Device* device) {
+  return device != nullptr ? dynamic_cast<RecordingBackend*>(&device->backend()) : nullptr;
+}
+
+HRESULT CreateRecordingDeviceAndSwapChain(const SwapChainDesc* desc, Device** device, DeviceContext** context,
+                                          SwapChain** swapChain) {
+  return CreateDeviceWithBackend(std::make_unique<RecordingBackend>(), desc, device, context, swapChain);
+}
+
+}  // namespace gpu

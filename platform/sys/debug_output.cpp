@@ -1,0 +1,33 @@
+#include "platform/sys/debug_output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+std::mutex g_mutex;
+std::function<void(const std::string&)> g_sink;
+}  // namespace
+
+void DebugOutput(const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_sink) {
+    g_sink(text);
+    return;
+  }
+  std::fputs(text.c_str(), stderr);
+}
+
+void DebugOutputF(const char* format, ...) {
+  char buf[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  DebugOutput(buf);
+}
+
+void SetDebugOutputSink(std::function<void(const std::string&)> sink) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_sink = std::move(sink);
+}

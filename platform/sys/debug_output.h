@@ -1,0 +1,12 @@
+#pragma once
+// Diagnostic lines for the developer (the debugger output of the original platform): written to
+// the standard error stream as they are. Tests may catch them instead.
+#include <functional>
+#include <string>
+
+void DebugOutput(const std::string& text);
+// printf-style.
+void DebugOutputF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Tests: every line goes to `sink` instead (an empty function restores stderr).
+void SetDebugOutputSink(std::function<void(const std::string&)> sink);

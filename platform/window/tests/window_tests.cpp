@@ -1,0 +1,112 @@
+// The SDL window headless (offscreen video driver).
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/window/window.h"
+
+using namespace win;
+
+namespace {
+std::unique_ptr<GameWindow> OpenWindow() {
+  std::string error;
+  auto w = CreateHiddenWindow(64, 48, &error);
+  EXPECT_NE(w, nullptr) << error;
+  return w;
+}
+}  // namespace
+
+TEST(GameWindow, ContextIsGl45CoreAndFollowsTheThread) {
+  auto w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->IsCurrent());
+  EXPECT_GE(epoxy_gl_version(), 45);
+  GLint mask = 0;
+  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+  EXPECT_NE(mask & GL_CONTEXT_CORE_PROFILE_BIT, 0);
+  // Another thread cannot take it while it is current here, and can once it is released.
+  bool other = true;
+  std::thread([&] { other = w->MakeCurrent(); }).join();
+  EXPECT_FALSE(other);
+  w->ReleaseCurrent();
+  std::thread([&] {
+    other = w->MakeCurrent();
+    w->ReleaseCurrent();
+  }).join();
+  EXPECT_TRUE(other);
+  EXPECT_TRUE(w->MakeCurrent());
+}
+
+TEST(GameWindow, OneMessagePerPumpAndPolledInput) {
+  auto w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  std::vector<WindowMessage> seen;
+  w->SetHandler([&](const WindowMessage& m) {
+    seen.push_back(m);
+    return 7;
+  });
+  while (w->PumpOneMessage() != 0) {
+  }
+  seen.clear();
+  EXPECT_EQ(w->PumpOneMessage(), 0);  // nothing waiting
+
+  // Another thread (the loading screen's) never takes the window's messages.
+  WindowMessage close;
+  close.type = MessageType::Close;
+  w->PostMessage(close);
+  int other = -1;
+  std::thread([&] { other = w->PumpOneMessage(); }).join();
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(w->pendingMessages(), 1u);
+  EXPECT_EQ(w->PumpOneMessage(), 7);
+  EXPECT_EQ(seen.back().type, MessageType::Close);
+  seen.clear();
+
+  // System events: two motions merge, the click after them waits for the next pump.
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(w->sdlWindow());
+  e.motion.x = 5;
+  SDL_PushEvent(&e);
+  e.motion.x = 9;
+  SDL_PushEvent(&e);
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.windowID = e.motion.windowID;
+  b.button.button = SDL_BUTTON_LEFT;
+  b.button.x = 9;
+  SDL_PushEvent(&b);
+  EXPECT_EQ(w->PumpOneMessage(), 7);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].type, MessageType::MouseMove);
+  EXPECT_EQ(seen[0].x, 9);
+  EXPECT_EQ(w->pendingMessages(), 1u);
+  // The button is already down for the polled state, before its message is dispatched.
+  EXPECT_EQ(static_cast<uint16_t>(w->GetAsyncKeyState(VK_LBUTTON)), 0x8001u);
+  w->PumpOneMessage();
+  EXPECT_EQ(seen.back().type, MessageType::LButtonDown);
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  key.type = SDL_KEYUP;
+  SDL_PushEvent(&key);
+  EXPECT_EQ(w->GetAsyncKeyState(VK_ESCAPE), 1);
+
+  w->WarpCursor(20, 30);
+  int x = 0, y = 0;
+  w->GetCursorPos(x, y);
+  w->ScreenToClient(x, y);
+  EXPECT_EQ(x, 20);
+  EXPECT_EQ(y, 30);
+
+  w->SetFocusForTests(false);
+  EXPECT_FALSE(w->HasKeyboardFocus());
+  w->SetCursor(kCursorMove);
+  EXPECT_EQ(w->cursorId(), kCursorMove);
+  w->SetCursor(999);  // unknown ids change nothing
+  EXPECT_EQ(w->cursorId(), kCursorMove);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The game window: one SDL window with its OpenGL 4.5 core context. The scene loops take one
+// message per frame (PumpOneMessage); the key and mouse state is read directly, as the game
+// polls it (GetAsyncKeyState, GetCursorPos).
+//
+// Headless: SDL's offscreen video driver (SDL_VIDEODRIVER=offscreen) gives an EGL context on
+// Mesa's llvmpipe with OpenGL 4.5, tessellation, geometry and compute programs; nothing else is
+// needed.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/gpu/gl_host.h"
+#include "platform/window/cursors.h"
+#include "platform/window/messages.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace win {
+
+enum class SystemMetric : uint8_t {
+  ScreenWidth, ScreenHeight,          // the desktop
+  EdgeWidth, EdgeHeight,              // 3-D border
+  DialogFrameWidth, DialogFrameHeight,
+  CaptionHeight,
+};
+// Values of the desktop (from the video driver) and of the frame the window manager draws.
+int GetSystemMetric(SystemMetric m);
+
+struct WindowOptions {
+  std::string title;
+  int x = 0, y = 0;                   // client area's top-left corner on the screen
+  int clientWidth = 1600, clientHeight = 900;
+  bool visible = true;
+};
+
+class GameWindow final : public gpu::GlHost {
+ public:
+  // Opens the window and its GL context (current on the calling thread). Null with a reason
+  // in `error` when the video system, the window or a GL 4.5 core context cannot be had.
+  static std::unique_ptr<GameWindow> Create(const WindowOptions& options, std::string* error);
+  ~GameWindow() override;
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Messages. The handler runs inside PumpOneMessage on the calling thread.
+  using Handler = std::function<int(const WindowMessage&)>;
+  void SetHandler(Handler h) { handler_ = std::move(h); }
+  // Takes one waiting message, if any, and dispatches it; returns the handler's result, 0 when
+  // nothing was waiting. Also collects new system events (merging mouse motion). Messages
+  // belong to the thread that made the window: on any other thread this does nothing.
+  int PumpOneMessage();
+  // Adds a message behind the waiting ones (tests, and the window's own requests).
+  void PostMessage(const WindowMessage& m) { queue_.Post(m); }
+  size_t pendingMessages() const { return queue_.size(); }
+
+  // Polled input.
+  int16_t GetAsyncKeyState(int key);
+  void GetCursorPos(int& screenX, int& screenY);
+  void ScreenToClient(int& x, int& y) const;
+  // Moves the cursor to a client point (tests and scripted input).
+  void WarpCursor(int clientX, int clientY);
+  // Presses or lets go a key or button as the player would (tests and scripted input).
+  void InjectKey(int key, bool down);
+  bool HasKeyboardFocus() const;
+  // Tests: headless drivers give no focus; this pretends the window has (or lacks) it.
+  void SetFocusForTests(bool focused);
+
+  // Cursor of the window (one of the ids of cursors.h); stays until the next call.
+  void SetCursor(int cursorId);
+  int cursorId() const { return cursorId_; }
+
+  void SetTitle(const std::string& title);
+  void Show();
+  void BringToFront();
+  void ClientSize(int& w, int& h) const;
+
+  // gpu::GlHost
+  bool MakeCurrent() override;
+  void ReleaseCurrent() override;
+  bool IsCurrent() const override;
+  bool ContextAlive() const override { return context_ != nullptr; }
+  void SwapBuffers() override;
+  void DrawableSize(int& width, int& height) const override;
+  void SetSwapInterval(int interval) override;
+
+  SDL_Window* sdlWindow() const { return window_; }
+
+ private:
+  GameWindow() = default;
+  void CollectEvents();
+  static int EventWatch(void* self, SDL_Event* e);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  MessageQueue queue_;
+  InputLatches latches_;
+  Handler handler_;
+  int cursorId_ = kCursorSystemArrow;
+  SDL_Cursor* cursors_[8] = {};
+  int focusOverride_ = -1;
+  bool watching_ = false;
+  std::thread::id owner_;  // the thread that made the window
+  std::mutex currentMutex_;  // one hand-over of the context at a time
+};
+
+// A hidden window of that client size (tools and tests).
+std::unique_ptr<GameWindow> CreateHiddenWindow(int clientWidth, int clientHeight, std::string* error);
+
+// The game's main window (null while there is none): what the renderer draws into.
+GameWindow* GetMainGameWindow();
+void SetMainGameWindow(GameWindow* w);
+
+}  // namespace win

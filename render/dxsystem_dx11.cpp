@@ -1,0 +1,138 @@
+// The renderer object: construction, release of everything, destruction.
+#include "render/dxsystem_dx11.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/sys/debug_output.h"
+#include "render/pictures.h"
+#include "render/shader_manager.h"
+#include "render/world_hooks.h"
+
+dxsystem_dx11* g_pDXSystem = nullptr;
+gpu::RenderLock g_renderLock;
+
+namespace {
+// The twelve points of the shadow filter's Poisson disk.
+constexpr float kPoissonDisk[12][2] = {
+    {-0.326212f, -0.40581f}, {-0.840144f, -0.07358f}, {-0.695914f, 0.457137f}, {-0.203345f, 0.620716f},
+    {0.96234f, -0.194983f},  {0.473434f, -0.480026f}, {0.519456f, 0.767022f},  {0.185461f, -0.893124f},
+    {0.507431f, 0.064425f},  {0.89642f, 0.412458f},   {-0.32194f, -0.932615f}, {-0.791559f, -0.59771f},
+};
+}  // namespace
+
+void* dxsystem_dx11::operator new(size_t size) {
+  void* p = std::calloc(1, size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void dxsystem_dx11::operator delete(void* p) { std::free(p); }
+
+dxsystem_dx11::dxsystem_dx11() : shaderManager(&g_shaderManager) {
+  for (int i = 0; i < 12; ++i)
+    pcfOffsets[i] = {kPoissonDisk[i][0] * pcfScale, kPoissonDisk[i][1] * pcfScale, 0, 0};
+}
+
+dxsystem_dx11::~dxsystem_dx11() {
+  g_renderLock.Attach(nullptr);
+  ReleaseAll();
+}
+
+void dxsystem_dx11::ReleaseAll() {
+  using gpu::SafeRelease;
+  // 1-6: text, worlds, effect slots.
+  ReleaseTextSystem_DX11();
+  SnowRelease(*this);
+  BrickRelease(*this);
+  g_shaderManager.ClearSlots();
+  SafeRelease(snow.snowCharacterConstants);
+  ReleaseGroundMaskTexture(*this);
+  ScrapRelease(*this);
+  PostProcessRelease(*this);
+  SkyRelease(*this);
+  RuinsRelease(*this);
+  DarkRelease(*this);
+  CrystalRelease(*this);
+  UnderwaterRelease(*this);
+  // 7: the joystick.
+  if (directInput != nullptr || padDevice != nullptr) {
+    ReleaseJoystick(*this);
+    DebugOutput("DirectInputリソースを解放しました\n");
+  }
+  padState.present = false;
+  // 8: shared states and targets.
+  SafeRelease(depthTestOnlyState);
+  SafeRelease(postProcess.postSceneDepthTarget);
+  SafeRelease(postProcess.postSceneDepthState);
+  SafeRelease(defaultBlendState);
+  SafeRelease(backBufferTexture);
+  SafeRelease(shadowRasterState);
+  SafeRelease(shadowMapDSV);
+  SafeRelease(shadowMapSRV);
+  SafeRelease(shadowMapTexture);
+  SafeRelease(g_pPerFrameBuffer_DX11ShadowCreate);
+  SafeRelease(g_pPerFrameBuffer_DX11ShadowRender);
+  SafeRelease(shadowComparisonSampler);
+  SafeRelease(scene2RasterState);
+  SafeRelease(scene2BlendState);
+  SafeRelease(scene2DepthState);
+  // 9: pictures.
+  for (gpu::ShaderResourceView*& v : textureSlots) SafeRelease(v);
+  // 10: meshes and models.
+  for (MeshRecord& m : MeshStore()) {
+    SafeRelease(m.vertexBuffer);
+    SafeRelease(m.indexBuffer);
+  }
+  ClearMeshList();
+  modelList.clear();
+  characterInstances.clear();
+  // 11, 12
+  textObject = nullptr;  // the language change makes none (the face stays until the next start)
+  ReleaseRendererGlobals();
+  // 13: the core objects.
+  if (m_pDevice != nullptr) SetPictureDevice({});
+  if (m_pImmediateContext != nullptr) m_pImmediateContext->ClearState();
+  SafeRelease(backBufferRTV);
+  SafeRelease(backBufferTexture);
+  SafeRelease(backBufferSRV);
+  SafeRelease(mainDSV);
+  SafeRelease(mainDepthTexture);
+  SafeRelease(m_pSwapChain);
+  SafeRelease(m_pImmediateContext);
+  SafeRelease(m_pDevice);
+}
+
+void ReleaseDeviceAndModels() {
+  if (g_pDXSystem != nullptr) {
+    dxsystem_dx11& r = *g_pDXSystem;
+    gpu::SafeRelease(r.shadowMapDSV);
+    gpu::SafeRelease(r.shadowMapSRV);
+    gpu::SafeRelease(r.m_pImmediateContext);
+    gpu::SafeRelease(r.m_pDevice);
+  }
+  ClearMeshList();
+}
+
+void ReleaseAndDeleteRenderer() {
+  if (g_pDXSystem == nullptr) return;
+  g_pDXSystem->ReleaseAll();
+  ReleaseDeviceAndModels();
+  delete g_pDXSystem;
+  g_pDXSystem = nullptr;
+}
+
+void RegisterRendererExitHooks() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit([] {
+    g_shaderManager.ReleaseShared();
+    for (MeshRecord& m : MeshStore()) {
+      gpu::SafeRelease(m.vertexBuffer);
+      gpu::SafeRelease(m.indexBuffer);
+    }
+    ClearMeshList();
+  });
+}

@@ -1,0 +1,52 @@
+#include "render/screenshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "render/dxsystem_dx11.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+namespace {
+float HalfToFloat(uint16_t h) {
+  int sign = (h >> 15) & 1, exponent = (h >> 10) & 31, mantissa = h & 1023;
+  float v;
+  if (exponent == 0)
+    v = std::ldexp(static_cast<float>(mantissa), -24);
+  else if (exponent == 31)
+    v = mantissa == 0 ? INFINITY : NAN;
+  else
+    v = std::ldexp(static_cast<float>(mantissa + 1024), exponent - 25);
+  return sign != 0 ? -v : v;
+}
+}  // namespace
+
+bool CaptureBackBuffer(dxsystem_dx11& r, std::vector<uint8_t>& rgba, int& width, int& height) {
+  rgba.clear();
+  if (r.m_pImmediateContext == nullptr || r.backBufferTexture == nullptr) return false;
+  std::vector<uint8_t> raw;
+  if (!r.m_pImmediateContext->ReadTexture2D(r.backBufferTexture, 0, raw)) return false;
+  width = static_cast<int>(r.backBufferTexture->width());
+  height = static_cast<int>(r.backBufferTexture->height());
+  size_t pixels = static_cast<size_t>(width) * height;
+  if (r.backBufferTexture->format() == gpu::Format::R16G16B16A16_FLOAT) {
+    rgba.resize(pixels * 4);
+    for (size_t i = 0; i < pixels * 4; ++i) {
+      uint16_t h;
+      std::memcpy(&h, &raw[i * 2], 2);
+      float v = HalfToFloat(h);
+      rgba[i] = static_cast<uint8_t>(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
+    }
+  } else {
+    rgba = std::move(raw);
+  }
+  return rgba.size() == pixels * 4;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return false;
+  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}

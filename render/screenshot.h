@@ -1,0 +1,12 @@
+#pragma once
+// The back buffer as a picture, for the developer tool, tests and harnesses.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class dxsystem_dx11;
+
+// The back buffer as 8-bit RGBA, rows top first (a floating-point buffer is clamped to 0..1).
+bool CaptureBackBuffer(dxsystem_dx11& r, std::vector<uint8_t>& rgba, int& width, int& height);
+// Writes 8-bit RGBA rows (top first) as a PNG file.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);

@@ -1,0 +1,27 @@
+#version 450
+// Scrap objects: rust and noise over the picture, burnt-out patches glowing at their edges.
+#include "common.glsl"
+#include "cb_scrap.glsl"
+layout(binding = 0) uniform sampler2D g_BaseTexture;
+layout(binding = 1) uniform sampler2D g_NoiseTexture;
+layout(binding = 2) uniform sampler2D g_BurnoutMask;
+layout(binding = 3) uniform sampler2D g_EmissiveTexture;
+layout(binding = 5) uniform sampler2DShadow g_ShadowMap;
+#include "object_in.glsl"
+
+void Rust(inout vec4 c, vec3 n) {
+  float noise = textureSize(g_NoiseTexture, 0).x > 1 ? texture(g_NoiseTexture, v_uv * 2.0).r : Noise2(v_worldPos.xz * 0.3);
+  float rust = textureSize(g_BurnoutMask, 0).x > 1 ? texture(g_BurnoutMask, v_uv).r : Noise2(v_worldPos.xy * 0.2);
+  c.rgb = mix(c.rgb, c.rgb * vec3(0.75, 0.45, 0.25), rust * 0.5 * BurnoutIntensity);
+  c.rgb *= 1.0 - (noise - 0.5) * 0.3 * NoiseIntensity;
+  float ember = smoothstep(0.7, 0.75, rust) * (1.0 - smoothstep(0.75, 0.82, rust)) * BurnoutIntensity;
+  c.rgb += vec3(1.0, 0.45, 0.1) * ember * (0.6 + 0.4 * sin(Time * 4.0 + v_worldPos.x));
+  c.rgb += texture(g_EmissiveTexture, v_uv).rgb * 0.5;
+}
+#define OBJ_BASE g_BaseTexture
+#define OBJ_SHADOWMAP g_ShadowMap
+#define OBJ_PCF pcfOffsets
+#define OBJ_LIGHTDIR LightDir
+#define OBJ_ALPHA Alpha
+#define OBJ_FINISH(c, n) Rust(c, n)
+#include "object_fs.glsl"

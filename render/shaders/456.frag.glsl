@@ -1,0 +1,23 @@
+#version 450
+// Scrap character: lit and shadowed, with specular glints and glowing parts.
+#include "common.glsl"
+#include "cb_scrap.glsl"
+layout(binding = 0) uniform sampler2D g_BaseTexture;
+layout(binding = 1) uniform sampler2D g_NormalTexture;
+layout(binding = 2) uniform sampler2D g_SpecularTexture;
+layout(binding = 3) uniform sampler2D g_EmissiveTexture;
+layout(binding = 5) uniform sampler2DShadow g_ShadowMap;
+#include "object_in.glsl"
+
+void Metal(inout vec4 c, vec3 n) {
+  float spec = textureSize(g_SpecularTexture, 0).x > 1 ? texture(g_SpecularTexture, v_uv).r : 0.5;
+  vec3 h = SafeNormalize(SafeNormalize(LightDir.xyz) + SafeNormalize(CameraPos.xyz - v_worldPos));
+  c.rgb += pow(max(dot(n, h), 0.0), 24.0) * spec * 0.5 + texture(g_EmissiveTexture, v_uv).rgb * 0.3;
+}
+#define OBJ_BASE g_BaseTexture
+#define OBJ_SHADOWMAP g_ShadowMap
+#define OBJ_PCF pcfOffsets
+#define OBJ_LIGHTDIR LightDir
+#define OBJ_ALPHA 1.0
+#define OBJ_FINISH(c, n) Metal(c, n)
+#include "object_fs.glsl"

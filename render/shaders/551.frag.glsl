@@ -1,0 +1,28 @@
+#version 450
+// Sky objects: lit and shadowed, sparkling, brushed by the wind, a soft sky-blue rim; the
+// character keeps its own colours.
+#include "common.glsl"
+#include "cb_sky_object.glsl"
+layout(binding = 0) uniform sampler2D g_BaseTexture;
+layout(binding = 1) uniform sampler2DShadow g_ShadowMap;
+layout(binding = 3) uniform sampler2D g_SparkleTexture;
+layout(binding = 4) uniform sampler2D g_WindNoiseTexture;
+#include "object_in.glsl"
+
+void Airy(inout vec4 c, vec3 n) {
+  vec3 view = SafeNormalize(ccamerapos.xyz - v_worldPos);
+  float rim = pow(1.0 - max(dot(n, view), 0.0), 3.0);
+  float wind = textureSize(g_WindNoiseTexture, 0).x > 1 ? texture(g_WindNoiseTexture, v_worldPos.xz * 0.01 + cTime * 0.02).r
+                                                        : Noise2(v_worldPos.xz * 0.05 + cTime * 0.3);
+  float sparkle = step(0.985, Hash12(floor(v_worldPos.xz * 2.0) + floor(cTime * 6.0))) * texture(g_SparkleTexture, v_uv).r;
+  vec3 sky = vec3(0.55, 0.75, 1.0);
+  float own = cIsCharacter > 0.5 ? 0.3 : 1.0;
+  c.rgb = mix(c.rgb, c.rgb * (0.9 + 0.2 * wind), own) + sky * rim * 0.35 * own + vec3(sparkle) * own;
+}
+#define OBJ_BASE g_BaseTexture
+#define OBJ_SHADOWMAP g_ShadowMap
+#define OBJ_PCF cpcfOffsets
+#define OBJ_LIGHTDIR clightdir
+#define OBJ_ALPHA cAlpha
+#define OBJ_FINISH(c, n) Airy(c, n)
+#include "object_fs.glsl"

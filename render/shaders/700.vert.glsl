@@ -1,0 +1,8 @@
+#version 450
+// Underwater objects: lit mesh.
+#include "common.glsl"
+#include "cb_underwater.glsl"
+#define OBJ_WORLD World
+#define OBJ_WVP WorldViewProjection
+#define OBJ_SHADOW_COORD(p) ((p) * LightViewProjection)
+#include "object_vs.glsl"

@@ -1,0 +1,16 @@
+#version 450
+// Bubbles: hands each particle (UP layout) to the geometry program.
+layout(location = 0) in vec3 a_POSITION;
+layout(location = 1) in vec3 a_VELOCITY;
+layout(location = 2) in vec2 a_SIZE;
+layout(location = 3) in float a_LIFE;
+layout(location = 0) out vec3 bb_pos;
+layout(location = 1) out vec2 bb_size;
+layout(location = 2) out vec4 bb_colour;
+
+void main() {
+  bb_pos = a_POSITION;
+  bb_size = a_SIZE;
+  bb_colour = vec4(0.8, 0.95, 1.0, clamp(a_LIFE, 0.0, 1.0) * 0.7);
+  gl_Position = vec4(a_POSITION, 1.0);
+}

@@ -1,0 +1,25 @@
+#version 450
+// Underwater post effect: far things blur between DofStart and DofEnd and fade into the water's
+// colour; the picture sways when yure is 1.
+#pragma sampler(g_SceneTexture, 2)
+#pragma sampler(g_DepthTexture, 2)
+#include "cb_underwater_post.glsl"
+layout(binding = 0) uniform sampler2D g_SceneTexture;
+layout(binding = 1) uniform sampler2D g_DepthTexture;
+layout(location = 0) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+
+void main() {
+  vec2 uv = v_uv;
+  if (yure == 1u) uv += vec2(sin(uv.y * 12.0 + PostEffectTime * 1.5), cos(uv.x * 10.0 + PostEffectTime * 1.2)) * 0.004;
+  float d = texture(g_DepthTexture, uv).r;
+  float a = Projection[2][2], b = Projection[3][2];  // z' = a z + b, w' = z
+  float viewZ = b / max(d - a, 1e-6);
+  float blur = clamp((viewZ - DofStart) / max(DofEnd - DofStart, 1.0), 0.0, 1.0);
+  vec2 texel = 1.0 / vec2(textureSize(g_SceneTexture, 0));
+  vec3 sum = vec3(0.0);
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) sum += texture(g_SceneTexture, uv + vec2(x, y) * texel * blur * 3.0).rgb;
+  vec3 c = mix(texture(g_SceneTexture, uv).rgb, sum / 9.0, blur);
+  o_colour = vec4(mix(c, vec3(0.05, 0.2, 0.3), blur * 0.5), 1.0);
+}

@@ -1,0 +1,32 @@
+// Pixel program of underwater objects (with UNDERWATER_CAUSTICS) and characters.
+layout(binding = 0) uniform sampler2D g_BaseTexture;
+layout(binding = 1) uniform sampler2D g_NormalMap;
+layout(binding = 2) uniform sampler2DShadow g_ShadowMap;
+layout(binding = 3) uniform sampler2D g_ReflectionMap;
+layout(binding = 5) uniform sampler2DArray g_CausticsTexture;
+#include "object_in.glsl"
+
+void Water(inout vec4 c, vec3 n) {
+#ifdef UNDERWATER_CAUSTICS
+  int slices = textureSize(g_CausticsTexture, 0).z;
+  float pattern;
+  if (slices > 0 && textureSize(g_CausticsTexture, 0).x > 1) {
+    vec2 uv = v_worldPos.xz / 60.0;
+    pattern = mix(texture(g_CausticsTexture, vec3(uv, float(CausticsFrame1 % uint(slices)))).r,
+                  texture(g_CausticsTexture, vec3(uv, float(CausticsFrame2 % uint(slices)))).r, CausticsBlendFactor);
+  } else {
+    vec2 p = v_worldPos.xz * 0.08;
+    pattern = pow(abs(sin(p.x + Time) * sin(p.y * 1.3 - Time * 0.8)), 3.0);
+  }
+  c.rgb += vec3(0.5, 0.8, 0.9) * pattern * clamp(n.y, 0.0, 1.0) * 0.45;
+#endif
+  float far = clamp(length(CameraPos.xyz - v_worldPos) / 500.0, 0.0, 1.0);
+  c.rgb = mix(c.rgb * vec3(0.75, 0.95, 1.0), vec3(0.05, 0.22, 0.32), far * 0.6);
+}
+#define OBJ_BASE g_BaseTexture
+#define OBJ_SHADOWMAP g_ShadowMap
+#define OBJ_PCF pcfOffsets
+#define OBJ_LIGHTDIR LightDir
+#define OBJ_ALPHA Alpha
+#define OBJ_FINISH(c, n) Water(c, n)
+#include "object_fs.glsl"

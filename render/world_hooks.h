@@ -1,0 +1,30 @@
+#pragma once
+// The world units' set-up and release, called by the renderer in its fixed order (renderer
+// initialisation and release of everything). Each world unit defines its own; until a world is
+// built, world_hooks_stub.cpp holds a stand-in that makes nothing and releases what the
+// renderer put into that world's block.
+class dxsystem_dx11;
+
+bool BrickInit(dxsystem_dx11& r);
+bool SnowInitParticles(dxsystem_dx11& r);
+bool SnowInit(dxsystem_dx11& r);
+bool ScrapInit(dxsystem_dx11& r);
+bool ScrapInitParticles(dxsystem_dx11& r);
+bool PostProcessInit(dxsystem_dx11& r);
+bool RuinsInit(dxsystem_dx11& r);
+bool SkyInit(dxsystem_dx11& r);
+bool DarkInit(dxsystem_dx11& r);
+bool CrystalInit(dxsystem_dx11& r);
+bool CrystalInitParticles(dxsystem_dx11& r);  // its result is not looked at
+bool underwaterInit(dxsystem_dx11& r);
+
+void SnowRelease(dxsystem_dx11& r);
+void BrickRelease(dxsystem_dx11& r);
+void ReleaseGroundMaskTexture(dxsystem_dx11& r);
+void ScrapRelease(dxsystem_dx11& r);        // the Scrap block's textures and buffers
+void PostProcessRelease(dxsystem_dx11& r);
+void SkyRelease(dxsystem_dx11& r);
+void RuinsRelease(dxsystem_dx11& r);
+void DarkRelease(dxsystem_dx11& r);         // the Dark Zone textures
+void CrystalRelease(dxsystem_dx11& r);
+void UnderwaterRelease(dxsystem_dx11& r);

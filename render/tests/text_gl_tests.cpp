@@ -109,7 +109,7 @@ class TextGl : public ::testing::TestWithParam<bool> {
 
   SurfacelessHost host;
   TempExeFolder folder;
-  std::recursive_mutex lock;
+  gpu::RenderLock lock;
   bool hdr = false;
   SaveData record{};
   gpu::Format format = gpu::Format::R8G8B8A8_UNORM;

@@ -24,6 +24,25 @@ inline constexpr int kKeyLeftButton = 0x01;
 inline constexpr int kKeyRightButton = 0x02;
 inline constexpr int kKeyEscape = 0x1B;
 
+// What stage play hands over to: the other scenes, the shut-down and message boxes.
+class PlayScenes {
+ public:
+  virtual ~PlayScenes() = default;
+  virtual void StarFadeIn() = 0;
+  virtual void StarFadeOut() = 0;
+  virtual void TitleScene() = 0;
+  virtual void FinalEnding() = 0;
+  // The close box's shut-down: the record is written first.
+  virtual void CloseGame() = 0;
+  // Esc: the shut-down without writing the record.
+  virtual void QuitWithoutRecord() = 0;
+  // A message the player must read (a stage that cannot be played).
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The shut-down's flags.
+  virtual bool QuitRequested() = 0;
+  virtual bool Closing() = 0;
+};
+
 class PlayHost : public PuzzleHost {
  public:
   // PuzzleHost: HasRenderer (the renderer object exists), PlayerX/PlayerZ, PlaySe and
@@ -80,27 +99,14 @@ class PlayHost : public PuzzleHost {
   virtual void SetArrowCursor() = 0;
   // Polls the controller and reads it.
   virtual PlayPad PollPad() = 0;
-  // The shut-down's flags.
-  virtual bool QuitRequested() = 0;
-  virtual bool Closing() = 0;
 
-  // Sound.
-  // PlayBgm with the track's file name.
+  // Sound: PlayBgm with the track's file name, and its fade-out.
   virtual void PlayBgmTrack(int track) = 0;
   virtual void FadeOutBgm() = 0;
 
   // The record; false when it could not be written.
   virtual bool WriteRecord() = 0;
-  // A message the player must read (a stage that cannot be played).
-  virtual void ShowMessage(const std::string& text) = 0;
 
-  // Scenes and the shut-down.
-  virtual void StarFadeIn() = 0;
-  virtual void StarFadeOut() = 0;
-  virtual void TitleScene() = 0;
-  virtual void FinalEnding() = 0;
-  // The close box's shut-down: the record is written first.
-  virtual void CloseGame() = 0;
-  // Esc: the shut-down without writing the record.
-  virtual void QuitWithoutRecord() = 0;
+  // The scenes and the shut-down.
+  virtual PlayScenes& Scenes() = 0;
 };

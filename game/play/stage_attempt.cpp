@@ -94,9 +94,9 @@ bool StageAttempt::Load() {
   const std::string name = known ? StageFileName(n) : "stage" + std::to_string(n) + ".map";
   const StageStatus status = known ? ReadStageForPlay(name, g_.stage.image) : StageStatus::CannotOpen;
   if (status != StageStatus::Complete) {
-    host_.ShowMessage(StageLoadMessage(status, name));
+    host_.Scenes().ShowMessage(StageLoadMessage(status, name));
     g_.stageNumber = -1;
-    host_.TitleScene();
+    host_.Scenes().TitleScene();
     return false;
   }
   world_ = g_.stage.image.world;
@@ -129,7 +129,7 @@ bool StageAttempt::Load() {
 }
 
 bool StageAttempt::Frame() {
-  if (host_.QuitRequested()) return false;
+  if (host_.Scenes().QuitRequested()) return false;
 
   const int ticks = g_.ticks;
   for (int i = 0; i < ticks; ++i) {
@@ -159,9 +159,9 @@ bool StageAttempt::Frame() {
   }
 
   host_.EndFrame();
-  if (host_.Closing() || g_.stageNumber == -1) return false;
+  if (host_.Scenes().Closing() || g_.stageNumber == -1) return false;
   if (host_.HasKeyboardFocus() && (host_.KeyState(kKeyEscape) & kKeyPressedSinceQuery)) {
-    host_.QuitWithoutRecord();
+    host_.Scenes().QuitWithoutRecord();
     return false;
   }
   WalkAndPad();
@@ -310,12 +310,12 @@ bool StageAttempt::ChosenAction() {
       g_.playState = 0;
       host_.SetArrowCursor();
       host_.FadeOutBgm();
-      host_.StarFadeIn();
-      host_.TitleScene();
+      host_.Scenes().StarFadeIn();
+      host_.Scenes().TitleScene();
       return true;
     case PAUSE_END_OF_GAME:
       g_.stageNumber = -1;
-      host_.CloseGame();
+      host_.Scenes().CloseGame();
       return true;
     default:
       pauseChoice_ = PAUSE_NONE;
@@ -375,17 +375,17 @@ bool StageAttempt::ClearSequence() {
     g_.stageNumber = 101;
     g_.elapsedTime = 0;
     host_.FadeOutBgm();
-    host_.StarFadeIn();
-    host_.FinalEnding();
-    host_.StarFadeOut();
+    host_.Scenes().StarFadeIn();
+    host_.Scenes().FinalEnding();
+    host_.Scenes().StarFadeOut();
   } else if (n == stageCount_) {
     g_.stageNumber = stageCount_ + 1;
     g_.elapsedTime = 0;
     host_.FadeOutBgm();
-    host_.StarFadeIn();
-    host_.TitleScene();
+    host_.Scenes().StarFadeIn();
+    host_.Scenes().TitleScene();
   } else if (n == kHomeMadeStage) {
-    host_.TitleScene();
+    host_.Scenes().TitleScene();
   } else {
     g_.stageNumber = n + 1;
     g_.elapsedTime = 0;

@@ -229,6 +229,11 @@ int16_t GameWindow::GetAsyncKeyState(int key) {
   return latches_.AsyncKeyState(key);
 }
 
+bool GameWindow::KeyHeld(int key) {
+  if (std::this_thread::get_id() == owner_) SDL_PumpEvents();
+  return latches_.Held(key);
+}
+
 void GameWindow::InjectKey(int key, bool down) {
   if (down)
     latches_.Press(key);

@@ -60,6 +60,8 @@ class GameWindow final : public gpu::GlHost {
 
   // Polled input.
   int16_t GetAsyncKeyState(int key);
+  // Whether the key is down now; its pressed-since-query bit is left for GetAsyncKeyState.
+  bool KeyHeld(int key);
   void GetCursorPos(int& screenX, int& screenY);
   void ScreenToClient(int& x, int& y) const;
   // Moves the cursor to a client point (tests and scripted input).

@@ -21,7 +21,7 @@ struct DrawnText {
   bool highlighted;
 };
 
-class ScriptedHost : public PlayHost, public SubmissionSink {
+class ScriptedHost : public PlayHost, public PlayScenes, public SubmissionSink {
  public:
   explicit ScriptedHost(GameState& g, SaveData& record) : g_(g), record_(record) {}
 
@@ -72,6 +72,7 @@ class ScriptedHost : public PlayHost, public SubmissionSink {
   void PlayBgmTrack(int track) override { calls.push_back("PlayBgm " + std::to_string(track)); }
   void FadeOutBgm() override { ++fadeOuts; }
   bool WriteRecord() override;
+  PlayScenes& Scenes() override { return *this; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void StarFadeIn() override { calls.push_back("StarFadeIn"); }
   void StarFadeOut() override { calls.push_back("StarFadeOut"); }

@@ -1,0 +1,62 @@
+#pragma once
+// The world units' entry points that stage play calls (stage start, every tick, every frame),
+// all only while effects are on and the stage's world is the unit's. Until a world unit is
+// built, world_play_hooks_stub.cpp holds stand-ins that do nothing, and WorldUnitDraws(world)
+// (world_hooks.h) tells stage play to draw that world with the plain passes.
+#include <cstdint>
+
+#include "platform/xmath/xmath.h"
+
+class dxsystem_dx11;
+struct StageImage;
+
+// Stage start.
+bool UpdateGroundMaskTexture(dxsystem_dx11& r, const StageImage& stage);  // worlds 0 and 3
+void RuinsCollectPuddleCells(dxsystem_dx11& r, const StageImage& stage);
+void SnowUpdateMaps(dxsystem_dx11& r, const StageImage& stage);
+void UnderwaterPlaceKelp(dxsystem_dx11& r, const StageImage& stage);
+void BrickScanFloorEdges(dxsystem_dx11& r, const StageImage& stage);
+void BrickBuildWaterfalls(dxsystem_dx11& r, const StageImage& stage);
+void SkySpawnRings(dxsystem_dx11& r, int32_t count);  // around raisedAnchors
+
+// Every tick.
+void BrickAdvanceWaterTime(dxsystem_dx11& r, float step);
+void BrickUpdateDroplets(dxsystem_dx11& r, float step);  // over raisedAnchors
+void ScrapUpdateTime(dxsystem_dx11& r, float step);
+void ScrapUpdateParticles(dxsystem_dx11& r, float step);
+void RuinsUpdateParticles(dxsystem_dx11& r, float step, bool playerMoving);
+void RuinsRespawnParticles(dxsystem_dx11& r, float step);
+void SkyUpdateRings(dxsystem_dx11& r, float step);
+void SkySimulateParticles(dxsystem_dx11& r, float step);
+void DarkUpdateLights(dxsystem_dx11& r, float step);
+void CrystalUpdateItems(dxsystem_dx11& r, float step);
+void CrystalUpdateParticles(dxsystem_dx11& r);
+void UnderwaterUpdateParticles(dxsystem_dx11& r, float step);
+
+// Every frame, in the order of the passes.
+// Binds the world's reflection target with the main depth and clears both (worlds 0, 3, 6);
+// false when the world has none.
+bool BeginReflectionTarget(dxsystem_dx11& r, int world);
+// Binds the Underwater scene target and its depth and clears both; false when there is none.
+bool UnderwaterBeginScene(dxsystem_dx11& r);
+void PostProcessBeginScene(dxsystem_dx11& r);
+void SkyBeginScene(dxsystem_dx11& r);
+void SnowUpdateFootsteps(dxsystem_dx11& r, float step, xm::float3 position);
+// Copies the back buffer into the scene copy the water surfaces read (worlds 0, 3, 6).
+void CopySceneForWater(dxsystem_dx11& r);
+void CrystalDrawParticles(dxsystem_dx11& r);
+void CrystalDrawLightShafts(dxsystem_dx11& r);
+void CrystalDrawCaustics(dxsystem_dx11& r);
+void CrystalDrawBloom(dxsystem_dx11& r);
+void UnderwaterDrawPostEffect(dxsystem_dx11& r);
+void BrickDrawWaterSurface(dxsystem_dx11& r);
+void BrickDrawWaterfall(dxsystem_dx11& r);
+void BrickDrawDroplets(dxsystem_dx11& r);
+void SnowUpdateParticles(dxsystem_dx11& r, float step, xm::float3 centre);
+void SnowDrawParticles(dxsystem_dx11& r);
+void SkyDrawRings(dxsystem_dx11& r);
+void SkyDrawPostProcess(dxsystem_dx11& r);
+void ScrapDrawGodRays(dxsystem_dx11& r);
+void RuinsDrawPuddles(dxsystem_dx11& r);
+void RuinsDrawParticles(dxsystem_dx11& r);
+void SkyDrawParticles(dxsystem_dx11& r);

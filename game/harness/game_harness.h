@@ -1,0 +1,126 @@
+#pragma once
+// Runs the real game headless for tests: the game window on SDL's offscreen driver at a small
+// back-buffer size, a scratch executable's folder holding the build's data archive and music, a
+// scripted clock, mouse and controller, and the presented frames saved as PNG.
+//
+// The scenes run their own frame loops, so a test scripts them from a callback that runs after
+// every presented frame of the main thread (OnFrame); the callback moves the mouse, presses
+// buttons, sets the controller, saves the frame or closes the window.
+//
+//   GameHarness h;                       // 320 x 180, English, a controller attached
+//   h.OnFrame([&](GameHarness& g) { if (g.frame() == 10) g.Click(100, 50); });
+//   ASSERT_TRUE(h.CreateWindow());
+//   h.RunInitGame();                     // loading, opening, title scene
+//   h.RunOuterLoop(3);                   // PlayStage while a stage is chosen
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/save_data.h"
+#include "game/main_frame.h"
+#include "game/scenes/frame_clock.h"
+#include "platform/dinput/dinput.h"
+
+class TempExeFolder;
+
+// Time that passes only when the game sleeps or waits (and when a test adds work).
+class ScriptedClock final : public ClockSource {
+ public:
+  int64_t Counter() override { return ns_.load(); }
+  int64_t Frequency() override { return 1000000000; }
+  uint32_t TimeGetTimeMs() override { return static_cast<uint32_t>(ns_.load() / 1000000); }
+  void Sleep(uint32_t ms) override { Advance(ms); }
+  void Spin() override { ns_.fetch_add(1000000 / 4); }
+  void Advance(uint32_t ms) { ns_.fetch_add(static_cast<int64_t>(ms) * 1000000); }
+  void Set(int64_t ns) { ns_.store(ns); }
+
+ private:
+  std::atomic<int64_t> ns_{1000000000};
+};
+
+struct HarnessOptions {
+  int width = 320;
+  int height = 180;
+  int language = 1;
+  bool controller = true;   // a scripted controller is attached
+  bool scriptedClock = true;
+  // Changes to the record before the window is made.
+  std::function<void(SaveData&)> editRecord;
+};
+
+class GameHarness {
+ public:
+  explicit GameHarness(HarnessOptions options = {});
+  ~GameHarness();
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
+
+  // The scratch executable's folder (trailing '/').
+  const std::string& folder() const;
+  SaveData& record() { return *record_; }
+  CMainFrame* mainFrame() { return framePtr_; }
+  ScriptedClock& clock() { return clock_; }
+
+  // Runs after every presented frame of the main thread.
+  void OnFrame(std::function<void(GameHarness&)> script) { script_ = std::move(script); }
+  // Runs after every presented frame of the loading thread (under the render lock).
+  void OnLoadingFrame(std::function<void(GameHarness&)> script) { loadingScript_ = std::move(script); }
+  // Presented frames of the main thread so far, and of the loading thread.
+  int frame() const { return frames_; }
+  int loadingFrames() const { return loadingFrames_.load(); }
+
+  // The game window (false when it could not be made).
+  bool CreateWindow();
+  // The start-up load, the opening and the title scene; InitGame's result.
+  bool RunInitGame();
+  // The start-up's outer loop, at most `attempts` stage attempts.
+  void RunOuterLoop(int attempts);
+  // The whole program with a scripted desktop: the start screen answers "Start Game" (then
+  // "Exit Game"), the language dialog picks the record's language. The process's exit code.
+  int RunProgram();
+  // Shuts the game down as the start-up's end does (also done by the destructor).
+  void Finish();
+
+  // Input: the pointer in back-buffer pixels (scaled to the client, which may be smaller).
+  void MoveMouse(int x, int y);
+  void Button(int virtualKey, bool down);
+  // Press now, let go `frames` frames later.
+  void Click(int x, int y, int frames = 2);
+  void RightClick(int frames = 2);
+  void SetFocus(bool focused);
+  // The controller: button i, the first hat (-1 centred, else hundredths of a degree).
+  void PadButton(int i, bool down);
+  void PadHat(int32_t pov);
+  void CloseWindow();
+
+  // The back buffer now, as a PNG file; false when there is nothing to save.
+  bool SaveFrame(const std::string& path);
+
+  // Stage numbers with which RunOuterLoop called PlayStage.
+  const std::vector<int32_t>& attempts() const { return attempts_; }
+
+ private:
+  void FrameHook();
+  std::unique_ptr<CMainFrame> MakeFrame(SaveData& record);
+
+  HarnessOptions options_;
+  std::unique_ptr<TempExeFolder> folder_;
+  ScriptedClock clock_;
+  SaveData ownRecord_;
+  SaveData* record_ = &ownRecord_;
+  std::unique_ptr<CMainFrame> frame_;
+  CMainFrame* framePtr_ = nullptr;  // also while the program owns it
+  std::function<void(GameHarness&)> script_;
+  std::function<void(GameHarness&)> loadingScript_;
+  int frames_ = 0;
+  std::atomic<int> loadingFrames_{0};
+  std::vector<std::pair<int, int>> releases_;  // (frame, virtual key) to let go
+  std::vector<int32_t> attempts_;
+  std::shared_ptr<dinput::DIJOYSTATE> pad_;
+};
+
+// The folder for a test's saved frames: build/test-frames/<name>/ (made when missing).
+std::string TestFrameFolder(const std::string& name);

@@ -1,0 +1,24 @@
+#pragma once
+// The scenes around stage play, each with its own frame loop over a SceneHost.
+#include <string>
+
+class SceneHost;
+
+// The logo show between loading and the title menu; runs the title scene at its end (a left
+// click or joystick button 0 skips to it). Returns without the title scene only when the
+// renderer is gone.
+void OpeningSequence(SceneHost& host);
+
+// The title menu with its stage select, options, music room and ending replays. Returns with
+// stageNumber set (1, a chosen stage or 299, the stars faded out), after "end of game"
+// (stageNumber -1, the window closing), or when the renderer is gone.
+void TitleScene(SceneHost& host);
+
+// The ending rolls. The final ending, after its closing click, runs the opening (and with it a
+// nested title scene) before it returns.
+void FirstPartEnding(SceneHost& host);
+void FinalEnding(SceneHost& host);
+
+// "BGM%04d.Marv3".
+std::string BgmName(int number);
+inline constexpr const char* kTitleMusic = "BGM0000.Marv3";

@@ -1,0 +1,103 @@
+#include "game/scenes/title_layout.h"
+
+const MenuEntry kMainMenu[kMainMenuEntries] = {
+    {ITEM_FROM_THE_BEGINNING, 0, false}, {ITEM_STAGE_SELECT, 1, false},     {ITEM_OPTIONS, 2, false},
+    {ITEM_MUSIC_ROOM, 3, false},         {ITEM_FIRST_PART_ENDING, 4, false}, {ITEM_FINAL_ENDING, 5, false},
+    {ITEM_END_OF_GAME, 6, false},        {ITEM_HOME_MADE_STAGE, 0, true},
+};
+
+const int32_t kPadOrder[9] = {
+    ITEM_NONE,          ITEM_FROM_THE_BEGINNING, ITEM_STAGE_SELECT, ITEM_OPTIONS,         ITEM_MUSIC_ROOM,
+    ITEM_FIRST_PART_ENDING, ITEM_FINAL_ENDING,   ITEM_END_OF_GAME,  ITEM_HOME_MADE_STAGE,
+};
+
+double MainMenuBase(int32_t H) {
+  const double half = H / 2, third = H / 3;
+  return (half - third) * 0.25 + third;
+}
+
+int32_t MainMenuTextX(const MenuEntry& e, int32_t W) { return e.right ? W / 2 + 200 : W / 2 - 100; }
+
+int32_t MainMenuTextY(const MenuEntry& e, int32_t H) {
+  return static_cast<int32_t>(MainMenuBase(H) + 100 + 45 * e.row);
+}
+
+bool PointOnMainMenuEntry(const MenuEntry& e, int32_t x, int32_t y, int32_t W, int32_t H) {
+  const int32_t left = e.right ? W / 2 + 200 : W / 2 - 100;
+  if (x < left || x >= left + 200) return false;
+  const double b = MainMenuBase(H);
+  return y > b + 80 + 45 * e.row && y < b + 110 + 45 * e.row;
+}
+
+bool MainMenuItemEnabled(int32_t item, int32_t progress) {
+  if (item == ITEM_FIRST_PART_ENDING) return progress >= 9;
+  if (item == ITEM_FINAL_ENDING) return progress >= 99;
+  return item != ITEM_NONE;
+}
+
+int32_t StageTextX(int32_t n, int32_t W) { return W / 2 - 600 + 60 * ((n - 1) % 20); }
+int32_t StageTextY(int32_t n, int32_t H) { return H / 2 + 45 * ((n - 1) / 20); }
+
+bool PointOnStage(int32_t n, int32_t x, int32_t y, int32_t W, int32_t H) {
+  const int32_t r = (n - 1) / 20, c = (n - 1) % 20;
+  return x >= W / 2 - 620 + 60 * c && x < W / 2 - 560 + 60 * c && y > H / 2 + 45 * r - 5 && y < H / 2 + 45 * r + 35;
+}
+
+bool StageOpen(int32_t n, int32_t progress) { return n >= 1 && n - 1 <= progress; }
+
+int32_t OptionRowY(int32_t row, int32_t H) {
+  static const int32_t kOffsets[kOptionRows] = {0, 45, 90, 135, 270};
+  return H / 2 + kOffsets[row];
+}
+
+int32_t OptionCellCount(int32_t row) {
+  static const int32_t kCells[kOptionRows] = {10, 10, 5, 2, 1};
+  return kCells[row];
+}
+
+int32_t OptionCellX(int32_t j, int32_t W) { return W / 2 - 300 + 60 * j; }
+
+bool PointOnOptionCell(int32_t row, int32_t j, int32_t x, int32_t y, int32_t W, int32_t H) {
+  const int32_t ty = OptionRowY(row, H);
+  return x >= W / 2 - 320 + 60 * j && x < W / 2 - 260 + 60 * j && y > ty - 40 && y < ty + 5;
+}
+
+int32_t OptionCellIdentity(int32_t row, int32_t j) {
+  switch (row) {
+    case ROW_MUSIC_VOLUME:
+    case ROW_FILTERING: return j + 1;
+    case ROW_EFFECT_VOLUME:
+    case ROW_EFFECTS: return 21 + j;
+    default: return 81;
+  }
+}
+
+int32_t OptionCurrentCell(int32_t row, int32_t bgmVolumeIndex, int32_t seVolumeIndex, int32_t anisotropyIndex,
+                          int32_t effects) {
+  switch (row) {
+    case ROW_MUSIC_VOLUME: return 9 - bgmVolumeIndex;
+    case ROW_EFFECT_VOLUME: return 9 - seVolumeIndex;
+    case ROW_FILTERING: return anisotropyIndex;
+    case ROW_EFFECTS: return effects;
+    default: return 0;
+  }
+}
+
+int32_t MusicTrackX(int32_t W) { return W / 2 - 100; }
+int32_t MusicTrackY(int32_t k, int32_t H) { return H / 3 + 100 + 30 * k; }
+
+bool PointOnTrack(int32_t k, int32_t x, int32_t y, int32_t W, int32_t H) {
+  const int32_t m = H / 3;
+  return x >= W / 2 - 100 && x < W / 2 + 100 && y > m + 80 + 30 * k && y < m + 110 + 30 * k;
+}
+
+int32_t TrackMusicNumber(int32_t k) {
+  static const int32_t kNumbers[kMusicTracks] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 7, 8};
+  return k >= 0 && k < kMusicTracks ? kNumbers[k] : 0;
+}
+
+bool TrackAvailable(int32_t k, int32_t progress) {
+  if (k == 9) return progress >= 9;
+  if (k == 10) return progress >= 110;
+  return true;
+}

@@ -1,0 +1,106 @@
+// The start-up load: clock, joystick, renderer, sound and title music, then the pictures, sound
+// effects and models while the loading thread draws, then the opening and the title scene.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "archive/exe_dir.h"
+#include "archive/libarc.h"
+#include "formats/save_data.h"
+#include "game/frame_host.h"
+#include "game/main_frame.h"
+#include "game/model_loading.h"
+#include "game/puzzle/model_table.h"
+#include "game/scenes/loading.h"
+#include "game/scenes/scenes.h"
+#include "platform/window/window.h"
+#include "render/dxsystem_dx11.h"
+#include "render/pictures.h"
+#include "sound/sound.h"
+
+namespace {
+
+// The loading thread runs below the loading work of the main thread.
+void LowerThreadPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 2); }
+
+}  // namespace
+
+unsigned LoadingThreadProc(CMainFrame* frame) {
+  if (frame == nullptr) return 1;
+  LowerThreadPriority();
+  LoadingScreenLoop(frame->sceneHost());
+  return 0;
+}
+
+class CMainFrame::Loader final : public StartupLoadHost {
+ public:
+  explicit Loader(CMainFrame& frame) : f_(frame) {}
+  ~Loader() override {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void DrawLoadingInfo(int32_t percent, int32_t phase) override { f_.DrawLoadingInfo(percent, phase); }
+
+  void LoadTextureSlot(int slot) override {
+    dxsystem_dx11* r = g_pDXSystem;
+    if (r == nullptr) return;
+    Loadbmp(TextureSlotPictureName(slot, f_.record_.language), &r->textureSlots[slot]);
+    // The loader made the context current here; the loading thread takes it back under the lock.
+    g_renderLock.ReleaseContext();
+  }
+
+  void StartLoadingThread() override {
+    g_renderLock.ReleaseContext();
+    thread_ = std::thread([this] { LoadingThreadProc(&f_); });
+  }
+
+  void JoinLoadingThread() override {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void PumpOneMessage() override { f_.host_->PumpOneMessage(); }
+  bool RendererAlive() override { return !f_.SceneShouldEnd(); }
+  void LoadSoundBuffer(int slot) override { ::LoadSoundBuffer(slot, SoundEffect[slot]); }
+
+  void LoadModel(int handle) override {
+    const std::string& name = ModelTableName(handle);
+    libarc archive;
+    const std::string extracted = name.empty() ? std::string() : archive.Extract(name);
+    LoadModelFile(extracted);
+    archive.Release();
+    g_renderLock.ReleaseContext();
+  }
+
+  void AppendEmptyModel() override { ::AppendEmptyModel(); }
+
+  void SetEffectVolume() override { SetSoundVolume(SoundVolumeForLevel(SeVolumeLevel(f_.record_)), 1); }
+
+ private:
+  CMainFrame& f_;
+  std::thread thread_;
+};
+
+bool CMainFrame::InitGame() {
+  if (window_ == nullptr || g_pDXSystem == nullptr) return false;
+  window_->BringToFront();
+  playState = 0;
+  ChangeDirectory(GetExeDirectory());
+  clock_.Calibrate();
+  if (!InitJoystick(window_.get())) return false;
+  if (!g_pDXSystem->init()) {
+    if (desktop_.showMessage) desktop_.showMessage(kRendererFailedMessage);
+    return false;
+  }
+  InitDirectSound(window_.get());
+  PlayBgm(BgmName(0));
+  bool loaded = false;
+  {
+    Loader loader(*this);
+    loaded = RunStartupLoad(loader, record_);
+  }
+  if (loaded && !SceneShouldEnd()) OpeningSequence();
+  return true;
+}

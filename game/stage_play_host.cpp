@@ -266,17 +266,6 @@ bool RendererPlayHost::KeyHeld(int key) {
   return w != nullptr && w->KeyHeld(key);
 }
 
-void RendererPlayHost::CursorClientPosition(int32_t& x, int32_t& y) {
-  x = y = 0;
-  if (win::GameWindow* w = win::GetMainGameWindow()) {
-    int sx = 0, sy = 0;
-    w->GetCursorPos(sx, sy);
-    w->ScreenToClient(sx, sy);
-    x = sx;
-    y = sy;
-  }
-}
-
 void RendererPlayHost::SetArrowCursor() {
   if (win::GameWindow* w = win::GetMainGameWindow()) w->SetCursor(win::kCursorSystemArrow);
 }

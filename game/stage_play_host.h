@@ -16,6 +16,8 @@ class StagePlayShell : public PlayScenes {
   virtual void EndStageFrame() = 0;
   // Restart both frame stamps (stage start).
   virtual void RestartFrameStamps() = 0;
+  // The mouse pointer in back-buffer pixels.
+  virtual void PointerPosition(int32_t& x, int32_t& y) = 0;
 };
 
 class RendererPlayHost : public PlayHost, public SubmissionSink {
@@ -56,7 +58,7 @@ class RendererPlayHost : public PlayHost, public SubmissionSink {
   bool HasKeyboardFocus() override;
   int16_t KeyState(int key) override;
   bool KeyHeld(int key) override;
-  void CursorClientPosition(int32_t& x, int32_t& y) override;
+  void PointerPosition(int32_t& x, int32_t& y) override { shell_.PointerPosition(x, y); }
   void SetArrowCursor() override;
   PlayPad PollPad() override;
   void PlayBgmTrack(int track) override;

@@ -95,7 +95,8 @@ class PlayHost : public PuzzleHost {
   virtual int16_t KeyState(int key) = 0;
   // Whether the key is down now, leaving its pressed-since-query bit alone.
   virtual bool KeyHeld(int key) = 0;
-  virtual void CursorClientPosition(int32_t& x, int32_t& y) = 0;
+  // The mouse pointer in back-buffer pixels (the client area scaled to the back buffer).
+  virtual void PointerPosition(int32_t& x, int32_t& y) = 0;
   virtual void SetArrowCursor() = 0;
   // Polls the controller and reads it.
   virtual PlayPad PollPad() = 0;

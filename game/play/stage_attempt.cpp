@@ -48,7 +48,7 @@ StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
 }
 
 std::string StageLoadMessage(StageStatus status, const std::string& name) {
-  return "The stage cannot be played: " + StageStatusMessage(status, name) + "\r\nThe game returns to the title menu.";
+  return "The stage cannot be played: " + StageStatusMessage(status, name) + "\nThe game returns to the title menu.";
 }
 
 void PrepareStageRecords(SaveData& record, int n) {
@@ -253,11 +253,7 @@ bool StageAttempt::PauseMenu() {
 
   const int32_t w = record_.screenWidth, h = record_.screenHeight;
   int32_t mx = 0, my = 0;
-  host_.CursorClientPosition(mx, my);
-  if (w > 0 && h > 0) {
-    mx = static_cast<int32_t>(static_cast<int64_t>(mx) * host_.BackBufferWidth() / w);
-    my = static_cast<int32_t>(static_cast<int64_t>(my) * host_.BackBufferHeight() / h);
-  }
+  host_.PointerPosition(mx, my);
   if (!host_.HasKeyboardFocus()) return false;
 
   DrawRectClamped(128, 0, 0, w, h, -1, kBlack);
@@ -410,7 +406,7 @@ void StageAttempt::WalkAndPad() {
   };
   if (g_.walkHeld == 1 && MayWalk()) {
     int32_t x = 0, y = 0;
-    host_.CursorClientPosition(x, y);
+    host_.PointerPosition(x, y);
     walk(PointerWalkAngle(x, y, host_.BackBufferWidth(), host_.BackBufferHeight(), host_.CameraYaw()));
   }
 

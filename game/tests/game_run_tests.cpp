@@ -1,5 +1,5 @@
-// The real game headless: start-up load, opening, title menu, a stage and back, and the ways the
-// window can be closed, with screenshots of every screen (build/test-frames/).
+// The real game headless: start-up load, opening, title menu, a stage ended from its pause menu,
+// and the ways the window can be closed, with screenshots of every screen (build/test-frames/).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,17 +64,15 @@ TEST(GameRun, StartUpOpeningTitleMenuAndAStageAndBack) {
   EXPECT_EQ(h.mainFrame()->playState, 1);
   EXPECT_GE(h.loadingFrames(), 1);
 
-  // The stage (a stand-in until stage play exists) leads back to the title; end the game there.
+  // Stage 1 starts; once its opening cover is gone, the pause menu's "end of game" closes the game.
   const int back = h.frame();
   h.OnFrame([&](GameHarness& g) {
     const int f = g.frame() - back;
-    if (f == 200) g.SaveFrame(out + "6-title-again.png");
-    if (f == 201) {
-      int x = 0, y = 0;
-      MenuItemPoint(ITEM_END_OF_GAME, x, y);
-      g.MoveMouse(x, y);
-    }
-    if (f == 203) g.Button(0x01, true);
+    if (f == 90) g.Button(0x04, true);  // the middle button opens the pause menu
+    if (f == 91) g.Button(0x04, false);
+    if (f == 94) g.SaveFrame(out + "6-stage-paused.png");
+    if (f == 95) g.MoveMouse(kW / 2, kH / 2 + 135);
+    if (f == 97) g.Button(0x01, true);
   });
   h.RunOuterLoop(3);
   ASSERT_EQ(h.attempts().size(), 1u);

@@ -62,3 +62,13 @@ void ScriptShell::EndStageFrame() {
   if (presented) presented(frame);
   if (between) between(frame);
 }
+
+void ScriptShell::PointerPosition(int32_t& x, int32_t& y) {
+  int sx = 0, sy = 0;
+  if (win::GameWindow* w = win::GetMainGameWindow()) {
+    w->GetCursorPos(sx, sy);
+    w->ScreenToClient(sx, sy);
+  }
+  x = sx;
+  y = sy;
+}

@@ -27,6 +27,8 @@ class ScriptShell : public StagePlayShell {
   explicit ScriptShell(GameState& g) : g_(g) {}
   void EndStageFrame() override;
   void RestartFrameStamps() override {}
+  // The client area is the back buffer here.
+  void PointerPosition(int32_t& x, int32_t& y) override;
   void StarFadeIn() override { log += "StarFadeIn "; }
   void StarFadeOut() override { log += "StarFadeOut "; }
   void TitleScene() override {

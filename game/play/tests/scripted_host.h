@@ -64,7 +64,7 @@ class ScriptedHost : public PlayHost, public PlayScenes, public SubmissionSink {
   bool HasKeyboardFocus() override { return focus; }
   int16_t KeyState(int key) override;
   bool KeyHeld(int key) override { return held[key]; }
-  void CursorClientPosition(int32_t& x, int32_t& y) override { x = cursorX, y = cursorY; }
+  void PointerPosition(int32_t& x, int32_t& y) override { x = cursorX, y = cursorY; }
   void SetArrowCursor() override { calls.push_back("ArrowCursor"); }
   PlayPad PollPad() override { return pad; }
   bool QuitRequested() override { return false; }

@@ -1,39 +1,24 @@
 // Submissions, culling, marking, sorting and the passes' draws on the recording backend.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstring>
 
-#include "platform/gpu/recording.h"
-#include "platform/window/window.h"
-#include "render/device_objects.h"
 #include "render/draw_lists.h"
-#include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
 #include "render/frame.h"
 #include "render/orbit_camera.h"
-#include "render/settings_record.h"
+#include "render/tests/recording_renderer.h"
 
 using namespace gpu;
 
 namespace {
 
-class DrawLists : public ::testing::Test {
+class DrawLists : public RecordingRenderer {
  protected:
   void SetUp() override {
-    SetSaveDataDefaults(RendererRecord());
-    RendererRecord().screenWidth = 64;
-    RendererRecord().screenHeight = 36;
-    SetDeviceOverrideForTests(DeviceOverride::Recording);
-    std::string error;
-    window = win::CreateHiddenWindow(64, 36, &error);
-    ASSERT_NE(window, nullptr) << error;
-    win::SetMainGameWindow(window.get());
-    g_pDXSystem = new dxsystem_dx11();
-    ASSERT_TRUE(g_pDXSystem->init());
-    r = g_pDXSystem;
-    rec = RecordingBackendOf(r->m_pDevice);
-    // Models 0 to 39: model k has 1 + k % 2 meshes, a unit cube around its origin.
-    for (int k = 0; k < 40; ++k) AddModel(1 + k % 2, nullptr);
+    RecordingRenderer::SetUp();
+    // Models 0 to 39: model k has 1 + k % 2 meshes.
+    for (int k = 0; k < 40; ++k) AddModel(1 + k % 2);
     r->playerX = 300;
     r->playerZ = 300;
     r->cameraYaw = 0;
@@ -42,37 +27,8 @@ class DrawLists : public ::testing::Test {
     ClearScene();
     UpdateViewAndLight();
   }
-  void TearDown() override {
-    ReleaseAndDeleteRenderer();
-    win::SetMainGameWindow(nullptr);
-    window.reset();
-    SetDeviceOverrideForTests(DeviceOverride::None);
-  }
-  // A model of `meshes` unit cubes (8 vertices, 36 indices) showing `view`; returns its handle.
-  int AddModel(int meshes, ShaderResourceView* view, uint32_t indexCount = 36) {
-    const int first = static_cast<int>(MeshStore().size());
-    for (int m = 0; m < meshes; ++m) {
-      MeshRecord rec;
-      for (int i = 0; i < 8; ++i)
-        rec.vertices.push_back({{i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f}, {0, 1, 0}, {0, 0}});
-      rec.indices.assign(indexCount, 0);
-      rec.vertexCount = 8;
-      rec.indexCount = indexCount;
-      rec.vertexBuffer = devobj::MakeBuffer(r->m_pDevice, rec.vertices.data(), 8 * 32, BIND_VERTEX_BUFFER);
-      rec.indexBuffer = devobj::MakeBuffer(r->m_pDevice, rec.indices.data(), indexCount * 4, BIND_INDEX_BUFFER);
-      rec.textureView = view;
-      if (view != nullptr) view->AddRef();
-      MeshStore().push_back(rec);
-    }
-    r->modelList.push_back({first, static_cast<int32_t>(MeshStore().size())});
-    return static_cast<int>(r->modelList.size()) - 1;
-  }
   size_t Draws() const { return rec->Of(RecordedCall::Draw).size(); }
   void Empty() { r->mainCount = r->seeThroughCount = 0; }
-
-  std::unique_ptr<win::GameWindow> window;
-  dxsystem_dx11* r = nullptr;
-  RecordingBackend* rec = nullptr;
 };
 
 }  // namespace

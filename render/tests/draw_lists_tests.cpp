@@ -261,3 +261,24 @@ TEST_F(DrawLists, PassBracketsAndTheScreenQuads) {
   BeginScene2();
   EXPECT_EQ(r->shadowComparisonSampler, nullptr);
 }
+
+TEST_F(DrawLists, AWorldUnitThatDrawsItselfTakesTheLists) {
+  // The Sky unit draws its lists: the fallback draws nothing, and an ordinary object that hides
+  // the player goes to neither pass. With effects off the fallback draws and keeps it.
+  r->stageWorld = 4;
+  r->worldUnitDraws[4] = 1;
+  r->occluderBoxCount = 1;
+  r->occluderHidesPlayer[0] = 1;
+  for (int effects : {1, 0}) {
+    RendererRecord().effects = effects;
+    BeginMainPass();
+    Empty();
+    SubmitModel(12, 0, 300, 12, 300, SUBMIT_DRAW_OCCLUDER, 0, 0, 0);
+    SubmitModel(14, DRAW_CATEGORY_TRANSLUCENT, 300, 0, 300, SUBMIT_DRAW, 0, 0, 0);
+    SubmitModel(16, 0, 300, 0, 300, SUBMIT_DRAW, 0, 0, 0);
+    const size_t draws = Draws();
+    RenderDrawList(DRAW_PASS_OPAQUE);
+    EXPECT_EQ(Draws() - draws, effects != 0 ? 0u : 1u) << effects;
+    EXPECT_EQ(r->seeThroughCount, effects != 0 ? 1 : 2) << effects;
+  }
+}

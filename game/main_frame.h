@@ -149,6 +149,3 @@ class CMainFrame : public GameFrame, public GameState {
   mutable bool shutdownPending_ = false;
   mutable bool windowGone_ = false;
 };
-
-// The game window of the process (null while there is none).
-CMainFrame* GetMainFrame();

@@ -48,6 +48,11 @@ struct ModelRange {
 
 // A placed character model for the world effects.
 struct ModelInstance {
+  ModelInstance() = default;
+  // world = Scale(scale) x Rotation(rotation: pitch x, yaw y, roll z in radians) x Translation.
+  ModelInstance(gpu::Buffer* vertexBuffer, gpu::Buffer* indexBuffer, uint32_t indexCount, xm::float3 position,
+                xm::float3 rotation, xm::float3 scale);
+
   xm::float4x4 world;
   gpu::Buffer* vertexBuffer = nullptr;  // not owned
   gpu::Buffer* indexBuffer = nullptr;   // not owned
@@ -114,5 +119,7 @@ inline constexpr int kOccluderCapacity = 1000;
 
 // The global mesh store: every mesh of every loaded model.
 std::vector<MeshRecord>& MeshStore();
+// Releases the buffers and picture views of every record (they stay in the store, emptied).
+void ReleaseMeshObjects();
 // Destroys every record (its buffers must already be released) and empties the store.
 void ClearMeshList();

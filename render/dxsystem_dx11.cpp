@@ -78,13 +78,11 @@ void dxsystem_dx11::ReleaseAll() {
   SafeRelease(scene2RasterState);
   SafeRelease(scene2BlendState);
   SafeRelease(scene2DepthState);
+  SafeRelease(mainPassRasterState);
   // 9: pictures.
   for (gpu::ShaderResourceView*& v : textureSlots) SafeRelease(v);
   // 10: meshes and models.
-  for (MeshRecord& m : MeshStore()) {
-    SafeRelease(m.vertexBuffer);
-    SafeRelease(m.indexBuffer);
-  }
+  ReleaseMeshObjects();
   ClearMeshList();
   modelList.clear();
   characterInstances.clear();
@@ -129,10 +127,7 @@ void RegisterRendererExitHooks() {
   registered = true;
   std::atexit([] {
     g_shaderManager.ReleaseShared();
-    for (MeshRecord& m : MeshStore()) {
-      gpu::SafeRelease(m.vertexBuffer);
-      gpu::SafeRelease(m.indexBuffer);
-    }
+    ReleaseMeshObjects();
     ClearMeshList();
   });
 }

@@ -129,6 +129,12 @@ class dxsystem_dx11 {
   gpu::RasterizerState* scene2RasterState = nullptr;
   gpu::BlendState* scene2BlendState = nullptr;
   gpu::DepthStencilState* scene2DepthState = nullptr;
+  // The main pass's rasterizer state (solid, no culling), made once on first use.
+  gpu::RasterizerState* mainPassRasterState = nullptr;
+  // The world byte of the stage being played; stage play writes it at each stage load.
+  int32_t stageWorld = 0;
+  // Set by a world unit's set-up when it draws its world's lists, targets and post effects.
+  uint8_t worldUnitDraws[8] = {};
 };
 
 extern dxsystem_dx11* g_pDXSystem;

@@ -12,6 +12,7 @@
 #include "render/settings_record.h"
 #include "render/shader_manager.h"
 #include "render/shader_resources.h"
+#include "render/device_objects.h"
 #include "render/world_hooks.h"
 
 gpu::Buffer* g_pPerFrameBuffer_DX11ShadowCreate = nullptr;
@@ -53,29 +54,6 @@ bool MakeShadowConstants(gpu::Device* device, gpu::Buffer** out) {
   d.bindFlags = gpu::BIND_CONSTANT_BUFFER;
   d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
   return !Failed(device->CreateBuffer(&d, nullptr, out));
-}
-
-gpu::DepthStencilDesc DepthTest(gpu::ComparisonFunc f, bool write) {
-  gpu::DepthStencilDesc d;
-  d.depthEnable = true;
-  d.depthWriteAll = write;
-  d.depthFunc = f;
-  d.stencilEnable = false;
-  return d;
-}
-
-gpu::BlendDesc Blending(gpu::Blend src, gpu::Blend dst) {
-  gpu::BlendDesc d;
-  gpu::RenderTargetBlendDesc& rt = d.renderTarget[0];
-  rt.blendEnable = true;
-  rt.srcBlend = src;
-  rt.destBlend = dst;
-  rt.blendOp = gpu::BlendOp::Add;
-  rt.srcBlendAlpha = gpu::Blend::One;
-  rt.destBlendAlpha = gpu::Blend::Zero;
-  rt.blendOpAlpha = gpu::BlendOp::Add;
-  rt.renderTargetWriteMask = gpu::COLOR_WRITE_ALL;
-  return d;
 }
 
 gpu::SamplerDesc LinearSampler(gpu::AddressMode mode) {
@@ -189,14 +167,14 @@ bool dxsystem_dx11::init() {
       Failed(m_pDevice->CreateShaderResourceView(backBufferTexture, nullptr, &backBufferSRV)))
     return false;
   // Pictures are made on this device, in the back buffer's format, under the render lock.
-  SetPictureDevice({m_pDevice, backBufferFormat, &g_renderLock.mutex()});
+  SetPictureDevice({m_pDevice, backBufferFormat, &g_renderLock});
   // 8
   gpu::BlendDesc opaque;
   m_pDevice->CreateBlendState(&opaque, &defaultBlendState);
   // 9 - 11
   if (!MakeShadowConstants(m_pDevice, &g_pPerFrameBuffer_DX11ShadowCreate))
     return Fail("Failed to create g_pPerFrameBuffer_DX11ShadowCreate\n");
-  gpu::DepthStencilDesc lessWrite = DepthTest(gpu::ComparisonFunc::Less, true);
+  gpu::DepthStencilDesc lessWrite = devobj::DepthTest(gpu::ComparisonFunc::Less, true);
   if (Failed(m_pDevice->CreateDepthStencilState(&lessWrite, &postProcess.postSceneDepthState))) return false;
   if (!MakeShadowConstants(m_pDevice, &g_pPerFrameBuffer_DX11ShadowRender))
     return Fail("Failed to create g_pPerFrameBuffer_DX11ShadowRender\n");
@@ -228,7 +206,7 @@ bool dxsystem_dx11::init() {
   if (!views) return false;
   // 14
   m_pImmediateContext->OMSetRenderTargets(1, &backBufferRTV, mainDSV);
-  gpu::DepthStencilDesc lessEqualRead = DepthTest(gpu::ComparisonFunc::LessEqual, false);
+  gpu::DepthStencilDesc lessEqualRead = devobj::DepthTest(gpu::ComparisonFunc::LessEqual, false);
   m_pDevice->CreateDepthStencilState(&lessEqualRead, &depthTestOnlyState);
   // 15
   mainViewport = {0, 0, static_cast<float>(record.screenWidth), static_cast<float>(record.screenHeight), 0, 1};
@@ -263,7 +241,7 @@ bool dxsystem_dx11::init() {
   TextDraw(record.language < 12 ? kLoadingMessages[record.language] : "", 20, screenHeight - 90, 255, 255, 255, 255);
   EndScene();
   // 20
-  gpu::BlendDesc alpha = Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
+  gpu::BlendDesc alpha = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
   m_pDevice->CreateBlendState(&alpha, &underwater.underwaterBlendState);
   m_pDevice->CreateDepthStencilState(&lessEqualRead, &underwater.underwaterDepthState);
   // 21. The worlds, in their order.
@@ -314,7 +292,7 @@ bool dxsystem_dx11::init() {
   // 25
   if (g_pD2DContext != nullptr) CreateTextBrushes();
   // 26
-  gpu::BlendDesc additive = Blending(gpu::Blend::One, gpu::Blend::One);
+  gpu::BlendDesc additive = devobj::Blending(gpu::Blend::One, gpu::Blend::One);
   m_pDevice->CreateBlendState(&additive, &crystal.additiveBlendState);
   gpu::SamplerDesc clamp = LinearSampler(gpu::AddressMode::Clamp);
   gpu::SamplerDesc border = LinearSampler(gpu::AddressMode::Border);

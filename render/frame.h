@@ -1,7 +1,10 @@
 #pragma once
-// Brackets of a frame on the renderer (g_pDXSystem): the 3-D part starts with ClearScene, the
-// 2-D part with BeginScene2, and EndScene presents and dispatches one window message.
+// Brackets of a frame and of its passes on the renderer (g_pDXSystem): the 3-D part starts with
+// ClearScene (stage play: BeginShadowPass, then BeginMainPass), the 2-D part with BeginScene2,
+// and EndScene presents and dispatches one window message. Also the two screen-sized quads.
 #include <cstdint>
+
+#include "platform/gpu/gpu.h"
 
 // Back buffer and main depth bound, full viewport, cleared to black and depth 1.
 void ClearScene();
@@ -13,3 +16,20 @@ void BeginScene2();
 void EndScene();
 // Takes one waiting message of the game window, if any, and dispatches it; 0 when none.
 int32_t PumpOneMessage();
+
+// The shadow map bound as the only target (cleared, 2048 x 2048 viewport, default rasterizer and
+// depth states, pixel register t0 unbound). occluderSerial := 0 in every case.
+void BeginShadowPass();
+// The main pass: back buffer (or, for the Crystal Palace drawn by its unit, its scene target)
+// bound with the main depth and cleared, the shadow map at pixel t1 with its comparison sampler at
+// s1, the fallback effect, no culling; the Dark Zone flash steps; default blend, full viewport,
+// occluderSerial := 0 (these three also without a device).
+void BeginMainPass();
+// Every stage's program unbound; the compute stage's views, buffers and samplers too.
+void UnbindAllShaderResources();
+
+// The picture of texture slot `slot` on a screen-sized quad far behind the scene (the world's
+// backdrop), into whatever target and depth state are bound.
+void DrawBackdrop(int32_t slot);
+// `view` on the same quad into `target` (the back buffer when null), without depth.
+void DrawFullscreenComposite(gpu::ShaderResourceView* view, gpu::RenderTargetView* target);

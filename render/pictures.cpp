@@ -20,17 +20,17 @@ void Debug(const char* message) { std::fputs(message, stderr); }
 // Holds the render lock, when there is one, for the device work of a loader.
 class DeviceLock {
  public:
-  explicit DeviceLock(std::recursive_mutex* m) : m_(m) {
-    if (m_ != nullptr) m_->lock();
+  explicit DeviceLock(gpu::RenderLock* lock) : lock_(lock) {
+    if (lock_ != nullptr) lock_->lock();
   }
   ~DeviceLock() {
-    if (m_ != nullptr) m_->unlock();
+    if (lock_ != nullptr) lock_->unlock();
   }
   DeviceLock(const DeviceLock&) = delete;
   DeviceLock& operator=(const DeviceLock&) = delete;
 
  private:
-  std::recursive_mutex* m_;
+  gpu::RenderLock* lock_;
 };
 
 // Reads a whole file, refusing sizes beyond 32 bits; errno-based result codes.

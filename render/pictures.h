@@ -3,21 +3,21 @@
 // world effects, made into shader-resource views of the graphics layer.
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "platform/gpu/gpu.h"
+#include "platform/gpu/render_lock.h"
 #include "platform/texio/dds.h"
 #include "platform/texio/image.h"
 #include "platform/texio/image_name.h"
 
 // What Loadbmp creates its views with: the device, the back buffer's format and the render lock
-// (taken around the device work; it may already be held by the caller). Set by the renderer's
-// initialisation, cleared by its release.
+// (taken around the device work, so the GL context follows it to the loading thread; it may
+// already be held by the caller). Set by the renderer's initialisation, cleared by its release.
 struct PictureDevice {
   gpu::Device* device = nullptr;
   gpu::Format backBufferFormat = gpu::Format::R8G8B8A8_UNORM;
-  std::recursive_mutex* renderLock = nullptr;
+  gpu::RenderLock* renderLock = nullptr;
 };
 void SetPictureDevice(const PictureDevice& target);
 

@@ -10,10 +10,12 @@
 
 struct BrickBlock {
   int32_t dropletCapacity = 2048;
+  xm::float4x4 reflectionViewMatrix;  // view of the reflection pass, written by stage play
 };
 
 struct SnowfallBlock {
   std::mt19937 snowRandom;  // default seed 5489; the snow world reseeds it
+  gpu::BlendState* snowAlphaBlendState = nullptr;  // alpha blending; also the see-through pass's
 };
 
 struct SnowSystemBlock {
@@ -28,6 +30,8 @@ struct ScrapBlock {
 };
 
 struct PostProcessBlock {
+  gpu::RenderTargetView* postSceneTarget = nullptr;  // the scene target the Crystal Palace draws into
+  gpu::RasterizerState* postRasterState = nullptr;   // solid, no culling; also the see-through pass's
   gpu::DepthStencilState* postSceneDepthState = nullptr;   // made by the renderer
   gpu::DepthStencilView* postSceneDepthTarget = nullptr;   // made by the renderer
   gpu::ShaderResourceView* postSceneDepthView = nullptr;   // made by the renderer, released here

@@ -1,8 +1,9 @@
 #pragma once
 // The world units' set-up and release, called by the renderer in its fixed order (renderer
 // initialisation and release of everything). Each world unit defines its own; until a world is
-// built, world_hooks_stub.cpp holds a stand-in that makes nothing and releases what the
-// renderer put into that world's block.
+// built, world_hooks_stub.cpp holds a stand-in that makes only the shared states the passes
+// bind (the see-through pass's blend and rasterizer states) and releases what the renderer put
+// into that world's block.
 class dxsystem_dx11;
 
 bool BrickInit(dxsystem_dx11& r);
@@ -28,3 +29,23 @@ void RuinsRelease(dxsystem_dx11& r);
 void DarkRelease(dxsystem_dx11& r);         // the Dark Zone textures
 void CrystalRelease(dxsystem_dx11& r);
 void UnderwaterRelease(dxsystem_dx11& r);
+
+// Whether the unit of `world` draws the stage itself (its draws of the lists below, its targets
+// and post effects) while effects are on: a world unit's set-up sets
+// dxsystem_dx11::worldUnitDraws[world]. Where it is not set, the passes draw that world with the
+// fallback effects.
+bool WorldUnitDraws(const dxsystem_dx11& r, int world);
+
+// The world draws of the main list (called by RenderDrawList with effects on).
+void BrickDrawCharacters(dxsystem_dx11& r);
+void BrickDrawObjects(dxsystem_dx11& r);
+void SnowDrawObjects(dxsystem_dx11& r);
+void SnowDrawCharacters(dxsystem_dx11& r);
+void ScrapDrawObjects(dxsystem_dx11& r);
+void ScrapDrawCharacters(dxsystem_dx11& r);
+void ScrapDrawParticles(dxsystem_dx11& r);
+void RuinsDrawObjects(dxsystem_dx11& r);
+void SkyDrawObjects(dxsystem_dx11& r);
+void DarkDrawObjects(dxsystem_dx11& r);
+void CrystalDrawObjects(dxsystem_dx11& r);
+void UnderwaterDrawObjects(dxsystem_dx11& r);

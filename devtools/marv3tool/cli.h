@@ -23,3 +23,4 @@ int RunStage(const Args& args);
 int RunSound(const Args& args);
 int RunReplay(const Args& args);
 int RunShot(const Args& args);
+int RunCapture(const Args& args);

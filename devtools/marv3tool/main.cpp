@@ -1,4 +1,4 @@
-// marv3tool: the developer's command-line tool (archive, record, stage, replay, sound, shot).
+// marv3tool: the developer's command-line tool (archive, record, stage, replay, sound, shot, capture).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,6 +18,7 @@ const Command kCommands[] = {
     {"sound", RunSound},
     {"replay", RunReplay},
     {"shot", RunShot},
+    {"capture", RunCapture},
 };
 
 const char* kUsage =
@@ -38,7 +39,9 @@ const char* kUsage =
     "                               outcome as JSON; SCRIPT holds R L U D (walk), tN (N ticks)\n"
     "                               and z (Move back), separated by spaces\n"
     "  shot OUT.png [--size WxH] [--hdr] [--language N]\n"
-    "                               render the renderer's test frame headless to a PNG\n";
+    "                               render the renderer's test frame headless to a PNG\n"
+    "  capture STAGE OUT.png [--size WxH]  draw a stage file from its start camera as stage\n"
+    "                               play draws it, headless, to a PNG (default 1600x900)\n";
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -37,11 +37,14 @@ TEST(GameRun, FromStartScreenThroughLoadingOpeningTitleToAStageAndBack) {
   GameHarness h(MenuSized());
   const std::string out = TestFrameFolder("GameRun");
   h.OnLoadingFrame([&](GameHarness& g) {
-    if (g.loadingFrames() == 2) g.SaveFrame(out + "1-loading.png");
+    if (g.loadingFrames() == 2) g.SaveFrame(out + "1-loading-start.png");
+    if (g_loadPercent.load() >= 60 && !Exists(out + "1-loading-models.png")) g.SaveFrame(out + "1-loading-models.png");
   });
   int stageStart = 0;  // the frame at which the title chose the stage
+  size_t models = 0;
   h.OnFrame([&](GameHarness& g) {
     const int f = g.frame();
+    if (f == 1) models = g_pDXSystem->modelList.size();
     const int title = f - kOpeningFrames;
     if (f == 60) g.SaveFrame(out + "2-opening-stars.png");
     if (f == kLogoFrame) {
@@ -65,6 +68,7 @@ TEST(GameRun, FromStartScreenThroughLoadingOpeningTitleToAStageAndBack) {
   EXPECT_GT(stageStart, kOpeningFrames + kMenuShown);
   EXPECT_EQ(g_loadPercent.load(), 88);
   EXPECT_GE(h.loadingFrames(), 1);
+  EXPECT_EQ(models, 171u);  // one handle per model-table entry
   EXPECT_EQ(g_pDXSystem, nullptr);
   // "end of game" wrote the record, with the language the start-up asked for.
   SaveData written;

@@ -25,7 +25,7 @@ class Pictures : public ::testing::Test {
     gpu::SafeRelease(device);
   }
   TempExeFolder folder;
-  std::recursive_mutex lock;
+  gpu::RenderLock lock;
   gpu::Device* device = nullptr;
   gpu::DeviceContext* context = nullptr;
   gpu::SwapChain* swapChain = nullptr;

@@ -1,0 +1,35 @@
+#pragma once
+// The draw lists of the renderer (g_pDXSystem): SubmitModel queues one item per mesh of a model
+// with every matrix computed and the model culled, or records it as a character instance, an
+// occluder of the camera's view or an anchor of the world effects; RenderDrawList sorts and draws
+// the queued items for the shadow map, the opaque pass or the see-through pass.
+//
+// A frame: set mainCount and seeThroughCount to 0 before each pass's submissions; BeginShadowPass
+// or BeginMainPass set occluderSerial to 0. Within a pass the occluders are submitted with
+// SUBMIT_DRAW_OCCLUDER in the order they were registered, so the n-th meets the n-th box's flag.
+#include <cstdint>
+
+#include "render/draw_types.h"
+
+class dxsystem_dx11;
+
+// Queues or registers model `handle` at (x, y, z), turned by whole-degree angles (about Y, then
+// X, then Z). A handle outside the model list does nothing.
+void SubmitModel(int32_t handle, int32_t category, float x, float y, float z, int32_t mode, int32_t angleZ,
+                 int32_t angleX, int32_t angleY);
+// occluderBoxCount and occluderSerial to 0, both anchor lists emptied.
+void ResetOccluders();
+// Empties characterInstances and characterPositions.
+void ClearCharacterInstances();
+// Draws the lists for a DrawPassType; any other value does nothing.
+void RenderDrawList(int32_t pass);
+
+// The character models: handles 0 to 10, 20 and 30.
+bool IsCharacterModel(int32_t handle);
+
+// Stable sort in draw order: by isCharacter, then the mesh's texture view, vertex buffer and
+// index buffer (characters last, equal objects together, submission order kept among equals).
+void SortDrawOrder(DrawItem* items, int32_t count);
+// Stable sort of see-through items: largest index count first, then farthest first.
+void SortSeeThrough(DrawItem* items, int32_t count);
+

@@ -1,0 +1,38 @@
+#pragma once
+// Models: GLB files loaded into the mesh store (one mesh per primitive) and the renderer's model
+// list (one entry per load, whose index is the model handle), and the box of a placed model.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/xmath/xmath.h"
+#include "render/draw_types.h"
+
+namespace tinygltf {
+class Model;
+}
+
+// Loads the GLB file `fileName` (relative to the current folder, where the archive put it) and
+// appends exactly one ModelRange to g_pDXSystem->modelList, so the new handle is the previous
+// number of models whatever happens. True when the file produced at least one mesh, or when the
+// name is empty (an empty model); false for a missing, unreadable or broken file (an empty model).
+// Device work (buffers, pictures) happens under g_renderLock.
+bool LoadModel(const std::string& fileName);
+
+// Appends an empty model (the entry an empty name gives).
+void AppendEmptyModel();
+
+// Appends one MeshRecord per primitive of `data` to the mesh store, with its vertex and index
+// buffers and base-colour picture (pictures named alike within the call share one view), and
+// returns copies of the new records. A file whose accessors or indices do not fit its buffers
+// gives none. A primitive whose buffer cannot be made is left out.
+std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data);
+
+// The box of model `handle` placed at `position`: the axis-aligned bounds of all its vertices,
+// moved by the position. A handle outside the model list leaves the box untouched; a model
+// without vertices gives half extents of minus infinity, a box nothing cuts.
+void GetModelBoundsCenter(OccluderBox* out, int32_t handle, xm::float4 position);
+
+// Bytes of zeros after the last vertex of every vertex buffer, so that input layouts that read a
+// tangent and binormal after the 32-byte vertex stay inside the buffer.
+inline constexpr uint32_t kVertexBufferTail = 24;

@@ -129,6 +129,11 @@ class CMainFrame : public GameFrame, public GameState {
   void RunFrameHook() {
     if (frameHook_) frameHook_();
   }
+  // Runs as every scene frame around stage play begins (the harness adds work time there).
+  void SetFrameStartHook(std::function<void()> hook) { frameStartHook_ = std::move(hook); }
+  void RunFrameStartHook() {
+    if (frameStartHook_) frameStartHook_();
+  }
 
  private:
   class Host;
@@ -143,6 +148,7 @@ class CMainFrame : public GameFrame, public GameState {
   mutable std::unique_ptr<win::GameWindow> window_;
   std::unique_ptr<Host> host_;
   std::function<void()> frameHook_;
+  std::function<void()> frameStartHook_;
   WindowPlacement placement_;
   bool shutdownStarted_ = false;
   bool shutdownWrote_ = false;

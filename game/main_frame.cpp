@@ -17,8 +17,8 @@
 #include "sound/sound.h"
 
 bool g_windowActive = true;
-int32_t g_quitRequested = 0;
-int32_t g_closing = 0;
+std::atomic<int32_t> g_quitRequested{0};
+std::atomic<int32_t> g_closing{0};
 
 namespace {
 

@@ -110,8 +110,13 @@ TEST(TitleScene, FromTheBeginningEndOfGameAndTheHomeMadeStage) {
     RunTitle(h, [&](FakeSceneHost& host, int f) {
       if (f == kMenuFrame) PointAtItem(host, c.item);
       if (f == kMenuFrame + 2) host.ClickAt(host.pointerX, host.pointerY);
+      if (f == kMenuFrame + 10) host.Press(0x1B);  // Esc during the stars' fade
+      if (f == kMenuFrame + 11) host.Release(0x1B);
     });
     EXPECT_EQ(h.game->stageNumber, c.stage) << c.item;
+    if (c.stage > 0) {
+      EXPECT_EQ(h.GetAsyncKeyState(0x1B), 0);  // forgotten when the stage starts
+    }
     EXPECT_EQ(h.closes, c.closes);
     EXPECT_LT(h.frames, kMenuFrame + 200);  // returned (after the stars faded out)
     if (c.stage > 0) {

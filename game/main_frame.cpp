@@ -47,6 +47,7 @@ CMainFrame::~CMainFrame() {
   ReleaseRenderer();
   StopBgmThread();
   AttachSoundState(nullptr, nullptr);
+  SetRendererRecord(nullptr);  // the record may go before the renderer's users do
 }
 
 SceneHost& CMainFrame::sceneHost() { return *host_; }

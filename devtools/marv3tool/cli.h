@@ -22,3 +22,5 @@ int RunRecord(const Args& args);
 int RunStage(const Args& args);
 int RunSound(const Args& args);
 int RunReplay(const Args& args);
+int RunSolve(const Args& args);
+int RunGenerate(const Args& args);

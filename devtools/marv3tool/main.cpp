@@ -17,6 +17,8 @@ const Command kCommands[] = {
     {"stage", RunStage},
     {"sound", RunSound},
     {"replay", RunReplay},
+    {"solve", RunSolve},
+    {"generate", RunGenerate},
 };
 
 const char* kUsage =
@@ -35,7 +37,16 @@ const char* kUsage =
     "                               it into OUT (WAV); levels and loop seams as JSON\n"
     "  replay STAGE SCRIPT [--trace]  play a stage file by the puzzle rules and print the\n"
     "                               outcome as JSON; SCRIPT holds R L U D (walk), tN (N ticks)\n"
-    "                               and z (Move back), separated by spaces\n";
+    "                               and z (Move back), separated by spaces\n"
+    "  solve STAGE [--max-moves N] [--max-states N] [--script OUT]  the shortest solution of a\n"
+    "                               stage file or its text form (.txt) as JSON; OUT receives\n"
+    "                               its replay script\n"
+    "  generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N]\n"
+    "           [--keep N] [--use-all] [--max-moves N] [--max-states N]\n"
+    "                               candidate stages from a template (text form): random\n"
+    "                               baggage, walls and start on its plain floor, goal spots\n"
+    "                               where the baggage ends farthest away; the best written\n"
+    "                               to OUTPREFIX-N.txt, listed as JSON\n";
 }  // namespace
 
 int main(int argc, char** argv) {

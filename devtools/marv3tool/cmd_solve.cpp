@@ -1,0 +1,169 @@
+// marv3tool solve: the shortest solution of a stage by the puzzle rules, as JSON, and its replay
+// script. marv3tool generate: candidate stages from a template.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "devtools/marv3tool/solve_args.h"
+#include "devtools/solver/generate.h"
+#include "devtools/solver/script.h"
+#include "formats/stage_text.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Moves(const std::vector<solver::Action>& actions) {
+  std::string moves;
+  for (solver::Action act : actions) moves += solver::ActionLetter(act);
+  return moves;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  return static_cast<bool>(out << text) && static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = "cannot open " + path;
+      return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!ParseStageText(text.str(), image, &error)) {
+      error = path + ": " + error;
+      return false;
+    }
+    return true;
+  }
+  const StageStatus status = ReadStageFile(path, image);
+  if (status == StageStatus::Complete) return true;
+  error = StageStatusMessage(status, path);
+  return false;
+}
+
+bool ParseLimitOptions(const Args& a, size_t from, solver::Limits& limits, std::string& error) {
+  for (size_t i = from; i < a.size(); i += 2) {
+    long long v = 0;
+    if (i + 1 >= a.size() || !ParseInteger(a[i + 1], 1, 1'000'000'000, v)) {
+      error = "option " + a[i] + " needs a number from 1";
+      return false;
+    }
+    if (a[i] == "--max-moves") limits.maxMoves = static_cast<int>(v);
+    else if (a[i] == "--max-states") limits.maxStates = static_cast<size_t>(v);
+    else {
+      error = "unknown option " + a[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunSolve(const Args& a) {
+  if (a.empty()) return CliError("usage: solve STAGE [--max-moves N] [--max-states N] [--script OUT]");
+  StageImage image{};
+  std::string error;
+  if (!ReadStageArgument(a[0], image, error)) return CliError("solve: " + error);
+  std::string scriptPath;
+  Args options;
+  for (size_t i = 1; i < a.size(); ++i) {
+    if (a[i] == "--script" && i + 1 < a.size()) scriptPath = a[++i];
+    else options.push_back(a[i]);
+  }
+  solver::Limits limits;
+  if (!ParseLimitOptions(options, 0, limits, error)) return CliError("solve: " + error);
+
+  const auto began = std::chrono::steady_clock::now();
+  const solver::Board board(image);
+  const solver::Solution sol = solver::Solve(board, limits);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  Json j;
+  j["verdict"] = solver::VerdictName(sol.verdict);
+  j["inputs"] = sol.actions.size();
+  j["steps"] = sol.steps;
+  j["pushes"] = sol.pushes;
+  j["waits"] = sol.waits;
+  j["states"] = sol.states;
+  j["depth"] = sol.depth;
+  j["engineMoves"] = sol.engineMoves;
+  j["seconds"] = std::round(seconds * 1000) / 1000;
+  j["moves"] = Moves(sol.actions);
+  if (sol.verdict == solver::Verdict::kSolved) {
+    const solver::ScriptCheck check = solver::MakeScript(board, sol.actions);
+    j["confirmed"] = check.ok;
+    j["ticks"] = check.ticks;
+    if (!check.ok) j["error"] = check.error;
+    if (!scriptPath.empty() && !WriteText(scriptPath, check.script)) return CliError("solve: cannot write " + scriptPath);
+  }
+  std::printf("%s\n", j.dump().c_str());
+  return sol.verdict == solver::Verdict::kSolved ? 0 : 3;
+}
+
+int RunGenerate(const Args& a) {
+  const char* usage =
+      "usage: generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N] "
+      "[--keep N] [--use-all] [--max-moves N] [--max-states N]";
+  if (a.size() < 2) return CliError(usage);
+  StageImage templ{};
+  std::string error;
+  if (!ReadStageArgument(a[0], templ, error)) return CliError("generate: " + error);
+  solver::GenerateOptions o;
+  Args limitOptions;
+  for (size_t i = 2; i < a.size(); ++i) {
+    long long v = 0;
+    const std::string& name = a[i];
+    if (name == "--use-all") {
+      o.useAll = true;
+      continue;
+    }
+    if (name == "--max-moves" || name == "--max-states") {
+      limitOptions.push_back(name);
+      if (i + 1 < a.size()) limitOptions.push_back(a[++i]);
+      continue;
+    }
+    if (i + 1 >= a.size() || !ParseInteger(a[i + 1], 0, 1'000'000, v)) return CliError(usage);
+    ++i;
+    if (name == "--bags") o.bags = static_cast<int>(v);
+    else if (name == "--walls") o.walls = static_cast<int>(v);
+    else if (name == "--tries") o.tries = static_cast<int>(v);
+    else if (name == "--seed") o.seed = static_cast<uint32_t>(v);
+    else if (name == "--threads") o.threads = static_cast<int>(std::clamp<long long>(v, 1, 8));
+    else if (name == "--keep") o.keep = static_cast<int>(v);
+    else return CliError(usage);
+  }
+  if (!ParseLimitOptions(limitOptions, 0, o.limits, error)) return CliError("generate: " + error);
+
+  const std::vector<solver::Candidate> best = solver::Generate(templ, o, [&](int done, const solver::Candidate* made) {
+    std::fprintf(stderr, "\rtry %d/%d%s", done, o.tries, done == o.tries ? "\n" : "");
+    (void)made;
+  });
+  Json list = Json::array();
+  for (size_t k = 0; k < best.size(); ++k) {
+    const solver::Candidate& c = best[k];
+    std::string text;
+    if (!WriteStageText(c.image, text)) return CliError("generate: a candidate has no text form");
+    char header[160];
+    std::snprintf(header, sizeof header, "# candidate %zu: %zu inputs, %d pushes, %d of %d special cells used, try %d\n",
+                  k + 1, c.solution.actions.size(), c.solution.pushes, c.used, c.special, c.seed);
+    const std::string path = a[1] + "-" + std::to_string(k + 1) + ".txt";
+    if (!WriteText(path, header + text)) return CliError("generate: cannot write " + path);
+    list.push_back({{"file", path},
+                    {"inputs", c.solution.actions.size()},
+                    {"pushes", c.solution.pushes},
+                    {"special", c.special},
+                    {"used", c.used},
+                    {"moves", Moves(c.solution.actions)}});
+  }
+  std::printf("%s\n", list.dump(1).c_str());
+  return best.empty() ? 3 : 0;
+}

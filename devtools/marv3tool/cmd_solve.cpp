@@ -112,7 +112,7 @@ int RunSolve(const Args& a) {
 int RunGenerate(const Args& a) {
   const char* usage =
       "usage: generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N] "
-      "[--keep N] [--use-all] [--max-moves N] [--max-states N]";
+      "[--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N]";
   if (a.size() < 2) return CliError(usage);
   StageImage templ{};
   std::string error;
@@ -122,8 +122,8 @@ int RunGenerate(const Args& a) {
   for (size_t i = 2; i < a.size(); ++i) {
     long long v = 0;
     const std::string& name = a[i];
-    if (name == "--use-all") {
-      o.useAll = true;
+    if (name == "--use-all" || name == "--choose-goals") {
+      (name == "--use-all" ? o.useAll : o.chooseGoals) = true;
       continue;
     }
     if (name == "--max-moves" || name == "--max-states") {

@@ -42,10 +42,11 @@ const char* kUsage =
     "                               stage file or its text form (.txt) as JSON; OUT receives\n"
     "                               its replay script\n"
     "  generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N]\n"
-    "           [--keep N] [--use-all] [--max-moves N] [--max-states N]\n"
+    "           [--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N]\n"
     "                               candidate stages from a template (text form): random\n"
     "                               baggage, walls and start on its plain floor, goal spots\n"
-    "                               where the baggage ends farthest away; the best written\n"
+    "                               where the baggage ends farthest away (--choose-goals: among\n"
+    "                               the template's goal spots); the best written\n"
     "                               to OUTPREFIX-N.txt, listed as JSON\n";
 }  // namespace
 

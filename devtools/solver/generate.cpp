@@ -22,8 +22,9 @@ bool Corner(const StageImage& s, int r, int c) {
 }
 
 // The goal spots for a stage without any: the cells of the set of baggage cells that takes the
-// most moves to reach, all on plain floor and none where baggage starts. False when there is none.
-bool PlaceGoals(StageImage& img, const Limits& limits) {
+// most moves to reach, all on `allowed` cells (grid cells; empty: plain floor) and none where
+// baggage starts. False when there is none.
+bool PlaceGoals(StageImage& img, const Limits& limits, const std::vector<bool>& allowed) {
   const Board board(img);
   std::unordered_map<std::string, int> first;
   std::string key, farthest;
@@ -33,7 +34,8 @@ bool PlaceGoals(StageImage& img, const Limits& limits) {
       const bool holds = s.bag[i] > 0 || IsCaptured(s.wall[i]);
       if (!holds) continue;
       const int gr = board.row0() + board.Row(i), gc = board.col0() + board.Col(i);
-      if (img.floor[gr][gc] != FLOOR_PLAIN || img.baggage[gr][gc] != BAGGAGE_NONE) return true;
+      const bool may = allowed.empty() ? img.floor[gr][gc] == FLOOR_PLAIN : allowed[gr * kGridSize + gc];
+      if (!may || img.baggage[gr][gc] != BAGGAGE_NONE) return true;
     }
     EncodeBaggage(board, s, key);
     if (key.empty() || !first.emplace(key, moves).second) return true;
@@ -81,10 +83,19 @@ bool Try(const StageImage& templ, const GenerateOptions& o, int seed, Candidate&
     img.baggage[r][c] = BAGGAGE_PLAIN;
     ++k;
   }
+  // Goal spots of the template stay, unless they only mark where goal spots may go.
+  std::vector<bool> allowed;
   bool hasGoal = false;
-  for (const auto& row : img.floor)
-    for (int8_t f : row) hasGoal |= f == FLOOR_GOAL;
-  if (!hasGoal && !PlaceGoals(img, o.limits)) return false;
+  for (int r = 0; r < kGridSize; ++r)
+    for (int c = 0; c < kGridSize; ++c) {
+      if (img.floor[r][c] != FLOOR_GOAL) continue;
+      hasGoal = true;
+      if (!o.chooseGoals) continue;
+      allowed.resize(kGridCells);
+      allowed[r * kGridSize + c] = true;
+      img.floor[r][c] = FLOOR_PLAIN;
+    }
+  if ((!hasGoal || o.chooseGoals) && !PlaceGoals(img, o.limits, allowed)) return false;
 
   const Board board(img);
   out.image = img;

@@ -20,6 +20,7 @@ struct GenerateOptions {
   int threads = 1;
   int keep = 5;           // best candidates returned
   bool useAll = false;    // keep only candidates whose solution uses every special cell
+  bool chooseGoals = false;  // the template's goal spots are places the goal spots may go
   Limits limits{400, 2'000'000, true};
 };
 

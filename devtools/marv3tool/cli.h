@@ -24,3 +24,4 @@ int RunSound(const Args& args);
 int RunReplay(const Args& args);
 int RunSolve(const Args& args);
 int RunGenerate(const Args& args);
+int RunSummary(const Args& args);

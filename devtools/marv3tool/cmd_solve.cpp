@@ -60,6 +60,7 @@ bool ParseLimitOptions(const Args& a, size_t from, solver::Limits& limits, std::
       return false;
     }
     if (a[i] == "--max-moves") limits.maxMoves = static_cast<int>(v);
+    else if (a[i] == "--weight") limits.weight = static_cast<int>(std::min<long long>(v, 100));
     else if (a[i] == "--max-states") limits.maxStates = static_cast<size_t>(v);
     else {
       error = "unknown option " + a[i];
@@ -70,7 +71,7 @@ bool ParseLimitOptions(const Args& a, size_t from, solver::Limits& limits, std::
 }
 
 int RunSolve(const Args& a) {
-  if (a.empty()) return CliError("usage: solve STAGE [--max-moves N] [--max-states N] [--script OUT]");
+  if (a.empty()) return CliError("usage: solve STAGE [--max-moves N] [--max-states N] [--weight N] [--script OUT]");
   StageImage image{};
   std::string error;
   if (!ReadStageArgument(a[0], image, error)) return CliError("solve: " + error);
@@ -166,4 +167,87 @@ int RunGenerate(const Args& a) {
   }
   std::printf("%s\n", list.dump(1).c_str());
   return best.empty() ? 3 : 0;
+}
+
+namespace {
+
+// Names of the kinds of cell a stage holds, in the order of the codes.
+std::string CellKinds(const StageImage& s) {
+  bool floors[19] = {}, walls[4] = {}, plainBag = false, arrowBag = false, blocks = false;
+  for (int r = 0; r < kGridSize; ++r)
+    for (int c = 0; c < kGridSize; ++c) {
+      if (s.floor[r][c] > 0 && s.floor[r][c] < 19) floors[s.floor[r][c]] = true;
+      if (s.wall[r][c] > 0 && s.wall[r][c] < 4) walls[s.wall[r][c]] = true;
+      plainBag |= s.baggage[r][c] == BAGGAGE_PLAIN;
+      arrowBag |= solver::IsArrow(s.baggage[r][c]);
+      blocks |= s.ground[r][c] != 0 || s.block1[r][c] != 0 || s.block2[r][c] != 0 || s.block3[r][c] != 0;
+    }
+  static const char* kFloorNames[19] = {"",         "floor",     "goal",          "spring",   "ice",
+                                        "one-way↑", "one-way←",  "one-way↓",      "one-way→", "cracked",
+                                        "belt↑",    "belt→",     "belt↓",         "belt←",    "hole",
+                                        "filled hole", "crumbling", "warp",       "belt reversal"};
+  static const char* kWallNames[4] = {"", "wall", "magnet", "passable wall"};
+  std::string out;
+  auto add = [&](const char* name) { out += out.empty() ? name : std::string(", ") + name; };
+  for (int f = 2; f < 19; ++f)
+    if (floors[f]) add(kFloorNames[f]);
+  for (int w = 2; w < 4; ++w)
+    if (walls[w]) add(kWallNames[w]);
+  if (arrowBag) add(plainBag ? "arrow baggage" : "arrow baggage only");
+  if (blocks) add("scenery blocks");
+  return out;
+}
+
+// The title of a stage source: its first comment line after "): ".
+std::string Title(const std::string& text) {
+  if (text.rfind("# ", 0) != 0) return "";
+  std::string line = text.substr(2, text.find('\n') - 2);
+  const size_t at = line.find("): ");
+  return at == std::string::npos ? line : line.substr(at + 3);
+}
+
+}  // namespace
+
+int RunSummary(const Args& a) {
+  if (a.size() != 1) return CliError("usage: summary DIR");
+  const char* kWorldNames[kWorldCount] = {"Brick Street", "Ice and Snow",   "Scrap",         "Abandoned Houses",
+                                          "Sky",          "Dark Zone",      "Crystal Palace", "Underwater"};
+  std::string out =
+      "# The stages\n\nMade by `marv3tool summary content/stages`: each stage's shipped solution replayed "
+      "through the puzzle rules. Inputs are walks and waits for an arrow to turn; steps are what the game "
+      "counts; time is the solution's play time at 60 ticks a second; special cells used counts the special "
+      "cells (floors other than plain and goal spots, magnets, passable walls) the solution touches.\n\n"
+      "| stage | world | title | inputs | steps | pushes | time (s) | special cells used | cell types |\n"
+      "|---|---|---|---|---|---|---|---|---|\n";
+  for (int n = 1; n <= 110; ++n) {
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "stage%03d", n);
+    const std::string base = a[0] + "/" + stem;
+    std::ifstream textIn(base + ".txt", std::ios::binary), scriptIn(base + ".solution", std::ios::binary);
+    if (!textIn || !scriptIn) continue;
+    std::stringstream text, script;
+    text << textIn.rdbuf();
+    script << scriptIn.rdbuf();
+    StageImage image{};
+    std::string error;
+    if (!ParseStageText(text.str(), image, &error)) return CliError(base + ".txt: " + error);
+    std::vector<solver::Action> actions;
+    if (!solver::ActionsOfScript(script.str(), actions, &error)) return CliError(base + ".solution: " + error);
+    const solver::Board board(image);
+    const solver::ScriptCheck check = solver::MakeScript(board, actions);
+    if (!check.ok) return CliError(base + ": " + check.error);
+    std::vector<solver::StepResult> results;
+    solver::PlayActions(board, actions, nullptr, &results);
+    int pushes = 0;
+    for (const solver::StepResult& r : results) pushes += r.pushed;
+    int special = 0, used = 0;
+    solver::CountSpecialCells(image, check.touched, special, used);
+    char row[512];
+    std::snprintf(row, sizeof row, "| %d | %s | %s | %zu | %d | %d | %.1f | %d of %d | %s |\n", n,
+                  kWorldNames[image.world & 7], Title(text.str()).c_str(), actions.size(), check.steps, pushes,
+                  check.ticks / 60.0, used, special, CellKinds(image).c_str());
+    out += row;
+  }
+  std::fputs(out.c_str(), stdout);
+  return 0;
 }

@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"replay", RunReplay},
     {"solve", RunSolve},
     {"generate", RunGenerate},
+    {"summary", RunSummary},
 };
 
 const char* kUsage =
@@ -38,8 +39,9 @@ const char* kUsage =
     "  replay STAGE SCRIPT [--trace]  play a stage file by the puzzle rules and print the\n"
     "                               outcome as JSON; SCRIPT holds R L U D (walk), tN (N ticks)\n"
     "                               and z (Move back), separated by spaces\n"
-    "  solve STAGE [--max-moves N] [--max-states N] [--script OUT]  the shortest solution of a\n"
-    "                               stage file or its text form (.txt) as JSON; OUT receives\n"
+    "  solve STAGE [--max-moves N] [--max-states N] [--weight N] [--script OUT]  the shortest\n"
+    "                               solution of a stage file or its text form (.txt) as JSON\n"
+    "                               (--weight: a solution found sooner, best-first); OUT receives\n"
     "                               its replay script\n"
     "  generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N]\n"
     "           [--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N]\n"
@@ -47,7 +49,9 @@ const char* kUsage =
     "                               baggage, walls and start on its plain floor, goal spots\n"
     "                               where the baggage ends farthest away (--choose-goals: among\n"
     "                               the template's goal spots); the best written\n"
-    "                               to OUTPREFIX-N.txt, listed as JSON\n";
+    "                               to OUTPREFIX-N.txt, listed as JSON\n"
+    "  summary DIR                  a Markdown table of DIR's stages (stageNNN.txt) and their\n"
+    "                               solutions (stageNNN.solution), replayed by the puzzle rules\n";
 }  // namespace
 
 int main(int argc, char** argv) {

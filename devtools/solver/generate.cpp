@@ -112,14 +112,35 @@ bool Try(const StageImage& templ, const GenerateOptions& o, int seed, Candidate&
 
 void CountSpecialCells(const StageImage& image, const std::vector<bool>& touched, int& special, int& used) {
   special = used = 0;
-  auto at = [&](int r, int c) { return InGrid(r, c) && touched[r * kGridSize + c]; };
+  // Only the cells in play count: those joined to the start cell by cells without a wall that
+  // stops the player (scenery beyond the stage's walls does not).
+  std::vector<bool> inPlay(kGridCells, false);
+  std::vector<int> todo;
+  if (InGrid(image.startRow, image.startColumn)) todo.push_back(image.startRow * kGridSize + image.startColumn);
+  while (!todo.empty()) {
+    const int cell = todo.back();
+    todo.pop_back();
+    const int r = cell / kGridSize, c = cell % kGridSize;
+    if (!InGrid(r, c) || inPlay[cell] || image.wall[r][c] == WALL_SOLID || image.wall[r][c] == WALL_MAGNET) continue;
+    inPlay[cell] = true;
+    if (r > 0) todo.push_back(cell - kGridSize);
+    if (r < kGridSize - 1) todo.push_back(cell + kGridSize);
+    if (c > 0) todo.push_back(cell - 1);
+    if (c < kGridSize - 1) todo.push_back(cell + 1);
+  }
+  auto at = [&](const std::vector<bool>& v, int r, int c) { return InGrid(r, c) && v[r * kGridSize + c]; };
   for (int r = 0; r < kGridSize; ++r)
     for (int c = 0; c < kGridSize; ++c) {
       const int floor = image.floor[r][c], wall = image.wall[r][c];
       bool reached = false;
-      if (wall == WALL_MAGNET) reached = at(r - 1, c) || at(r + 1, c) || at(r, c - 1) || at(r, c + 1);
-      else if (wall == WALL_PASSABLE || (wall == WALL_NONE && floor > FLOOR_GOAL)) reached = at(r, c);
-      else continue;
+      if (wall == WALL_MAGNET) {
+        if (!at(inPlay, r - 1, c) && !at(inPlay, r + 1, c) && !at(inPlay, r, c - 1) && !at(inPlay, r, c + 1)) continue;
+        reached = at(touched, r - 1, c) || at(touched, r + 1, c) || at(touched, r, c - 1) || at(touched, r, c + 1);
+      } else if ((wall == WALL_PASSABLE || (wall == WALL_NONE && floor > FLOOR_GOAL)) && at(inPlay, r, c)) {
+        reached = at(touched, r, c);
+      } else {
+        continue;
+      }
       ++special;
       used += reached;
     }

@@ -33,8 +33,8 @@ struct Candidate {
   int seed = 0;     // the try that made it
 };
 
-// Special cells of a stage and how many of them `touched` (per grid cell) reaches; a magnet counts
-// when a cell beside it was touched.
+// Special cells in play (joined to the start cell by cells without a wall or magnet) and how many
+// of them `touched` (per grid cell) reaches; a magnet counts when a cell beside it was touched.
 void CountSpecialCells(const StageImage& image, const std::vector<bool>& touched, int& special, int& used);
 
 // Runs the tries; `progress` (optional) hears about each finished try. The best candidates

@@ -53,8 +53,13 @@ ScriptCheck MakeScript(const Board& b, const std::vector<Action>& actions) {
     // Every cell passed over counts as touched, so the ticks are watched one by one.
     const EngineStep step = RunEngineAction(*g, host, a, [&] { Touch(*g, out.touched); });
     out.ticks += step.ticks;
-    out.script += a == kWait ? "" : std::string(1, ActionLetter(a)) + " ";
-    out.script += "t" + std::to_string(step.ticks) + "\n";
+    if (a != kWait) {
+      out.script += ActionLetter(a);
+      out.script += ' ';
+    }
+    out.script += 't';
+    out.script += std::to_string(step.ticks);
+    out.script += '\n';
     if (step.fell || !step.settled) {
       out.error = "action " + std::to_string(i + 1) + ": " + (step.fell ? "the player falls" : "play does not come to rest");
       return out;

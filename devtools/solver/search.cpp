@@ -1,16 +1,67 @@
 #include "devtools/solver/search.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <queue>
 
 namespace solver {
 namespace {
 
 constexpr uint32_t kNoParent = UINT32_MAX;
 
-// The breadth-first walk shared by Solve and Explore. A wait costs no input, so a state reached
-// by waiting goes to the front of the queue.
+// Moves the loose baggage still needs at least, each taking the nearest goal spot (a diagonal
+// push covers a cell on both axes).
+int Estimate(const Board& b, const PlayState& s) {
+  int total = 0;
+  for (int i = 0; i < b.size(); ++i) {
+    if (s.bag[i] <= 0) continue;
+    int nearest = 1 << 20;
+    for (int g : b.goals())
+      nearest = std::min(nearest, std::max(std::abs(b.Row(i) - b.Row(g)), std::abs(b.Col(i) - b.Col(g))));
+    if (nearest < (1 << 20)) total += nearest;
+  }
+  return total;
+}
+
+// The states still to expand: in order of inputs (a wait costs none, so a state reached by
+// waiting goes to the front), or with a weight, in order of inputs plus the weighted estimate.
+class Frontier {
+ public:
+  explicit Frontier(int weight) : weight_(weight) {}
+  bool empty() const { return weight_ > 0 ? heap_.empty() : fifo_.empty(); }
+  void Push(uint32_t id, int cost, int estimate, bool front) {
+    if (weight_ > 0) heap_.push({cost + weight_ * estimate, seq_++, id});
+    else if (front) fifo_.push_front(id);
+    else fifo_.push_back(id);
+  }
+  uint32_t Pop() {
+    uint32_t id;
+    if (weight_ > 0) {
+      id = heap_.top().id;
+      heap_.pop();
+    } else {
+      id = fifo_.front();
+      fifo_.pop_front();
+    }
+    return id;
+  }
+
+ private:
+  struct Entry {
+    int priority;
+    uint64_t seq;
+    uint32_t id;
+    bool operator>(const Entry& o) const { return priority != o.priority ? priority > o.priority : seq > o.seq; }
+  };
+  int weight_;
+  uint64_t seq_ = 0;
+  std::deque<uint32_t> fifo_;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap_;
+};
+
+// The walk over states shared by Solve and Explore.
 class Search {
  public:
   Search(const Board& b, const Limits& limits) : b_(b), limits_(limits), stepper_(b) {}
@@ -26,12 +77,12 @@ class Search {
     cost_.push_back(0);
     done_.push_back(false);
     if (!visit(b_.startState(), 0, nullptr)) return true;
-    std::deque<uint32_t> queue{0};
+    Frontier queue(limits_.weight);
+    queue.Push(0, 0, 0, false);
     PlayState cur, next;
     const bool waits = limits_.waits && b_.arrows();
     while (!queue.empty()) {
-      const uint32_t id = queue.front();
-      queue.pop_front();
+      const uint32_t id = queue.Pop();
       if (done_[id]) continue;
       done_[id] = true;
       const int cost = cost_[id];
@@ -55,8 +106,7 @@ class Search {
           cost_.push_back(childCost);
           done_.push_back(false);
           depth_ = std::max(depth_, childCost);
-          if (a == kWait) queue.push_front(child);
-          else queue.push_back(child);
+          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0, a == kWait);
           if (!visit(next, childCost, &r)) {
             found_ = child;
             return true;
@@ -69,7 +119,7 @@ class Search {
           parent_[child] = id;
           action_[child] = a;
           cost_[child] = childCost;
-          queue.push_front(child);
+          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0, true);
         }
       }
     }

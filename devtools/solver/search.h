@@ -1,6 +1,6 @@
 #pragma once
-// Breadth-first search over the resting states of a stage, counted in player inputs: the
-// shortest solution, or every state reachable within limits.
+// Search over the resting states of a stage, counted in player inputs: breadth-first for the
+// shortest solution or every state reachable within limits, or best-first for a solution soon.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +16,9 @@ struct Limits {
   int maxMoves = 400;             // inputs of the deepest state searched
   size_t maxStates = 5'000'000;   // states kept
   bool waits = true;              // wait for arrow turns, on stages with arrow baggage
+  int weight = 0;                 // 0: breadth-first, the shortest solution; above 0: best-first by
+                                  // inputs plus this many times the baggage's distance to the goal
+                                  // spots, a solution found sooner but not always the shortest
 };
 
 enum class Verdict {

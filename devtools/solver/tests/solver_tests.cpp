@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "devtools/solver/generate.h"
 #include "devtools/solver/script.h"
 #include "devtools/solver/search.h"
 #include "formats/stage_text.h"
@@ -196,6 +197,54 @@ TEST(Solver, MoveModelAgreesWithTheRulesEngine) {
     }
     EXPECT_GT(modelled, 100) << mix.name;  // the comparison exercised the model itself
   }
+}
+
+TEST(Solver, BestFirstFindsASolutionOfTheSameStage) {
+  const Board b(Stage(kCorridor));
+  Limits limits;
+  limits.weight = 3;
+  const Solution sol = Solve(b, limits);
+  ASSERT_EQ(sol.verdict, Verdict::kSolved);
+  EXPECT_TRUE(MakeScript(b, sol.actions).ok);
+}
+
+// A room with baggage already placed: the generator adds the goal spots where the baggage ends
+// farthest away, and what it returns is cleared by its own solution.
+TEST(Generator, PlacesGoalSpotsThatTheSolutionReaches) {
+  const StageImage templ = Stage(
+      "world 0\nstart none\nfloor\n|\n|\n|\n|\n|\n|  -----\n|  -----\n|  -----\n|  -----\n"
+      "wall\n|\n|\n|\n|\n| #######\n| #.....#\n| #.....#\n| #.....#\n| #.....#\n| #######\n");
+  GenerateOptions o;
+  o.bags = 1;
+  o.tries = 4;
+  o.keep = 2;
+  int reports = 0;
+  const std::vector<Candidate> best = Generate(templ, o, [&](int, const Candidate*) { ++reports; });
+  EXPECT_EQ(reports, 4);
+  ASSERT_FALSE(best.empty());
+  ASSERT_LE(best.size(), 2u);
+  for (const Candidate& c : best) {
+    const Board b(c.image);
+    EXPECT_EQ(b.goals().size(), 1u);
+    EXPECT_TRUE(InGrid(c.image.startRow, c.image.startColumn));
+    EXPECT_TRUE(MakeScript(b, c.solution.actions).ok);
+  }
+  if (best.size() == 2) {
+    EXPECT_GE(best[0].solution.actions.size(), best[1].solution.actions.size());
+  }
+}
+
+TEST(Generator, CountsOnlySpecialCellsInPlay) {
+  // Ice inside the walls and outside them; the solution passes over one of the two inside.
+  const StageImage s = Stage(
+      "world 1\nstart 5 3\nfloor\n|\n|\n|\n|\n|\n|   -II-G-  I\n"
+      "wall\n|\n|\n|\n|\n|  ########\n|  #......#\n|  ########\n");
+  std::vector<bool> touched(kGridCells, false);
+  touched[5 * kGridSize + 4] = true;
+  int special = 0, used = 0;
+  CountSpecialCells(s, touched, special, used);
+  EXPECT_EQ(special, 2);
+  EXPECT_EQ(used, 1);
 }
 
 TEST(Solver, StateStoreKeepsEachKeyOnce) {

@@ -171,13 +171,21 @@ int RunGenerate(const Args& a) {
 
 namespace {
 
-// Names of the kinds of cell a stage holds, in the order of the codes.
+// Names of the kinds of cell a stage holds in play (and whether it has scenery blocks), in the
+// order of the codes.
 std::string CellKinds(const StageImage& s) {
   bool floors[19] = {}, walls[4] = {}, plainBag = false, arrowBag = false, blocks = false;
+  const std::vector<bool> inPlay = solver::InPlayCells(s);
+  auto near = [&](int r, int c) {
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc)
+        if (InGrid(r + dr, c + dc) && (dr == 0 || dc == 0) && inPlay[(r + dr) * kGridSize + c + dc]) return true;
+    return false;
+  };
   for (int r = 0; r < kGridSize; ++r)
     for (int c = 0; c < kGridSize; ++c) {
-      if (s.floor[r][c] > 0 && s.floor[r][c] < 19) floors[s.floor[r][c]] = true;
-      if (s.wall[r][c] > 0 && s.wall[r][c] < 4) walls[s.wall[r][c]] = true;
+      if (s.floor[r][c] > 0 && s.floor[r][c] < 19 && inPlay[r * kGridSize + c]) floors[s.floor[r][c]] = true;
+      if (s.wall[r][c] > 1 && s.wall[r][c] < 4 && near(r, c)) walls[s.wall[r][c]] = true;
       plainBag |= s.baggage[r][c] == BAGGAGE_PLAIN;
       arrowBag |= solver::IsArrow(s.baggage[r][c]);
       blocks |= s.ground[r][c] != 0 || s.block1[r][c] != 0 || s.block2[r][c] != 0 || s.block3[r][c] != 0;

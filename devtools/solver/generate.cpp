@@ -110,10 +110,7 @@ bool Try(const StageImage& templ, const GenerateOptions& o, int seed, Candidate&
 
 }  // namespace
 
-void CountSpecialCells(const StageImage& image, const std::vector<bool>& touched, int& special, int& used) {
-  special = used = 0;
-  // Only the cells in play count: those joined to the start cell by cells without a wall that
-  // stops the player (scenery beyond the stage's walls does not).
+std::vector<bool> InPlayCells(const StageImage& image) {
   std::vector<bool> inPlay(kGridCells, false);
   std::vector<int> todo;
   if (InGrid(image.startRow, image.startColumn)) todo.push_back(image.startRow * kGridSize + image.startColumn);
@@ -121,13 +118,19 @@ void CountSpecialCells(const StageImage& image, const std::vector<bool>& touched
     const int cell = todo.back();
     todo.pop_back();
     const int r = cell / kGridSize, c = cell % kGridSize;
-    if (!InGrid(r, c) || inPlay[cell] || image.wall[r][c] == WALL_SOLID || image.wall[r][c] == WALL_MAGNET) continue;
+    if (inPlay[cell] || image.wall[r][c] == WALL_SOLID || image.wall[r][c] == WALL_MAGNET) continue;
     inPlay[cell] = true;
     if (r > 0) todo.push_back(cell - kGridSize);
     if (r < kGridSize - 1) todo.push_back(cell + kGridSize);
     if (c > 0) todo.push_back(cell - 1);
     if (c < kGridSize - 1) todo.push_back(cell + 1);
   }
+  return inPlay;
+}
+
+void CountSpecialCells(const StageImage& image, const std::vector<bool>& touched, int& special, int& used) {
+  special = used = 0;
+  const std::vector<bool> inPlay = InPlayCells(image);
   auto at = [&](const std::vector<bool>& v, int r, int c) { return InGrid(r, c) && v[r * kGridSize + c]; };
   for (int r = 0; r < kGridSize; ++r)
     for (int c = 0; c < kGridSize; ++c) {

@@ -33,8 +33,12 @@ struct Candidate {
   int seed = 0;     // the try that made it
 };
 
-// Special cells in play (joined to the start cell by cells without a wall or magnet) and how many
-// of them `touched` (per grid cell) reaches; a magnet counts when a cell beside it was touched.
+// Per grid cell: joined to the start cell by cells without a wall or magnet that stops the player
+// (scenery beyond the stage's walls is not in play).
+std::vector<bool> InPlayCells(const StageImage& image);
+
+// Special cells in play and how many of them `touched` (per grid cell) reaches; a magnet counts
+// when a cell beside it is in play and was touched.
 void CountSpecialCells(const StageImage& image, const std::vector<bool>& touched, int& special, int& used);
 
 // Runs the tries; `progress` (optional) hears about each finished try. The best candidates

@@ -81,8 +81,7 @@ TEST_P(ShippedStage, IsValidAndItsSolutionClearsIt) {
   const int n = GetParam();
   StageImage image{};
   std::string error;
-  if (!LoadStageText(n, image, error) && error == "missing") GTEST_SKIP() << "stage " << n << " not made yet";
-  ASSERT_EQ(error, "") << StagePath(n, "txt");
+  ASSERT_TRUE(LoadStageText(n, image, error)) << StagePath(n, "txt") << ": " << error;
   EXPECT_EQ(StartProblem(image), "");
 
   std::string script;
@@ -102,5 +101,41 @@ TEST_P(ShippedStage, IsValidAndItsSolutionClearsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::Range(1, kStages + 1));
+
+// The set as a whole: the main stages run through the eight worlds in order, the extra stages
+// mix them, and together they hold every code of every layer.
+TEST(StageSet, RunsThroughTheWorldsAndHoldsEveryKindOfCell) {
+  std::set<int> floors, walls, bags, mainWorlds, extraWorlds;
+  bool ground = false, block[3] = {};
+  int lastWorld = 0;
+  for (int n = 1; n <= kStages; ++n) {
+    StageImage s{};
+    std::string error;
+    ASSERT_TRUE(LoadStageText(n, s, error)) << "stage " << n << ": " << error;
+    if (n <= kMainStages) {
+      EXPECT_GE(s.world, lastWorld) << "stage " << n << " goes back to an earlier world";
+      lastWorld = s.world;
+      mainWorlds.insert(s.world);
+    } else {
+      extraWorlds.insert(s.world);
+    }
+    for (int r = 0; r < kGridSize; ++r)
+      for (int c = 0; c < kGridSize; ++c) {
+        floors.insert(s.floor[r][c]);
+        walls.insert(s.wall[r][c]);
+        bags.insert(s.baggage[r][c]);
+        ground |= s.ground[r][c] != 0;
+        block[0] |= s.block1[r][c] != 0;
+        block[1] |= s.block2[r][c] != 0;
+        block[2] |= s.block3[r][c] != 0;
+      }
+  }
+  EXPECT_EQ(mainWorlds.size(), static_cast<size_t>(kWorldCount));
+  EXPECT_GE(extraWorlds.size(), 4u);
+  for (int f = FLOOR_NONE; f <= FLOOR_BELT_REVERSAL; ++f) EXPECT_TRUE(floors.count(f)) << "floor code " << f;
+  for (int w = WALL_NONE; w <= WALL_PASSABLE; ++w) EXPECT_TRUE(walls.count(w)) << "wall code " << w;
+  for (int b = BAGGAGE_NONE; b <= BAGGAGE_ARROW_RIGHT; ++b) EXPECT_TRUE(bags.count(b)) << "baggage code " << b;
+  EXPECT_TRUE(ground && block[0] && block[1] && block[2]);
+}
 
 }  // namespace

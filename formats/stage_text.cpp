@@ -118,3 +118,33 @@ bool ParseStageText(const std::string& text, StageImage& image, std::string* err
   if (!haveStart) return Fail(error, lineNo, "no start line");
   return true;
 }
+
+bool WriteStageText(const StageImage& image, std::string& text) {
+  text = "world " + std::to_string(image.world) + "\n";
+  if (InGrid(image.startRow, image.startColumn))
+    text += "start " + std::to_string(image.startRow) + " " + std::to_string(image.startColumn) + "\n";
+  else
+    text += "start none\n";
+  for (const Layer& layer : kLayers) {
+    const auto& cells = image.*(layer.cells);
+    const int codes = static_cast<int>(std::strlen(layer.chars));
+    std::string rows;
+    int lastRow = -1;
+    for (int r = 0; r < kGridSize; ++r) {
+      std::string row;
+      for (int c = 0; c < kGridSize; ++c) {
+        const int code = cells[r][c];
+        if (code < 0 || code >= codes) return false;
+        row += layer.chars[code];
+      }
+      row.erase(row.find_last_not_of('.') + 1);
+      if (!row.empty()) lastRow = r;
+      rows += "|" + row + "\n";
+    }
+    if (lastRow < 0) continue;
+    size_t end = 0;
+    for (int r = 0; r <= lastRow; ++r) end = rows.find('\n', end) + 1;
+    text += std::string(layer.name) + "\n" + rows.substr(0, end);
+  }
+  return true;
+}

@@ -20,3 +20,7 @@
 
 // Fills `image` (cleared first). False with "line N: what" in `error` on bad input.
 bool ParseStageText(const std::string& text, StageImage& image, std::string* error);
+
+// The text form of `image`: world, start and the layers that hold anything, each row without
+// its trailing empty cells. False when a cell holds a code that has no character.
+bool WriteStageText(const StageImage& image, std::string& text);

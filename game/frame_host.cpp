@@ -15,6 +15,7 @@
 bool CMainFrame::Host::HasDevice() { return RendererAlive() && g_pDXSystem->m_pDevice != nullptr; }
 
 void CMainFrame::Host::ClearScene() {
+  f_.RunFrameStartHook();
   if (RendererAlive()) ::ClearScene();
 }
 

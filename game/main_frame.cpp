@@ -17,12 +17,10 @@
 #include "sound/sound.h"
 
 bool g_windowActive = true;
-int32_t g_quitRequested = 0;
-int32_t g_closing = 0;
+std::atomic<int32_t> g_quitRequested{0};
+std::atomic<int32_t> g_closing{0};
 
 namespace {
-
-CMainFrame* g_mainFrame = nullptr;
 
 // The music thread's stop keeps the window's events flowing without running any handler.
 void PumpEventsOnly() {
@@ -35,8 +33,6 @@ constexpr int kSeCancel = 9;
 
 }  // namespace
 
-CMainFrame* GetMainFrame() { return g_mainFrame; }
-
 CMainFrame::CMainFrame(SaveData& record, FrameDesktop desktop)
     : record_(record),
       desktop_(std::move(desktop)),
@@ -45,14 +41,13 @@ CMainFrame::CMainFrame(SaveData& record, FrameDesktop desktop)
   g_windowActive = true;
   g_quitRequested = 0;
   g_closing = 0;
-  g_mainFrame = this;
 }
 
 CMainFrame::~CMainFrame() {
   ReleaseRenderer();
   StopBgmThread();
   AttachSoundState(nullptr, nullptr);
-  if (g_mainFrame == this) g_mainFrame = nullptr;
+  SetRendererRecord(nullptr);  // the record may go before the renderer's users do
 }
 
 SceneHost& CMainFrame::sceneHost() { return *host_; }

@@ -14,6 +14,7 @@
 // window are released only when control is back in the start-up's outer loop, so a scene that
 // pumped the closing message never touches freed objects. Scenes test SceneShouldEnd() (or the
 // two flags) after every pump and return.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,10 +35,11 @@ class SceneHost;
 
 // The game window is the active window; the mouse handlers do nothing while it is false.
 extern bool g_windowActive;
-// Set by the shut-down: a scene loop that sees it at the top of a frame returns.
-extern int32_t g_quitRequested;
+// Set by the shut-down: a scene loop that sees it at the top of a frame returns. (Atomic: the
+// loading thread reads it.)
+extern std::atomic<int32_t> g_quitRequested;
 // Set by closing the window: stage play returns at the end of the frame that sees it.
-extern int32_t g_closing;
+extern std::atomic<int32_t> g_closing;
 
 // The desktop services of the game window (Qt in the game, scripted in tests).
 struct FrameDesktop {
@@ -129,6 +131,11 @@ class CMainFrame : public GameFrame, public GameState {
   void RunFrameHook() {
     if (frameHook_) frameHook_();
   }
+  // Runs as every scene frame around stage play begins (the harness adds work time there).
+  void SetFrameStartHook(std::function<void()> hook) { frameStartHook_ = std::move(hook); }
+  void RunFrameStartHook() {
+    if (frameStartHook_) frameStartHook_();
+  }
 
  private:
   class Host;
@@ -143,12 +150,10 @@ class CMainFrame : public GameFrame, public GameState {
   mutable std::unique_ptr<win::GameWindow> window_;
   std::unique_ptr<Host> host_;
   std::function<void()> frameHook_;
+  std::function<void()> frameStartHook_;
   WindowPlacement placement_;
-  bool shutdownStarted_ = false;
+  std::atomic<bool> shutdownStarted_{false};
   bool shutdownWrote_ = false;
   mutable bool shutdownPending_ = false;
   mutable bool windowGone_ = false;
 };
-
-// The game window of the process (null while there is none).
-CMainFrame* GetMainFrame();

@@ -90,7 +90,7 @@ void RendererPlayHost::FinishSceneBuild() {
 }
 
 bool RendererPlayHost::WorldEffects(int world) const {
-  return g_pDXSystem != nullptr && record_.effects != 0 && WorldUnitDraws(world);
+  return g_pDXSystem != nullptr && record_.effects != 0 && WorldUnitDraws(*g_pDXSystem, world);
 }
 
 void RendererPlayHost::StartWorld(int world) {

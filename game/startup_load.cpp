@@ -8,17 +8,16 @@
 #include <thread>
 
 #include "archive/exe_dir.h"
-#include "archive/libarc.h"
 #include "formats/save_data.h"
 #include "game/frame_host.h"
 #include "game/main_frame.h"
-#include "game/model_loading.h"
-#include "game/puzzle/model_table.h"
 #include "game/scenes/loading.h"
 #include "game/scenes/scenes.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
+#include "render/model_loader.h"
 #include "render/pictures.h"
+#include "render/stage_scene.h"
 #include "sound/sound.h"
 
 namespace {
@@ -65,14 +64,8 @@ class CMainFrame::Loader final : public StartupLoadHost {
   bool RendererAlive() override { return !f_.SceneShouldEnd(); }
   void LoadSoundBuffer(int slot) override { ::LoadSoundBuffer(slot, SoundEffect[slot]); }
 
-  void LoadModel(int handle) override {
-    const std::string& name = ModelTableName(handle);
-    libarc archive;
-    const std::string extracted = name.empty() ? std::string() : archive.Extract(name);
-    LoadModelFile(extracted);
-    archive.Release();
-    g_renderLock.ReleaseContext();
-  }
+  // The walk frames are asked for only when motion is on, so the entry is always read here.
+  void LoadModel(int handle) override { LoadModelTableEntry(handle, 1); }
 
   void AppendEmptyModel() override { ::AppendEmptyModel(); }
 

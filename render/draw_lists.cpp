@@ -65,7 +65,7 @@ void ApplyOrder(DrawItem* items, int32_t count, int32_t* order) {
 bool EffectsOn() { return RendererRecord().effects != 0; }
 
 // The world's unit draws the lists itself (effects on and the unit built).
-bool WorldDrawsLists(const dxsystem_dx11& r) { return EffectsOn() && WorldUnitDraws(r.stageWorld); }
+bool WorldDrawsLists(const dxsystem_dx11& r) { return EffectsOn() && WorldUnitDraws(r, r.stageWorld); }
 
 void FillShadowBlock(const dxsystem_dx11& r, const DrawItem& item, DrawPassType pass, cbShadowConstants& b) {
   b.g_mWorldViewProjection = xm::Transpose(item.worldViewProjection);
@@ -249,6 +249,10 @@ void DrawSeeThrough(dxsystem_dx11& r) {
 }
 
 }  // namespace
+
+bool WorldUnitDraws(const dxsystem_dx11& r, int world) {
+  return world >= 0 && world < 8 && r.worldUnitDraws[world] != 0;
+}
 
 bool IsCharacterModel(int32_t handle) { return (handle >= 0 && handle <= 10) || handle == 20 || handle == 30; }
 

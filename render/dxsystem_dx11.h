@@ -133,6 +133,8 @@ class dxsystem_dx11 {
   gpu::RasterizerState* mainPassRasterState = nullptr;
   // The world byte of the stage being played; stage play writes it at each stage load.
   int32_t stageWorld = 0;
+  // Set by a world unit's set-up when it draws its world's lists, targets and post effects.
+  uint8_t worldUnitDraws[8] = {};
 };
 
 extern dxsystem_dx11* g_pDXSystem;

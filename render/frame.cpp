@@ -115,7 +115,7 @@ void BeginMainPass() {
   if (ctx != nullptr && r->backBufferRTV != nullptr && r->mainDSV != nullptr) {
     UnbindShaderResources(ctx, 15);
     // The Crystal Palace's unit draws its scene into the post-process target.
-    if (r->stageWorld == 6 && effects && WorldUnitDraws(6) && r->postProcess.postSceneTarget != nullptr) {
+    if (r->stageWorld == 6 && effects && WorldUnitDraws(*r, 6) && r->postProcess.postSceneTarget != nullptr) {
       ctx->OMSetRenderTargets(1, &r->postProcess.postSceneTarget, r->mainDSV);
       const float blue[4] = {0.1f, 0.2f, 0.4f, 1.0f};
       ctx->ClearRenderTargetView(r->postProcess.postSceneTarget, blue);

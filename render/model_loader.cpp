@@ -37,8 +37,12 @@ class PictureCache {
   PictureCache() = default;
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
-  ~PictureCache() {
+  ~PictureCache() { Clear(); }
+
+  // Gives up the cache's references (a device call when the last one goes: under the lock).
+  void Clear() {
     for (auto& [name, view] : views_) gpu::SafeRelease(view);
+    views_.clear();
   }
 
   // The view of `name`, loaded once per call (a failed load is remembered as no view).
@@ -115,6 +119,8 @@ std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data) {
     MeshStore().push_back(record);
     made.push_back(std::move(record));
   }
+  std::lock_guard<gpu::RenderLock> lock(g_renderLock);
+  pictures.Clear();
   return made;
 }
 

@@ -48,5 +48,8 @@ bool CaptureBackBuffer(dxsystem_dx11& r, std::vector<uint8_t>& rgba, int& width,
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return false;
-  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+  // The window shows the colour only: the alpha the passes leave behind is dropped.
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
+  return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }

@@ -31,9 +31,10 @@ void CrystalRelease(dxsystem_dx11& r);
 void UnderwaterRelease(dxsystem_dx11& r);
 
 // Whether the unit of `world` draws the stage itself (its draws of the lists below, its targets
-// and post effects) while effects are on. Where it does not, the passes draw that world with the
+// and post effects) while effects are on: a world unit's set-up sets
+// dxsystem_dx11::worldUnitDraws[world]. Where it is not set, the passes draw that world with the
 // fallback effects.
-bool WorldUnitDraws(int world);
+bool WorldUnitDraws(const dxsystem_dx11& r, int world);
 
 // The world draws of the main list (called by RenderDrawList with effects on).
 void BrickDrawCharacters(dxsystem_dx11& r);

@@ -46,7 +46,6 @@ void UnderwaterRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(r.underwater.underwaterDepthState);
 }
 
-bool WorldUnitDraws(int) { return false; }
 
 void BrickDrawCharacters(dxsystem_dx11&) {}
 void BrickDrawObjects(dxsystem_dx11&) {}

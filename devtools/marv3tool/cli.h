@@ -23,3 +23,7 @@ int RunStage(const Args& args);
 int RunSound(const Args& args);
 int RunReplay(const Args& args);
 int RunShot(const Args& args);
+int RunCapture(const Args& args);
+int RunSolve(const Args& args);
+int RunGenerate(const Args& args);
+int RunSummary(const Args& args);

@@ -1,15 +1,16 @@
-// marv3tool shot: one test frame of the renderer, headless, saved as a PNG.
+// marv3tool shot: one test frame of the renderer, headless, saved as a PNG: the lit probe scene,
+// then pictures, a filled panel and a line of text in each of the twelve languages over it.
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "devtools/marv3tool/cli.h"
+#include "devtools/marv3tool/render_session.h"
 #include "formats/save_data.h"
-#include "platform/window/window.h"
+#include "game/start_texts.h"
 #include "render/dxsystem_dx11.h"
 #include "render/frame.h"
+#include "render/pictures.h"
 #include "render/probe_scene.h"
-#include "render/screenshot.h"
 #include "render/settings_record.h"
 
 namespace {
@@ -28,28 +29,53 @@ struct ShotLayer {
   void (*draw)(ShotFrame&);
 };
 
+// The pictures the sprites show: star, logo and title (a missing one shows nothing).
+constexpr int kSpriteSlots[3] = {0, 1, 2};
+
 bool PrepareScene(ShotFrame& f) { return f.scene.Create(f.renderer); }
 void DrawScene(ShotFrame& f) { f.scene.Draw(f.renderer); }
-void DrawCaption(ShotFrame& f) {
-  TextDraw("Marrowvale3", 20, f.renderer.screenHeight - 60, 255, 255, 0, 255);
+
+bool PreparePictures(ShotFrame& f) {
+  for (int slot : kSpriteSlots) {
+    const std::string name = TextureSlotPictureName(slot, RendererRecord().language);
+    if (!Loadbmp(name, &f.renderer.textureSlots[slot])) std::fprintf(stderr, "marv3tool: no picture %s\n", name.c_str());
+  }
+  return true;
 }
+
+// A translucent panel, then each language's name and its "Start Game" in two columns.
+void DrawLanguages(ShotFrame& f) {
+  const int w = f.renderer.screenWidth, h = f.renderer.screenHeight;
+  const int step = h / 12;
+  DrawSprite(160, 8, step / 2, w - 8, step / 2 + 6 * step + step / 3, -1, 0, 0x102040);
+  for (int language = 0; language < 12; ++language) {
+    const StartScreenTexts* texts = StartScreenTextsFor(language);
+    const std::string line = std::string(kLanguageDialogButtons[language].text) + "  " + texts->button[kStart1000];
+    const int x = 16 + (language / 6) * (w / 2), y = step + (language % 6) * step;
+    TextDraw(line, x, y, 255, 255, 255, 255);
+  }
+}
+
+// The pictures side by side along the bottom, the last one half transparent.
+void DrawPictures(ShotFrame& f) {
+  const int w = f.renderer.screenWidth, h = f.renderer.screenHeight;
+  const int size = h / 4, gap = size / 8;
+  for (int i = 0; i < 3; ++i) {
+    const int right = w - gap - i * (size + gap);
+    DrawSprite(i == 2 ? 128 : 255, right - size, h - gap - size, right, h - gap, kSpriteSlots[i], 0, 0xFFFFFF);
+  }
+}
+
+void DrawCaption(ShotFrame& f) { TextDraw("Marrowvale3", 20, f.renderer.screenHeight - 60, 255, 255, 0, 255); }
 
 const ShotLayer kLayers[] = {
     {"lit scene", false, PrepareScene, DrawScene},
+    {"pictures", true, PreparePictures, DrawPictures},
+    {"languages", true, nullptr, DrawLanguages},
     {"caption", true, nullptr, DrawCaption},
 };
 
 const char kUsage[] = "usage: marv3tool shot OUT.png [--size WxH] [--hdr] [--language N]";
-
-bool ParseSize(const std::string& s, int& w, int& h) {
-  size_t x = s.find('x');
-  long long a = 0, b = 0;
-  if (x == std::string::npos || !ParseInteger(s.substr(0, x), 16, 8192, a) || !ParseInteger(s.substr(x + 1), 16, 8192, b))
-    return false;
-  w = static_cast<int>(a);
-  h = static_cast<int>(b);
-  return true;
-}
 
 }  // namespace
 
@@ -76,38 +102,20 @@ int RunShot(const Args& args) {
   RendererRecord().hdr = hdr ? 1 : 0;
   RendererRecord().language = static_cast<uint16_t>(language);
 
+  RenderSession session;
   std::string error;
-  std::unique_ptr<win::GameWindow> window = win::CreateHiddenWindow(width, height, &error);
-  if (window == nullptr) return CliError("no window: " + error);
-  win::SetMainGameWindow(window.get());
-
-  g_pDXSystem = new dxsystem_dx11();
-  g_pDXSystem->screenWidth = width;
-  g_pDXSystem->screenHeight = height;
-  int result = 0;
-  if (!g_pDXSystem->init()) {
-    result = CliError("the renderer did not start");
-  } else {
-    ShotFrame frame{*g_pDXSystem, {}};
-    for (const ShotLayer& l : kLayers)
-      if (l.prepare != nullptr && !l.prepare(frame)) result = CliError(std::string("cannot prepare ") + l.name);
-    if (result == 0) {
-      for (const ShotLayer& l : kLayers)
-        if (!l.twoD) l.draw(frame);
-      BeginScene2();
-      for (const ShotLayer& l : kLayers)
-        if (l.twoD) l.draw(frame);
-      EndScene();
-      std::vector<uint8_t> rgba;
-      int w = 0, h = 0;
-      if (!CaptureBackBuffer(*g_pDXSystem, rgba, w, h) || !WritePng(out, w, h, rgba))
-        result = CliError("cannot write " + out);
-      else
-        std::printf("wrote %s (%dx%d%s)\n", out.c_str(), w, h, hdr ? ", HDR" : "");
-    }
-    frame.scene.Release();
-  }
-  ReleaseAndDeleteRenderer();
-  win::SetMainGameWindow(nullptr);
-  return result;
+  if (!session.Start(error)) return CliError(error);
+  ShotFrame frame{*g_pDXSystem, {}};
+  for (const ShotLayer& l : kLayers)
+    if (l.prepare != nullptr && !l.prepare(frame)) return CliError(std::string("cannot prepare ") + l.name);
+  for (const ShotLayer& l : kLayers)
+    if (!l.twoD) l.draw(frame);
+  BeginScene2();
+  for (const ShotLayer& l : kLayers)
+    if (l.twoD) l.draw(frame);
+  EndScene();
+  int w = 0, h = 0;
+  if (!session.SavePng(out, w, h)) return CliError("cannot write " + out);
+  std::printf("wrote %s (%dx%d%s)\n", out.c_str(), w, h, hdr ? ", HDR" : "");
+  return 0;
 }

@@ -1,4 +1,4 @@
-// marv3tool: the developer's command-line tool (archive, record, stage, replay, sound, shot).
+// marv3tool: the developer's command-line tool (archive, record, stage, replay, sound, shot, capture).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,6 +18,10 @@ const Command kCommands[] = {
     {"sound", RunSound},
     {"replay", RunReplay},
     {"shot", RunShot},
+    {"capture", RunCapture},
+    {"solve", RunSolve},
+    {"generate", RunGenerate},
+    {"summary", RunSummary},
 };
 
 const char* kUsage =
@@ -38,7 +42,22 @@ const char* kUsage =
     "                               outcome as JSON; SCRIPT holds R L U D (walk), tN (N ticks)\n"
     "                               and z (Move back), separated by spaces\n"
     "  shot OUT.png [--size WxH] [--hdr] [--language N]\n"
-    "                               render the renderer's test frame headless to a PNG\n";
+    "                               render the renderer's test frame headless to a PNG\n"
+    "  capture STAGE OUT.png [--size WxH]  draw a stage file from its start camera as stage\n"
+    "                               play draws it, headless, to a PNG (default 1600x900)\n"
+    "  solve STAGE [--max-moves N] [--max-states N] [--weight N] [--script OUT]  the shortest\n"
+    "                               solution of a stage file or its text form (.txt) as JSON\n"
+    "                               (--weight: a solution found sooner, best-first); OUT receives\n"
+    "                               its replay script\n"
+    "  generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N]\n"
+    "           [--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N]\n"
+    "                               candidate stages from a template (text form): random\n"
+    "                               baggage, walls and start on its plain floor, goal spots\n"
+    "                               where the baggage ends farthest away (--choose-goals: among\n"
+    "                               the template's goal spots); the best written\n"
+    "                               to OUTPREFIX-N.txt, listed as JSON\n"
+    "  summary DIR                  a Markdown table of DIR's stages (stageNNN.txt) and their\n"
+    "                               solutions (stageNNN.solution), replayed by the puzzle rules\n";
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -99,6 +99,28 @@ TEST(StageText, ParsesEveryLayerAndCode) {
   EXPECT_EQ(image.startRow, NO_START);
 }
 
+TEST(StageText, WritesWhatItReadsBack) {
+  StageImage image{};
+  image.world = 5;
+  image.startRow = 3;
+  image.startColumn = 4;
+  const char* floors = ".-GSI^<v>CurdlHFXWR";
+  for (int c = 0; floors[c] != '\0'; ++c) image.floor[2][c] = static_cast<int8_t>(c);
+  image.wall[1][59] = WALL_PASSABLE;
+  image.baggage[59][0] = BAGGAGE_ARROW_RIGHT;
+  image.block3[7][7] = BLOCK_SOLID;
+  std::string text;
+  ASSERT_TRUE(WriteStageText(image, text));
+  EXPECT_EQ(text.find("ground"), std::string::npos);  // an empty layer is left out
+  StageImage back{};
+  std::string error;
+  ASSERT_TRUE(ParseStageText(text, back, &error)) << error;
+  EXPECT_EQ(std::memcmp(&back, &image, sizeof image), 0);
+  image.startRow = image.startColumn = NO_START;
+  image.ground[0][0] = GROUND_PIT;  // a code of play only has no character
+  EXPECT_FALSE(WriteStageText(image, text));
+}
+
 TEST(StageText, ReportsTheLineOfBadInput) {
   struct Case {
     std::string text;

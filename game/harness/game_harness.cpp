@@ -126,6 +126,9 @@ std::unique_ptr<CMainFrame> GameHarness::MakeFrame(SaveData& record) {
   auto frame = std::make_unique<CMainFrame>(record, std::move(desktop));
   if (options_.scriptedClock) frame->SetClockSource(clock_);
   frame->SetFrameHook([this] { FrameHook(); });
+  frame->SetFrameStartHook([this] {
+    if (options_.workPerFrameMs > 0 && std::this_thread::get_id() == g_mainThread) clock_.Advance(options_.workPerFrameMs);
+  });
   framePtr_ = frame.get();
   return frame;
 }

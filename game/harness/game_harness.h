@@ -47,6 +47,9 @@ struct HarnessOptions {
   int language = 1;
   bool controller = true;   // a scripted controller is attached
   bool scriptedClock = true;
+  // Milliseconds of work each scene frame of the main thread takes on the scripted clock (0: a
+  // tick a frame; 40: three ticks a frame). Scenes other than stage play only.
+  uint32_t workPerFrameMs = 0;
   // Changes to the record before the window is made.
   std::function<void(SaveData&)> editRecord;
 };

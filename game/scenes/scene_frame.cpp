@@ -60,6 +60,7 @@ int32_t FinishSceneFrame(SceneHost& host, uint32_t& stamp) {
   GameState& g = host.Game();
   g.frameElapsed = host.Clock().GetElapsedMs(stamp);
   const int32_t ticks = TicksForElapsed(g.frameElapsed);
+  g.ticks = ticks;
   host.Clock().WaitFrame(static_cast<uint16_t>(ticks));
   host.EndScene();
   host.Clock().GetElapsedMs(stamp);

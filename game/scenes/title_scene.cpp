@@ -135,6 +135,7 @@ Title::Flow Title::LeaveForStage(int32_t stage, bool present) {
   h_.FadeOutBgm();
   StarFadeOut(h_);
   g_.stageNumber = stage;
+  h_.ClearInputLatches();  // presses made before the stage starts do not act in it
   return Flow::Return;
 }
 

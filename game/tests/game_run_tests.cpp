@@ -1,21 +1,27 @@
-// The real game headless: start-up load, opening, title menu, a stage ended from its pause menu,
-// and the ways the window can be closed, with screenshots of every screen (build/test-frames/).
+// The real game headless: start-up, loading, opening, title menu, a stage ended from its pause
+// menu, and the ways the window can be closed, with screenshots of every screen (build/test-frames/).
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 
-#include "archive/exe_dir.h"
 #include "formats/save_data.h"
 #include "game/harness/game_harness.h"
 #include "game/scenes/loading.h"
 #include "game/scenes/title_layout.h"
+#include "platform/window/messages.h"
 #include "render/dxsystem_dx11.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 // The menus are laid out for the smallest window, 1600 x 900; 100 stars keep the frames cheap.
 constexpr int kW = 1600, kH = 900;
+constexpr int kLogoFrame = 160;      // the logo is whole from frame 153 (t 554)
+constexpr int kOpeningFrames = kLogoFrame + 1;  // a click after the logo skips the rest
+constexpr int kMenuShown = 55;       // frames of the title scene until its menu is shown
 
 HarnessOptions MenuSized() {
   HarnessOptions o;
@@ -25,62 +31,154 @@ HarnessOptions MenuSized() {
   return o;
 }
 
-// Where a main-menu item's text is, in client pixels.
-void MenuItemPoint(int32_t item, int& x, int& y) {
+void PointAtItem(GameHarness& g, int32_t item) {
   for (const MenuEntry& e : kMainMenu)
-    if (e.item == item) {
-      x = MainMenuTextX(e, kW) + 10;
-      y = MainMenuTextY(e, kH) - 5;
-    }
+    if (e.item == item) g.MoveMouse(MainMenuTextX(e, kW) + 10, MainMenuTextY(e, kH) - 5);
 }
 
-TEST(GameRun, StartUpOpeningTitleMenuAndAStageAndBack) {
+TEST(GameRun, FromStartScreenThroughLoadingOpeningTitleToAStageAndBack) {
   GameHarness h(MenuSized());
   const std::string out = TestFrameFolder("GameRun");
   h.OnLoadingFrame([&](GameHarness& g) {
-    if (g.loadingFrames() == 2) g.SaveFrame(out + "1-loading.png");
+    if (g.loadingFrames() == 2) g.SaveFrame(out + "1-loading-start.png");
+    if (g_loadPercent.load() >= 60 && !Exists(out + "1-loading-models.png")) g.SaveFrame(out + "1-loading-models.png");
   });
-  int titleStart = 0;
+  int stageStart = 0;  // the frame at which the title chose the stage
+  size_t models = 0;
   h.OnFrame([&](GameHarness& g) {
     const int f = g.frame();
-    if (f == 200) g.SaveFrame(out + "2-opening-logo.png");
-    if (f == 450) titleStart = f;  // the opening ends with its 450th frame
-    if (titleStart != 0 && f == titleStart + 30) g.SaveFrame(out + "3-title-intro.png");
-    if (titleStart != 0 && f == titleStart + 80) g.SaveFrame(out + "4-title-menu.png");
-    if (titleStart != 0 && f == titleStart + 82) {
-      int x = 0, y = 0;
-      MenuItemPoint(ITEM_FROM_THE_BEGINNING, x, y);
-      g.MoveMouse(x, y);
+    if (f == 1) models = g_pDXSystem->modelList.size();
+    const int title = f - kOpeningFrames;
+    if (f == 60) g.SaveFrame(out + "2-opening-stars.png");
+    if (f == kLogoFrame) {
+      g.SaveFrame(out + "3-opening-logo.png");
+      g.Click(kW / 2, kH - 10, 2);
     }
-    if (titleStart != 0 && f == titleStart + 84) g.SaveFrame(out + "5-title-pointed.png");
-    if (titleStart != 0 && f == titleStart + 85) g.Button(0x01, true);
-    if (titleStart != 0 && f == titleStart + 87) g.Button(0x01, false);
+    if (title == 30) g.SaveFrame(out + "4-title-intro.png");
+    if (title == kMenuShown) PointAtItem(g, ITEM_FROM_THE_BEGINNING);
+    if (title == kMenuShown + 2) g.SaveFrame(out + "5-title-menu.png");
+    if (title == kMenuShown + 3) g.Click(kW / 2, kH / 2, 2);  // anywhere: the item pointed at last
+    // Stage 1 starts; once its opening cover is gone, the pause menu's "end of game" ends the game.
+    if (stageStart == 0 && g.mainFrame()->stageNumber == 1) stageStart = f;
+    if (stageStart == 0) return;
+    const int s = f - stageStart;
+    if (s == 150) g.SaveFrame(out + "6-stage.png");
+    if (s == 151) g.Button(0x04, true);  // the middle button opens the pause menu
+    if (s == 152) g.Button(0x04, false);
+    if (s == 154) g.MoveMouse(kW / 2, kH / 2 + 135);  // over "end of game"
+    if (s == 156) g.SaveFrame(out + "7-stage-paused.png");
+    if (s == 157) g.Click(kW / 2, kH / 2 + 135, 2);
+  });
+  EXPECT_EQ(h.RunProgram(), 0);
+  EXPECT_GT(stageStart, kOpeningFrames + kMenuShown);
+  EXPECT_EQ(g_loadPercent.load(), 88);
+  EXPECT_GE(h.loadingFrames(), 1);
+  EXPECT_EQ(models, 171u);  // one handle per model-table entry
+  EXPECT_EQ(g_pDXSystem, nullptr);
+  // "end of game" wrote the record, with the language the start-up asked for.
+  SaveData written;
+  SetSaveDataDefaults(written);
+  ASSERT_TRUE(LoadSaveData(written, SaveDataLoad::ReRead));
+  EXPECT_EQ(written.languageChosen, 1);
+  EXPECT_EQ(written.language, 1);
+}
+
+// Title to stage 1, walked to its clear with the mouse; stage 2 follows and its pause menu ends the
+// game. The clear's records reach the record file (read back by marv3tool).
+TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
+  GameHarness h(MenuSized());
+  const std::string out = TestFrameFolder("StagePlay");
+  CMainFrame* m = nullptr;
+  int stage1 = 0, stage2 = 0;
+  bool released = false, clearSaved = false;
+  h.OnFrame([&](GameHarness& g) {
+    const int f = g.frame(), title = f - kOpeningFrames;
+    if (f == kLogoFrame) g.Click(kW / 2, kH - 10, 2);
+    if (title == kMenuShown) PointAtItem(g, ITEM_FROM_THE_BEGINNING);
+    if (title == kMenuShown + 3) g.Click(kW / 2, kH / 2, 2);
+    m = g.mainFrame();
+    if (m->stageNumber == 1) {
+      // Stage 1 is three steps right; at the start yaw the pointer left of the centre walks right.
+      if (stage1 == 0) stage1 = f;
+      const int s = f - stage1;
+      if (s == 140) g.SaveFrame(out + "1-hud.png");
+      if (s == 141) {
+        g.MoveMouse(kW / 4, kH / 2);
+        g.Button(0x01, true);
+      }
+      if (!released && m->stepCount >= 3) {
+        released = true;
+        g.Button(0x01, false);
+      }
+      if (!clearSaved && m->clearCounter > 200) clearSaved = g.SaveFrame(out + "2-clear.png");
+      return;
+    }
+    if (m->stageNumber != 2) return;
+    if (stage2 == 0) stage2 = f;
+    const int s = f - stage2;
+    if (s == 150) g.Button(0x04, true);  // the middle button opens the pause menu
+    if (s == 151) g.Button(0x04, false);
+    if (s == 153) g.MoveMouse(kW / 2, kH / 2 + 90);  // over "retry"
+    if (s == 156) g.SaveFrame(out + "3-pause.png");
+    if (s == 157) g.Click(kW / 2, kH / 2 + 135, 2);  // "end of game"
   });
   ASSERT_TRUE(h.CreateWindow());
   ASSERT_TRUE(h.RunInitGame());
-  EXPECT_EQ(g_loadPercent.load(), 88);
-  EXPECT_EQ(g_pDXSystem->modelList.size(), 171u);
-  EXPECT_EQ(h.mainFrame()->StageNumber(), 1);
-  EXPECT_EQ(h.mainFrame()->playState, 1);
-  EXPECT_GE(h.loadingFrames(), 1);
-
-  // Stage 1 starts; once its opening cover is gone, the pause menu's "end of game" closes the game.
-  const int back = h.frame();
-  h.OnFrame([&](GameHarness& g) {
-    const int f = g.frame() - back;
-    if (f == 90) g.Button(0x04, true);  // the middle button opens the pause menu
-    if (f == 91) g.Button(0x04, false);
-    if (f == 94) g.SaveFrame(out + "6-stage-paused.png");
-    if (f == 95) g.MoveMouse(kW / 2, kH / 2 + 135);
-    if (f == 97) g.Button(0x01, true);
-  });
   h.RunOuterLoop(3);
-  ASSERT_EQ(h.attempts().size(), 1u);
+
+  ASSERT_EQ(h.attempts().size(), 2u);
   EXPECT_EQ(h.attempts()[0], 1);
-  EXPECT_EQ(h.mainFrame()->StageNumber(), -1);
+  EXPECT_EQ(h.attempts()[1], 2);
+  EXPECT_TRUE(clearSaved);
+  EXPECT_EQ(h.record().progress, 1);
+  EXPECT_EQ(h.record().bestSteps[1], 3);
+  EXPECT_GT(h.record().bestTime[1], 0);
+  EXPECT_LT(h.record().bestTime[1], NO_RECORD_TIME);
+  EXPECT_FALSE(h.mainFrame()->HasMainWindow());
+
+  ProgramResult dump = RunProgram(BuiltBinFolder() + "marv3tool", {"record", "dump", h.folder()});
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  const nlohmann::json j = nlohmann::json::parse(dump.out);
+  EXPECT_EQ(j["progress"], 1);
+  EXPECT_EQ(j["bestSteps"][0], 3);
+  EXPECT_EQ(j["bestTime"][0], h.record().bestTime[1]);
+}
+
+TEST(GameRun, ClosingDuringTheStartUpLoadStopsItWithTheThreadEnded) {
+  GameHarness h(MenuSized());
+  ASSERT_TRUE(h.CreateWindow());
+  h.CloseWindow();  // taken by the load's first look at the messages
+  EXPECT_TRUE(h.RunInitGame());
+  EXPECT_EQ(h.frame(), 0);  // no opening
+  EXPECT_LT(g_loadPercent.load(), 20);
+  EXPECT_EQ(g_loadingDone.load(), 1);
+  EXPECT_NE(g_pDXSystem, nullptr);  // kept until the outer loop looks again
   EXPECT_FALSE(h.mainFrame()->HasMainWindow());
   EXPECT_EQ(g_pDXSystem, nullptr);
   EXPECT_TRUE(Exists(h.folder() + "savedata.Marv3data"));
+}
+
+TEST(GameRun, ClosingInsideAFrameAndEscapeWithoutTheRecord) {
+  for (bool closeBox : {true, false}) {
+    GameHarness h(MenuSized());
+    h.OnFrame([&](GameHarness& g) {
+      if (g.frame() == 20) g.Click(kW / 2, kH / 2, 2);  // skip the opening
+      if (g.frame() != 40) return;
+      if (closeBox)
+        g.CloseWindow();  // pumped inside the title scene's frame
+      else
+        g.mainFrame()->EndWithoutSaving();  // as Esc in stage play
+    });
+    ASSERT_TRUE(h.CreateWindow());
+    EXPECT_TRUE(h.RunInitGame());
+    EXPECT_LE(h.frame(), 41);  // the scene returned at the end of that frame
+    EXPECT_EQ(g_quitRequested, 1);
+    EXPECT_FALSE(h.mainFrame()->HasMainWindow());
+    EXPECT_EQ(g_pDXSystem, nullptr);
+    h.RunOuterLoop(1);
+    EXPECT_TRUE(h.attempts().empty());
+    EXPECT_EQ(Exists(h.folder() + "savedata.Marv3data"), closeBox) << closeBox;
+  }
 }
 
 }  // namespace

@@ -41,9 +41,7 @@ int main(int argc, char** argv) {
   RendererPlayHost host(shell, *g, record);
   StageAttempt attempt(*g, record, host, 110);
 
-  // Stage 1: start (3, 2), baggage (3, 4), goal (3, 3): up, right, right, right, down, left.
-  // At the start yaw the pointer below the centre walks up, left of it right, above it down,
-  // right of it left.
+  // Stage 1 is three steps right; at the start yaw the pointer left of the centre walks right.
   std::map<int, std::function<void()>> at;
   auto walk = [&](int dx, int dy) {
     window->WarpCursor(320 + dx, 180 + dy);
@@ -57,20 +55,17 @@ int main(int argc, char** argv) {
     if (!clearSaved && attempt.clearing() && g->clearCounter > 200 && g->pauseStep == 0)
       clearSaved = SaveFrame(out + "play_clear.png");
   };
-  shell.between = [&](int frame) {
-    auto it = at.find(frame);
-    if (it != at.end()) it->second();
-  };
   at[110] = [&] { g->playState = 2; };
   at[130] = [&] { window->WarpCursor(320, 180 + 50); };
   at[150] = [&] { g->playState = 1; };
-  at[160] = [&] { walk(0, 100); };
-  at[180] = [&] { walk(-100, 0); };
-  at[240] = [&] { walk(0, -100); };
-  at[260] = [&] { walk(100, 0); };
-  at[280] = [&] {
-    window->InjectKey(0x01, false);
-    g->walkHeld = 0;
+  at[160] = [&] { walk(-100, 0); };
+  shell.between = [&](int frame) {
+    auto it = at.find(frame);
+    if (it != at.end()) it->second();
+    if (g->walkHeld != 0 && g->stepCount >= 3) {
+      window->InjectKey(0x01, false);
+      g->walkHeld = 0;
+    }
   };
   int frames = 0;
   const bool loaded = attempt.Load();

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "formats/stage_text.h"
 #include "game/play/stage_attempt.h"
 #include "game/tests/stage_play_gl.h"
 #include "platform/window/window.h"
@@ -53,18 +52,9 @@ TEST(StagePlayGl, PlayedToItsClear) {
     const std::string from = BuiltBinFolder() + "data/gamedat" + ext;
     ASSERT_EQ(symlink(from.c_str(), (dir.data() + "gamedat" + ext).c_str()), 0) << from;
   }
-  StageImage stage{};
-  std::string error;
-  ASSERT_TRUE(ParseStageText("world 2\nstart 1 1\nfloor\n|-----\n|---G-\n|-----\n"
-                             "wall\n|#####\n|#...#\n|#####\nbaggage\n|\n|..B\n",
-                             stage, &error))
-      << error;
-  ASSERT_TRUE(WriteStageFile(dir.data() + "stage005.map", stage));
-
   SaveData& record = RendererRecord();
   SetSaveDataDefaults(record);
   record.language = 1;
-  record.progress = 4;
   std::unique_ptr<win::GameWindow> window;
   std::string log;
   ASSERT_TRUE(StartStagePlayRenderer(kW, kH, window, log)) << log;
@@ -72,7 +62,7 @@ TEST(StagePlayGl, PlayedToItsClear) {
 
   std::unique_ptr<GameState> g(new GameState);
   g->ticks = 1;
-  g->stageNumber = 5;
+  g->stageNumber = 1;  // three steps right
   ScriptShell shell(*g);
   RendererPlayHost host(shell, *g, record);
   StageAttempt attempt(*g, record, host, 110);
@@ -92,13 +82,13 @@ TEST(StagePlayGl, PlayedToItsClear) {
   };
   ASSERT_TRUE(attempt.Load());
   int frames = 0;
-  while (attempt.Frame()) ASSERT_LT(++frames, 600);
+  while (attempt.Frame()) ASSERT_LT(++frames, 900);
   window->InjectKey(0x01, false);
 
-  EXPECT_EQ(g->stageNumber, 6);
-  EXPECT_EQ(g->stepCount, 1);
-  EXPECT_EQ(record.progress, 5);
-  EXPECT_EQ(record.bestSteps[5], 1);
+  EXPECT_EQ(g->stageNumber, 2);
+  EXPECT_EQ(g->stepCount, 3);
+  EXPECT_EQ(record.progress, 1);
+  EXPECT_EQ(record.bestSteps[1], 3);
   EXPECT_EQ(shell.log, "");
 
   // The HUD's white text at the top left; the minimap's floor green at the top right.
@@ -119,8 +109,8 @@ TEST(StagePlayGl, PlayedToItsClear) {
   ProgramResult dump = RunProgram(BuiltBinFolder() + "marv3tool", {"record", "dump", dir.path()});
   ASSERT_EQ(dump.exitCode, 0) << dump.err;
   const nlohmann::json j = nlohmann::json::parse(dump.out);
-  EXPECT_EQ(j["progress"], 5);
-  EXPECT_EQ(j["bestSteps"][4], 1);
+  EXPECT_EQ(j["progress"], 1);
+  EXPECT_EQ(j["bestSteps"][0], 3);
 
   StopStagePlayRenderer(window);
 }

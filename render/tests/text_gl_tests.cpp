@@ -3,7 +3,11 @@
 #include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "formats/save_data.h"
 #include "platform/gpu/gl_host.h"
@@ -204,6 +208,37 @@ TEST_P(TextGl, DdsTextureSampledBack) {
   Pixel(13, 13, p);
   EXPECT_EQ(p[0], 0.0f);
   gpu::SafeRelease(view);
+}
+
+TEST_P(TextGl, PicturesLoadWhileAnotherThreadDrawsUnderTheLock) {
+  // The GL context follows the render lock: frames drawn on another thread under the lock and
+  // pictures loaded here take turns with it.
+  WriteBytes(folder.data() + "__pic.png", EncodePng(2, 2, std::vector<uint8_t>(16, 200)));
+  lock.Attach(&host);
+  std::atomic<bool> stop{false};
+  std::atomic<int> frames{0};
+  std::thread painter([&] {
+    const float blue[4] = {0, 0, 1, 1};
+    while (!stop.load()) {
+      {
+        std::lock_guard<gpu::RenderLock> g(lock);
+        context->ClearRenderTargetView(rtv, blue);
+        context->Flush();
+        ++frames;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  std::vector<gpu::ShaderResourceView*> views(12, nullptr);
+  int loaded = 0;
+  for (gpu::ShaderResourceView*& view : views) loaded += Loadbmp("__pic.png", &view) ? 1 : 0;
+  // The loads gave the context back: the frames go on.
+  while (frames.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop = true;
+  painter.join();
+  lock.Attach(nullptr);
+  EXPECT_EQ(loaded, 12);
+  for (gpu::ShaderResourceView*& view : views) gpu::SafeRelease(view);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackBuffers, TextGl, ::testing::Values(false, true),

@@ -98,7 +98,10 @@ class FakeSceneHost : public SceneHost {
     texts.push_back({text, x, y, r, g, b, a});
   }
   void DrawSprite(int32_t alpha, int32_t l, int32_t t, int32_t r, int32_t b, int32_t slot, float, uint32_t) override {
-    if (slot != 0) sprites.push_back({alpha, l, t, r, b, slot});
+    if (slot != 0)
+      sprites.push_back({alpha, l, t, r, b, slot});
+    else
+      starAlpha = alpha;
   }
   void SleepSteady(uint32_t) override {}
   bool HasKeyboardFocus() override { return focus; }
@@ -127,6 +130,8 @@ class FakeSceneHost : public SceneHost {
   void CloseWindow() override {
     ++closes;
     alive = false;
+    framesAtClose = frames;
+    musicAtClose = music.size();
   }
   void ReloadEffects() override { ++reloads; }
   void ShowLanguageDialog() override {
@@ -141,6 +146,9 @@ class FakeSceneHost : public SceneHost {
   }
 
   bool hiRes = false;
+  int32_t starAlpha = -1;
+  int framesAtClose = -1;
+  size_t musicAtClose = 0;  // the opacity the stars were last drawn with
   std::vector<std::string> fonts;
   std::string lastQuestion;
 

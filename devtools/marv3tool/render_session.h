@@ -1,0 +1,26 @@
+#pragma once
+// The renderer started headless for one command of the developer tool: the renderer's record
+// set to the size (and the caller's other settings), a hidden window, g_pDXSystem initialised.
+#include <memory>
+#include <string>
+
+#include "platform/window/window.h"
+
+// "WxH" with both sides 16 to 8192.
+bool ParseSize(const std::string& text, int& width, int& height);
+
+class RenderSession {
+ public:
+  RenderSession() = default;
+  ~RenderSession();
+  RenderSession(const RenderSession&) = delete;
+  RenderSession& operator=(const RenderSession&) = delete;
+
+  // The record (RendererRecord()) must already hold the size. False with the reason.
+  bool Start(std::string& error);
+  // The back buffer as a PNG file; false when it cannot be read or written.
+  bool SavePng(const std::string& path, int& width, int& height);
+
+ private:
+  std::unique_ptr<win::GameWindow> window_;
+};

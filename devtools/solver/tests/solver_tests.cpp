@@ -1,0 +1,266 @@
+// The solver: its move model against the rules engine, the search and the replay scripts.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "devtools/solver/generate.h"
+#include "devtools/solver/script.h"
+#include "devtools/solver/search.h"
+#include "formats/stage_text.h"
+
+namespace solver {
+namespace {
+
+StageImage Stage(const std::string& text) {
+  StageImage image{};
+  std::string error;
+  EXPECT_TRUE(ParseStageText(text, image, &error)) << error;
+  return image;
+}
+
+// A corridor: the player at column 3, baggage at 5, the goal spot at 7.
+const char* kCorridor =
+    "world 0\nstart 5 3\n"
+    "floor\n|\n|\n|\n|\n|\n|   ----G--\n"
+    "wall\n|\n|\n|\n|\n|  #########\n|  #.......#\n|  #########\n"
+    "baggage\n|\n|\n|\n|\n|\n|     B\n";
+
+TEST(Solver, FindsTheShortestSolutionAndItsScriptClears) {
+  const Board b(Stage(kCorridor));
+  const Solution sol = Solve(b, Limits{});
+  ASSERT_EQ(sol.verdict, Verdict::kSolved);
+  EXPECT_EQ(sol.actions, (std::vector<Action>{kRight, kRight, kRight}));
+  EXPECT_EQ(sol.steps, 3);
+  EXPECT_EQ(sol.pushes, 2);
+  const ScriptCheck check = MakeScript(b, sol.actions);
+  EXPECT_TRUE(check.ok) << check.error;
+  EXPECT_EQ(check.script, "R t21\nR t21\nR t21\n");
+  EXPECT_EQ(check.steps, 3);
+  EXPECT_TRUE(check.touched[5 * kGridSize + 7]);   // the goal spot
+  EXPECT_FALSE(check.touched[5 * kGridSize + 9]);  // beyond it
+  std::vector<Action> back;
+  ASSERT_TRUE(ActionsOfScript(check.script, back, nullptr));
+  EXPECT_EQ(back, sol.actions);
+}
+
+TEST(Solver, ReportsDeadStagesAndStagesClearedAtTheStart) {
+  // The baggage stands in a corner away from the goal spot.
+  const Board dead(Stage(
+      "world 0\nstart 5 5\nfloor\n|\n|\n|\n|\n|\n|   ----G\n|   -----\n"
+      "wall\n|\n|\n|\n|\n|  #######\n|  #.....#\n|  #.....#\n|  #######\n"
+      "baggage\n|\n|\n|\n|\n|\n|   B\n"));
+  EXPECT_EQ(Solve(dead, Limits{}).verdict, Verdict::kDead);
+  const Board done(Stage("world 0\nstart 5 3\nfloor\n|\n|\n|\n|\n|\n|   -G\nbaggage\n|\n|\n|\n|\n|\n|    B\n"));
+  EXPECT_EQ(Solve(done, Limits{}).verdict, Verdict::kClearedAtStart);
+  Limits tight;
+  tight.maxMoves = 2;
+  EXPECT_EQ(Solve(Board(Stage(kCorridor)), tight).verdict, Verdict::kGaveUp);
+}
+
+TEST(Solver, WaitsForAnArrowToTurn) {
+  // Pushed from the left while it points up, the arrow goes diagonally into the wall's row and is
+  // refused; pointing right it goes straight on to the goal spot.
+  const Board b(Stage(
+      "world 0\nstart 5 3\nfloor\n|\n|\n|\n|\n|\n|   ---G\n"
+      "wall\n|\n|\n|\n|\n|  ######\n|  #....#\n|  ######\n"
+      "baggage\n|\n|\n|\n|\n|\n|     ^\n"));
+  const Solution sol = Solve(b, Limits{});
+  ASSERT_EQ(sol.verdict, Verdict::kSolved);
+  EXPECT_GE(sol.waits, 1);
+  const ScriptCheck check = MakeScript(b, sol.actions);
+  EXPECT_TRUE(check.ok) << check.error << "\n" << check.script;
+}
+
+// The kinds of floor the random stages of the comparison draw from.
+struct Mix {
+  const char* name;
+  std::vector<int8_t> floors;
+  std::vector<int8_t> walls;
+  std::vector<int8_t> bags;
+};
+
+const Mix kMixes[] = {
+    {"plain", {FLOOR_PLAIN, FLOOR_GOAL}, {WALL_SOLID}, {BAGGAGE_PLAIN}},
+    {"ice and holes", {FLOOR_PLAIN, FLOOR_ICE, FLOOR_ICE, FLOOR_HOLE, FLOOR_NONE, FLOOR_GOAL}, {WALL_SOLID}, {BAGGAGE_PLAIN}},
+    {"one-way and breaking floors",
+     {FLOOR_PLAIN, FLOOR_ONE_WAY_UP, FLOOR_ONE_WAY_LEFT, FLOOR_ONE_WAY_DOWN, FLOOR_ONE_WAY_RIGHT, FLOOR_CRACKED,
+      FLOOR_CRUMBLING, FLOOR_GOAL},
+     {WALL_SOLID, WALL_PASSABLE},
+     {BAGGAGE_PLAIN}},
+    {"magnets", {FLOOR_PLAIN, FLOOR_ICE, FLOOR_HOLE, FLOOR_GOAL}, {WALL_SOLID, WALL_MAGNET, WALL_PASSABLE}, {BAGGAGE_PLAIN}},
+    {"belts", {FLOOR_PLAIN, FLOOR_BELT_UP, FLOOR_BELT_RIGHT, FLOOR_BELT_DOWN, FLOOR_BELT_LEFT, FLOOR_BELT_REVERSAL, FLOOR_ICE},
+     {WALL_SOLID},
+     {BAGGAGE_PLAIN}},
+    {"springs", {FLOOR_PLAIN, FLOOR_SPRING, FLOOR_ICE, FLOOR_HOLE}, {WALL_SOLID, WALL_MAGNET}, {BAGGAGE_PLAIN}},
+    {"warps", {FLOOR_PLAIN, FLOOR_WARP, FLOOR_CRACKED, FLOOR_ICE}, {WALL_SOLID}, {BAGGAGE_PLAIN}},
+    {"arrows", {FLOOR_PLAIN, FLOOR_PLAIN, FLOOR_ICE, FLOOR_HOLE, FLOOR_CRUMBLING},
+     {WALL_SOLID, WALL_MAGNET},
+     {BAGGAGE_PLAIN, BAGGAGE_ARROW_UP, BAGGAGE_ARROW_LEFT, BAGGAGE_ARROW_DOWN, BAGGAGE_ARROW_RIGHT}},
+};
+
+// A 7 x 7 room at rows and columns 20 to 26 inside a wall, with cells drawn from the mix.
+StageImage RandomStage(const Mix& mix, std::mt19937& rng) {
+  StageImage s{};
+  auto pick = [&](const std::vector<int8_t>& v) { return v[rng() % v.size()]; };
+  for (int r = 19; r <= 27; ++r)
+    for (int c = 19; c <= 27; ++c) {
+      if (r == 19 || r == 27 || c == 19 || c == 27) {
+        s.wall[r][c] = WALL_SOLID;
+        continue;
+      }
+      s.floor[r][c] = rng() % 2 ? int8_t{FLOOR_PLAIN} : pick(mix.floors);
+      const unsigned roll = rng() % 10;
+      if (roll == 0) s.wall[r][c] = pick(mix.walls);
+      else if (roll <= 2) s.baggage[r][c] = pick(mix.bags);
+    }
+  // Baggage at rest at the start: not where it would sink, be carried or be taken by a magnet.
+  for (int r = 20; r <= 26; ++r)
+    for (int c = 20; c <= 26; ++c) {
+      const int f = s.floor[r][c];
+      const bool magnet = s.wall[r - 1][c] == WALL_MAGNET || s.wall[r + 1][c] == WALL_MAGNET ||
+                          s.wall[r][c - 1] == WALL_MAGNET || s.wall[r][c + 1] == WALL_MAGNET;
+      if (f == FLOOR_NONE || f == FLOOR_HOLE || (f >= FLOOR_BELT_UP && f <= FLOOR_BELT_LEFT) || magnet)
+        s.baggage[r][c] = BAGGAGE_NONE;
+    }
+  s.startRow = 23;
+  s.startColumn = 23;
+  s.floor[23][23] = FLOOR_PLAIN;
+  s.wall[23][23] = WALL_NONE;
+  s.baggage[23][23] = BAGGAGE_NONE;
+  return s;
+}
+
+// A state as text: '@' the player, digits baggage, letters walls (a + code), else the floor.
+std::string Picture(const Board& b, const PlayState& s) {
+  std::string out;
+  for (int r = 0; r < b.rows(); ++r) {
+    for (int c = 0; c < b.cols(); ++c) {
+      const int i = b.Index(r, c);
+      out.push_back(i == s.player ? '@'
+                    : s.wall[i]   ? static_cast<char>('a' + s.wall[i])
+                    : s.bag[i]    ? static_cast<char>('0' + s.bag[i])
+                                  : ".-GSI^<v>CurdlHFXWR"[s.floor[i]]);
+    }
+    out.push_back('\n');
+  }
+  return out;
+}
+
+// The move model against the rules engine: from the same states, the same actions must lead to
+// the same states.
+TEST(Solver, MoveModelAgreesWithTheRulesEngine) {
+  std::mt19937 rng(11);
+  for (const Mix& mix : kMixes) {
+    int modelled = 0;
+    for (int stage = 0; stage < 20; ++stage) {
+      const Board b(RandomStage(mix, rng));
+      Stepper model(b), engine(b);
+      engine.set_engineOnly(true);
+      PlayState cur = b.startState(), viaModel, viaEngine;
+      for (int move = 0; move < 50; ++move) {
+        const Action a = static_cast<Action>(rng() % (b.arrows() ? 5 : 4));
+        StepResult rm, re;
+        const bool okModel = model.Apply(cur, a, viaModel, rm);
+        const bool okEngine = engine.Apply(cur, a, viaEngine, re);
+        modelled += !rm.byEngine;
+        const std::string where = std::string(mix.name) + " stage " + std::to_string(stage) + " move " +
+                                  std::to_string(move) + " " + ActionLetter(a);
+        // Nothing changed (but arrows turning) and play lost both count as no next state.
+        auto unchanged = [&](const PlayState& s) {
+          for (int i = 0; i < b.size(); ++i)
+            if (IsArrow(s.bag[i]) != IsArrow(cur.bag[i]) || (!IsArrow(s.bag[i]) && s.bag[i] != cur.bag[i])) return false;
+          return s.player == cur.player && s.floor == cur.floor;
+        };
+        if (!okModel || !okEngine) {
+          EXPECT_TRUE(okModel ? unchanged(viaModel) : !okEngine || unchanged(viaEngine)) << where;
+          if (okEngine) cur = viaEngine;
+          continue;
+        }
+        ASSERT_EQ(viaModel.player, viaEngine.player) << where << "\n" << Picture(b, cur);
+        ASSERT_EQ(viaModel.floor, viaEngine.floor) << where << "\n" << Picture(b, cur);
+        ASSERT_EQ(viaModel.wall, viaEngine.wall) << where << "\n" << Picture(b, cur);
+        ASSERT_EQ(viaModel.bag, viaEngine.bag) << where << "\n" << Picture(b, cur);
+        EXPECT_EQ(rm.step, re.step) << where;
+        if (!Cleared(b, cur)) {
+          EXPECT_EQ(rm.cleared, re.cleared) << where;
+        }
+        if (b.arrows()) {
+          ASSERT_EQ(viaModel.counter, viaEngine.counter) << where << "\n" << Picture(b, cur);
+          EXPECT_EQ(rm.ticks, re.ticks) << where;
+        }
+        if (b.springs()) {
+          EXPECT_EQ(viaModel.lastPushX, viaEngine.lastPushX) << where;
+          EXPECT_EQ(viaModel.lastPushZ, viaEngine.lastPushZ) << where;
+        }
+        cur = viaEngine;
+      }
+    }
+    EXPECT_GT(modelled, 100) << mix.name;  // the comparison exercised the model itself
+  }
+}
+
+TEST(Solver, BestFirstFindsASolutionOfTheSameStage) {
+  const Board b(Stage(kCorridor));
+  Limits limits;
+  limits.weight = 3;
+  const Solution sol = Solve(b, limits);
+  ASSERT_EQ(sol.verdict, Verdict::kSolved);
+  EXPECT_TRUE(MakeScript(b, sol.actions).ok);
+}
+
+// A room with baggage already placed: the generator adds the goal spots where the baggage ends
+// farthest away, and what it returns is cleared by its own solution.
+TEST(Generator, PlacesGoalSpotsThatTheSolutionReaches) {
+  const StageImage templ = Stage(
+      "world 0\nstart none\nfloor\n|\n|\n|\n|\n|\n|  -----\n|  -----\n|  -----\n|  -----\n"
+      "wall\n|\n|\n|\n|\n| #######\n| #.....#\n| #.....#\n| #.....#\n| #.....#\n| #######\n");
+  GenerateOptions o;
+  o.bags = 1;
+  o.tries = 4;
+  o.keep = 2;
+  int reports = 0;
+  const std::vector<Candidate> best = Generate(templ, o, [&](int, const Candidate*) { ++reports; });
+  EXPECT_EQ(reports, 4);
+  ASSERT_FALSE(best.empty());
+  ASSERT_LE(best.size(), 2u);
+  for (const Candidate& c : best) {
+    const Board b(c.image);
+    EXPECT_EQ(b.goals().size(), 1u);
+    EXPECT_TRUE(InGrid(c.image.startRow, c.image.startColumn));
+    EXPECT_TRUE(MakeScript(b, c.solution.actions).ok);
+  }
+  if (best.size() == 2) {
+    EXPECT_GE(best[0].solution.actions.size(), best[1].solution.actions.size());
+  }
+}
+
+TEST(Generator, CountsOnlySpecialCellsInPlay) {
+  // Ice inside the walls and outside them; the solution passes over one of the two inside.
+  const StageImage s = Stage(
+      "world 1\nstart 5 3\nfloor\n|\n|\n|\n|\n|\n|   -II-G-  I\n"
+      "wall\n|\n|\n|\n|\n|  ########\n|  #......#\n|  ########\n");
+  std::vector<bool> touched(kGridCells, false);
+  touched[5 * kGridSize + 4] = true;
+  int special = 0, used = 0;
+  CountSpecialCells(s, touched, special, used);
+  EXPECT_EQ(special, 2);
+  EXPECT_EQ(used, 1);
+}
+
+TEST(Solver, StateStoreKeepsEachKeyOnce) {
+  StateStore store;
+  bool added = false;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 100000; ++i) {
+      std::string key = "k";
+      key += std::to_string(i);
+      const uint32_t id = store.Intern(key, added);
+      EXPECT_EQ(added, round == 0);
+      EXPECT_EQ(id, static_cast<uint32_t>(i));
+    }
+  EXPECT_EQ(store.size(), 100000u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(store.Key(42)), 3), "k42");
+}
+
+}  // namespace
+}  // namespace solver

@@ -1,0 +1,149 @@
+// The game window's handlers and creation parameters, on a renderer object that is made but not
+// started (no window, no graphics).
+#include <gtest/gtest.h>
+
+#include "formats/save_data.h"
+#include "game/main_frame.h"
+#include "platform/window/window.h"
+#include "render/dxsystem_dx11.h"
+
+namespace {
+
+using win::Activation;
+using win::MessageType;
+using win::WindowMessage;
+
+WindowMessage Msg(MessageType type, int wheel = 0) {
+  WindowMessage m;
+  m.type = type;
+  m.wheelDelta = wheel;
+  return m;
+}
+
+WindowMessage Activate(Activation a) {
+  WindowMessage m = Msg(MessageType::Activate);
+  m.activation = a;
+  return m;
+}
+
+class MainFrameHandlers : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetSaveDataDefaults(record_);
+    record_.starAmountIndex = 7;
+    frame_ = std::make_unique<CMainFrame>(record_, FrameDesktop{});
+    win::WindowOptions cs;
+    ASSERT_TRUE(frame_->PreCreateWindow(cs));
+    ASSERT_NE(g_pDXSystem, nullptr);
+  }
+  void TearDown() override {
+    frame_.reset();
+    EXPECT_EQ(g_pDXSystem, nullptr);
+  }
+  int Send(const WindowMessage& m) { return frame_->OnMessage(m); }
+
+  SaveData record_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(MainFrameHandlers, CreationTakesTheRecordsSizeAndStars) {
+  EXPECT_EQ(g_pDXSystem->screenWidth, 1600);
+  EXPECT_EQ(g_pDXSystem->screenHeight, 900);
+  EXPECT_EQ(frame_->starCount, 1000);  // index 7 keeps the default
+  EXPECT_EQ(frame_->stageNumber, -1);
+  EXPECT_TRUE(g_windowActive);
+}
+
+TEST_F(MainFrameHandlers, MouseInPlayAndInThePauseMenu) {
+  CMainFrame& f = *frame_;
+  dxsystem_dx11& r = *g_pDXSystem;
+  f.playState = 1;
+  Send(Msg(MessageType::LButtonDown));
+  EXPECT_EQ(f.walkHeld, 1);
+  Send(Msg(MessageType::RButtonDown));
+  EXPECT_EQ(r.rightDragActive, 1);
+  Send(Msg(MessageType::MouseWheel, 120));
+  Send(Msg(MessageType::MouseWheel, 120));
+  Send(Msg(MessageType::MouseWheel, -120));
+  EXPECT_FLOAT_EQ(r.zoomTarget, 10.0f);
+  // The middle button opens the pause menu; letting go of the buttons there still ends the walk
+  // and the drag.
+  Send(Msg(MessageType::MButtonDown));
+  EXPECT_EQ(f.playState, 2);
+  Send(Msg(MessageType::LButtonUp));
+  Send(Msg(MessageType::RButtonUp));
+  EXPECT_EQ(f.walkHeld, 0);
+  EXPECT_EQ(r.rightDragActive, 0);
+  // The right button closes the pause menu; the wheel does nothing outside play state 1.
+  Send(Msg(MessageType::RButtonDown));
+  EXPECT_EQ(f.playState, 1);
+  EXPECT_EQ(r.rightDragActive, 0);
+  f.playState = 0;
+  Send(Msg(MessageType::MButtonDown));
+  Send(Msg(MessageType::MouseWheel, 120));
+  Send(Msg(MessageType::LButtonDown));
+  EXPECT_EQ(f.playState, 0);
+  EXPECT_EQ(f.walkHeld, 0);
+  EXPECT_FLOAT_EQ(r.zoomTarget, 10.0f);
+  // Leaving the window ends walking and dragging.
+  f.playState = 1;
+  Send(Msg(MessageType::LButtonDown));
+  Send(Msg(MessageType::RButtonDown));
+  Send(Msg(MessageType::MouseLeave));
+  EXPECT_EQ(f.walkHeld, 0);
+  EXPECT_EQ(r.rightDragActive, 0);
+}
+
+TEST_F(MainFrameHandlers, FocusStopsWalkingAndResumesPlayButNotTheClearSequence) {
+  CMainFrame& f = *frame_;
+  f.stageNumber = 3;
+  f.playState = 2;
+  f.walkHeld = 1;
+  Send(Activate(Activation::Inactive));
+  EXPECT_FALSE(g_windowActive);
+  EXPECT_EQ(f.playState, 0);
+  EXPECT_EQ(f.walkHeld, 0);
+  // Inactive: the mouse does nothing, except that a move is noted.
+  f.mouseMoved = 0;
+  Send(Msg(MessageType::LButtonDown));
+  Send(Msg(MessageType::MouseMove));
+  EXPECT_EQ(f.walkHeld, 0);
+  EXPECT_EQ(f.mouseMoved, 1);
+  Send(Activate(Activation::ClickActive));
+  EXPECT_TRUE(g_windowActive);
+  EXPECT_EQ(f.playState, 1);  // back in play, also from the pause menu
+
+  // The clear sequence runs on whatever the focus does.
+  f.playState = 3;
+  Send(Activate(Activation::Inactive));
+  EXPECT_EQ(f.playState, 3);
+  Send(Activate(Activation::Active));
+  EXPECT_EQ(f.playState, 3);
+
+  // Outside a stage the activation leaves the play state alone.
+  f.stageNumber = -1;
+  f.playState = 0;
+  Send(Activate(Activation::Active));
+  EXPECT_EQ(f.playState, 0);
+}
+
+TEST_F(MainFrameHandlers, ShutDownOnceWithoutAWindowAndTheClockStops) {
+  CMainFrame& f = *frame_;
+  uint32_t stamp = 0;
+  f.GetElapsedMs(stamp);
+  EXPECT_NE(stamp, 0u);
+  f.EndWithoutSaving();
+  EXPECT_EQ(g_quitRequested, 1);
+  EXPECT_EQ(g_closing, 1);
+  EXPECT_TRUE(f.SceneShouldEnd());
+  // The renderer waits for the scenes to return: it goes when the outer loop looks again.
+  EXPECT_NE(g_pDXSystem, nullptr);
+  EXPECT_EQ(f.GetElapsedMs(stamp), 0);
+  EXPECT_FALSE(f.HasMainWindow());
+  EXPECT_EQ(g_pDXSystem, nullptr);
+  f.OnClose();  // a second way out finds everything done
+  f.ReleaseRenderer();
+  EXPECT_EQ(g_pDXSystem, nullptr);
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 // Pictures of stage play on the real renderer, headless: the HUD and minimap, the pause menu
-// and the clear. Usage: stage_play_capture OUTDIR [LANGUAGE]. Plays the archive's stage 1 with a
-// scripted player (not a test).
+// and the clear. Usage: stage_play_capture OUTDIR [LANGUAGE] [STAGE]. Plays the archive's stage 1
+// (or STAGE, with pictures of its start only) with a scripted player (not a test).
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,13 +14,16 @@
 #include "platform/window/window.h"
 #include "render/settings_record.h"
 
+constexpr int kW = 1600, kH = 900;  // the game's smallest window
+
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: stage_play_capture OUTDIR [LANGUAGE]\n");
+    std::fprintf(stderr, "usage: stage_play_capture OUTDIR [LANGUAGE] [STAGE]\n");
     return 2;
   }
   const std::string out = std::string(argv[1]) + "/";
   const int language = argc > 2 ? std::atoi(argv[2]) : 1;
+  const int stage = argc > 3 ? std::atoi(argv[3]) : 1;
   // The programs and the data lie in the build's bin folder, beside this one.
   SetExeDirectoryOverride(GetExeDirectory() + "../bin/");
   SaveData& record = RendererRecord();
@@ -28,7 +31,7 @@ int main(int argc, char** argv) {
   record.language = static_cast<uint16_t>(language);
   std::unique_ptr<win::GameWindow> window;
   std::string log;
-  if (!StartStagePlayRenderer(640, 360, window, log)) {
+  if (!StartStagePlayRenderer(kW, kH, window, log)) {
     std::fprintf(stderr, "%s\n", log.c_str());
     return 1;
   }
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<GameState> g(new GameState);
   g->ticks = 1;
-  g->stageNumber = 1;
+  g->stageNumber = stage;
   ScriptShell shell(*g);
   RendererPlayHost host(shell, *g, record);
   StageAttempt attempt(*g, record, host, 110);
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
   // Stage 1 is three steps right; at the start yaw the pointer left of the centre walks right.
   std::map<int, std::function<void()>> at;
   auto walk = [&](int dx, int dy) {
-    window->WarpCursor(320 + dx, 180 + dy);
+    window->WarpCursor(kW / 2 + dx, kH / 2 + dy);
     window->InjectKey(0x01, true);
     g->walkHeld = 1;
   };
@@ -56,9 +59,9 @@ int main(int argc, char** argv) {
       clearSaved = SaveFrame(out + "play_clear.png");
   };
   at[110] = [&] { g->playState = 2; };
-  at[130] = [&] { window->WarpCursor(320, 180 + 50); };
+  at[130] = [&] { window->WarpCursor(kW / 2, kH / 2 + 50); };
   at[150] = [&] { g->playState = 1; };
-  at[160] = [&] { walk(-100, 0); };
+  at[160] = [&] { walk(-300, 0); };
   shell.between = [&](int frame) {
     auto it = at.find(frame);
     if (it != at.end()) it->second();
@@ -69,7 +72,8 @@ int main(int argc, char** argv) {
   };
   int frames = 0;
   const bool loaded = attempt.Load();
-  while (loaded && attempt.Frame() && ++frames < 2000) {
+  // Other stages are only looked at: their start, the HUD and the pause menu.
+  while (loaded && attempt.Frame() && ++frames < (stage == 1 ? 2000 : 160)) {
   }
   std::printf("frames %d stage %d steps %d %s\n", shell.frame, g->stageNumber, g->stepCount, shell.log.c_str());
   StopStagePlayRenderer(window);

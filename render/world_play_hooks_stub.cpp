@@ -3,7 +3,6 @@
 
 bool UpdateGroundMaskTexture(dxsystem_dx11&, const StageImage&) { return false; }
 void RuinsCollectPuddleCells(dxsystem_dx11&, const StageImage&) {}
-void SnowUpdateMaps(dxsystem_dx11&, const StageImage&) {}
 void UnderwaterPlaceKelp(dxsystem_dx11&, const StageImage&) {}
 void BrickScanFloorEdges(dxsystem_dx11&, const StageImage&) {}
 void BrickBuildWaterfalls(dxsystem_dx11&, const StageImage&) {}
@@ -21,7 +20,6 @@ void UnderwaterUpdateParticles(dxsystem_dx11&, float) {}
 bool BeginReflectionTarget(dxsystem_dx11&, int) { return false; }
 bool UnderwaterBeginScene(dxsystem_dx11&) { return false; }
 void SkyBeginScene(dxsystem_dx11&) {}
-void SnowUpdateFootsteps(dxsystem_dx11&, float, xm::float3) {}
 void CopySceneForWater(dxsystem_dx11&) {}
 void CrystalDrawParticles(dxsystem_dx11&) {}
 void CrystalDrawLightShafts(dxsystem_dx11&) {}
@@ -31,8 +29,6 @@ void UnderwaterDrawPostEffect(dxsystem_dx11&) {}
 void BrickDrawWaterSurface(dxsystem_dx11&) {}
 void BrickDrawWaterfall(dxsystem_dx11&) {}
 void BrickDrawDroplets(dxsystem_dx11&) {}
-void SnowUpdateParticles(dxsystem_dx11&, float, xm::float3) {}
-void SnowDrawParticles(dxsystem_dx11&) {}
 void SkyDrawRings(dxsystem_dx11&) {}
 void SkyDrawPostProcess(dxsystem_dx11&) {}
 void RuinsDrawPuddles(dxsystem_dx11&) {}

@@ -18,15 +18,6 @@ static_assert(sizeof(CBufferScrapParticle) <= sizeof(ScrapBlock::sparkParams));
 
 CBufferScrapObject& ObjectParams(ScrapBlock& s) { return *reinterpret_cast<CBufferScrapObject*>(s.scrapParams); }
 
-// The fields the object and character draws share.
-void FillCommon(const dxsystem_dx11& r, const DrawItem& item, CBufferScrapObject& p) {
-  p.World = xm::Transpose(item.world);
-  p.WorldViewProjection = xm::Transpose(item.worldViewProjection);
-  p.LightDir = item.lightVector;
-  p.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
-  for (int i = 0; i < 12; ++i) p.pcfOffsets[i] = r.pcfOffsets[i];
-}
-
 void BindPixelViews(gpu::DeviceContext* ctx, gpu::ShaderResourceView* const (&views)[6]) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 6, views);
 }
@@ -104,24 +95,16 @@ void ScrapDrawObjects(dxsystem_dx11& r) {
                                              nullptr, r.shadowMapSRV};
   BindPixelViews(ctx, views);
   CBufferScrapObject& p = ObjectParams(s);
-  ItemBindings bound;
-  xm::float4x4 written = xm::float4x4::Identity();
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (!IsWorldObjectItem(item)) continue;
-    if (WvpChanged(written, item.worldViewProjection)) {
-      FillCommon(r, item, p);
-      p.LightViewProjection = xm::Transpose(item.shadowTexture);
-      p.Time = s.scrapTime;
-      p.GlitchIntensity = 1.0f;
-      p.NoiseIntensity = 0.8f;
-      p.BurnoutIntensity = 1.0f;
-      p.Alpha = item.alpha;
-      UploadDiscard(ctx, s.scrapObjectConstants, s.scrapParams, sizeof s.scrapParams);
-    }
-    BindItemTexture(ctx, item, bound, false);
-    BindAndDrawItem(ctx, item, bound);
-  }
+  DrawObjectItems(r, ctx, [&](const DrawItem& item) {
+    FillLitObjectFields(r, item, p);
+    p.LightViewProjection = xm::Transpose(item.shadowTexture);
+    p.Time = s.scrapTime;
+    p.GlitchIntensity = 1.0f;
+    p.NoiseIntensity = 0.8f;
+    p.BurnoutIntensity = 1.0f;
+    p.Alpha = item.alpha;
+    UploadDiscard(ctx, s.scrapObjectConstants, s.scrapParams, sizeof s.scrapParams);
+  });
   UnbindPixelViews(ctx);
 }
 
@@ -134,20 +117,12 @@ void ScrapDrawCharacters(dxsystem_dx11& r) {
                                              nullptr, r.shadowMapSRV};
   BindPixelViews(ctx, views);
   CBufferScrapObject& p = ObjectParams(s);
-  ItemBindings bound;
-  bool first = true;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (!IsCharacterItem(item)) continue;
-    FillCommon(r, item, p);
+  DrawCharacterItems(r, ctx, [&](const DrawItem& item) {
+    FillLitObjectFields(r, item, p);
     p.LightViewProjection = xm::Transpose(item.lightView * item.lightProjection);
     p.Alpha = 1.0f;
     UploadDiscard(ctx, slot->constantBuffer, s.scrapParams, sizeof s.scrapParams);
-    BindItemTexture(ctx, item, bound, first);
-    first = false;
-    bound.vertex = bound.index = nullptr;  // every character binds its buffers
-    BindAndDrawItem(ctx, item, bound);
-  }
+  });
   UnbindPixelViews(ctx);
 }
 

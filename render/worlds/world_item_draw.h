@@ -4,6 +4,7 @@
 // they differ from those bound last.
 #include "platform/gpu/gpu.h"
 #include "render/draw_types.h"
+#include "render/dxsystem_dx11.h"
 
 // Objects: not an occluder registration, not a character, not moved to the see-through list.
 inline bool IsWorldObjectItem(const DrawItem& item) {
@@ -49,4 +50,47 @@ inline void BindAndDrawItem(gpu::DeviceContext* ctx, const DrawItem& item, ItemB
   }
   if (m.indexBuffer != nullptr && m.indexCount != 0) ctx->DrawIndexed(m.indexCount, 0, 0);
   else ctx->Draw(m.vertexCount, 0);
+}
+
+// The fields that every lit object layout shares (World, WorldViewProjection, LightDir,
+// CameraPos, pcfOffsets), matrices transposed.
+template <class Layout>
+void FillLitObjectFields(const dxsystem_dx11& r, const DrawItem& item, Layout& p) {
+  p.World = xm::Transpose(item.world);
+  p.WorldViewProjection = xm::Transpose(item.worldViewProjection);
+  p.LightDir = item.lightVector;
+  p.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
+  for (int i = 0; i < 12; ++i) p.pcfOffsets[i] = r.pcfOffsets[i];
+}
+
+// The objects of the main list: `write(item)` when the item's world-view-projection differs from
+// the last written (the first against the identity), then its texture, buffers and draw.
+template <class Write>
+void DrawObjectItems(dxsystem_dx11& r, gpu::DeviceContext* ctx, Write&& write) {
+  ItemBindings bound;
+  xm::float4x4 written = xm::float4x4::Identity();
+  for (int32_t i = 0; i < r.mainCount; ++i) {
+    const DrawItem& item = r.mainList[i];
+    if (!IsWorldObjectItem(item)) continue;
+    if (WvpChanged(written, item.worldViewProjection)) write(item);
+    BindItemTexture(ctx, item, bound, false);
+    BindAndDrawItem(ctx, item, bound);
+  }
+}
+
+// The characters of the main list: `write(item)` for each, its texture when it differs from the
+// last (the first always), its buffers and draw.
+template <class Write>
+void DrawCharacterItems(dxsystem_dx11& r, gpu::DeviceContext* ctx, Write&& write) {
+  ItemBindings bound;
+  bool first = true;
+  for (int32_t i = 0; i < r.mainCount; ++i) {
+    const DrawItem& item = r.mainList[i];
+    if (!IsCharacterItem(item)) continue;
+    write(item);
+    BindItemTexture(ctx, item, bound, first);
+    first = false;
+    bound.vertex = bound.index = nullptr;  // every character binds its buffers
+    BindAndDrawItem(ctx, item, bound);
+  }
 }

@@ -37,7 +37,7 @@ gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynami
   d.byteWidth = bytes;
   d.usage = dynamic ? gpu::Usage::Dynamic : gpu::Usage::Default;
   d.bindFlags = gpu::BIND_CONSTANT_BUFFER;
-  d.cpuAccessFlags = dynamic ? gpu::CPU_ACCESS_WRITE : 0;
+  d.cpuAccessFlags = dynamic ? static_cast<uint32_t>(gpu::CPU_ACCESS_WRITE) : 0u;
   gpu::Buffer* b = nullptr;
   if (gpu::Failed(device->CreateBuffer(&d, nullptr, &b))) return nullptr;
   return b;

@@ -21,9 +21,6 @@ bool PostProcessInit(dxsystem_dx11& r) {
 bool RuinsInit(dxsystem_dx11&) { return true; }
 bool SkyInit(dxsystem_dx11&) { return true; }
 bool DarkInit(dxsystem_dx11&) { return true; }
-bool CrystalInit(dxsystem_dx11&) { return true; }
-bool CrystalInitParticles(dxsystem_dx11&) { return true; }
-bool underwaterInit(dxsystem_dx11&) { return true; }
 
 void SnowRelease(dxsystem_dx11& r) { gpu::SafeRelease(r.snowfall.snowAlphaBlendState); }
 void BrickRelease(dxsystem_dx11&) {}
@@ -36,15 +33,6 @@ void PostProcessRelease(dxsystem_dx11& r) {
 void SkyRelease(dxsystem_dx11&) {}
 void RuinsRelease(dxsystem_dx11&) {}
 void DarkRelease(dxsystem_dx11&) {}
-void CrystalRelease(dxsystem_dx11& r) {
-  gpu::SafeRelease(r.crystal.crystalLinearClampSampler);
-  gpu::SafeRelease(r.crystal.crystalLinearBorderSampler);
-  gpu::SafeRelease(r.crystal.additiveBlendState);
-}
-void UnderwaterRelease(dxsystem_dx11& r) {
-  gpu::SafeRelease(r.underwater.underwaterBlendState);
-  gpu::SafeRelease(r.underwater.underwaterDepthState);
-}
 
 
 void BrickDrawCharacters(dxsystem_dx11&) {}
@@ -57,5 +45,3 @@ void ScrapDrawParticles(dxsystem_dx11&) {}
 void RuinsDrawObjects(dxsystem_dx11&) {}
 void SkyDrawObjects(dxsystem_dx11&) {}
 void DarkDrawObjects(dxsystem_dx11&) {}
-void CrystalDrawObjects(dxsystem_dx11&) {}
-void UnderwaterDrawObjects(dxsystem_dx11&) {}

@@ -27,15 +27,64 @@ struct SnowSystemBlock {
   gpu::Buffer* snowCharacterConstants = nullptr;  // 80 bytes, made and released by the renderer
 };
 
+// One spark: 320 bytes, of which the spark program reads the first 40.
+struct Spark {
+  xm::float3 position;
+  xm::float4 colour;
+  float size = 0;
+  float age = 0;
+  float lifetime = 0;
+  xm::float3 velocity;
+  uint8_t unused[268] = {};
+};
+static_assert(sizeof(Spark) == 320);
+
 struct ScrapBlock {
+  gpu::Buffer* scrapObjectConstants = nullptr;  // the EFFECT_SCRAP_OBJECT slot's, not owned
+  alignas(16) uint8_t scrapParams[704] = {};    // object constants (448 bytes) and spare room
+  gpu::ShaderResourceView* scrapNoiseView = nullptr;
+  gpu::ShaderResourceView* scrapRustView = nullptr;
+  float scrapTime = 0;
+  std::vector<Spark> sparks;
+  gpu::Buffer* sparkVertexBuffer = nullptr;
+  gpu::Buffer* sparkConstants = nullptr;  // the EFFECT_SCRAP_PARTICLE slot's, not owned
+  alignas(16) uint8_t sparkParams[352] = {};
+  gpu::ShaderResourceView* sparkView = nullptr;
+  gpu::BlendState* sparkBlendState = nullptr;
+  gpu::DepthStencilState* sparkDepthState = nullptr;
+  float sparkSpawnTimer = 0;
   int32_t sparkCapacity = 5000;
+  gpu::ShaderResourceView* scrapNormalView = nullptr;
+  gpu::ShaderResourceView* scrapSpecularView = nullptr;
+  gpu::ShaderResourceView* scrapEmissiveView = nullptr;
 };
 
+// The screen quad's vertex: position, texture coordinate.
+struct QuadVertex {
+  xm::float3 position;
+  xm::float2 texcoord;
+};
+static_assert(sizeof(QuadVertex) == 20);
+
 struct PostProcessBlock {
-  gpu::RenderTargetView* postSceneTarget = nullptr;  // the scene target the Crystal Palace draws into
-  gpu::RasterizerState* postRasterState = nullptr;   // solid, no culling; also the see-through pass's
-  gpu::DepthStencilState* postSceneDepthState = nullptr;   // made by the renderer
+  gpu::RenderTargetView* occlusionTarget = nullptr;  // width / 4 x height / 4
+  gpu::ShaderResourceView* occlusionView = nullptr;
+  gpu::RenderTargetView* godRayTarget = nullptr;
+  gpu::ShaderResourceView* godRayView = nullptr;
+  gpu::Buffer* quadVertexBuffer = nullptr;
+  gpu::Buffer* quadIndexBuffer = nullptr;
+  gpu::BlendState* postAdditiveBlendState = nullptr;
+  gpu::RenderTargetView* postSceneTarget = nullptr;  // the scene target (also the Crystal Palace's)
+  gpu::ShaderResourceView* postSceneView = nullptr;
   gpu::DepthStencilView* postSceneDepthTarget = nullptr;   // made by the renderer
+  gpu::Buffer* godRayConstants = nullptr;
+  gpu::Buffer* occlusionConstants = nullptr;
+  gpu::SamplerState* postLinearSampler = nullptr;
+  gpu::DepthStencilState* postSceneDepthState = nullptr;   // made by the renderer
+  gpu::RasterizerState* postRasterState = nullptr;   // solid, no culling; also the see-through pass's
+  gpu::RenderTargetView* edgeGlowTarget = nullptr;
+  gpu::ShaderResourceView* edgeGlowView = nullptr;
+  gpu::Buffer* edgeGlowConstants = nullptr;
   gpu::ShaderResourceView* postSceneDepthView = nullptr;   // made by the renderer, released here
 };
 

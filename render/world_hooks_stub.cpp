@@ -11,13 +11,6 @@ bool SnowInitParticles(dxsystem_dx11& r) {
   return !gpu::Failed(r.m_pDevice->CreateBlendState(&d, &r.snowfall.snowAlphaBlendState));
 }
 bool SnowInit(dxsystem_dx11&) { return true; }
-bool ScrapInit(dxsystem_dx11&) { return true; }
-bool ScrapInitParticles(dxsystem_dx11&) { return true; }
-bool PostProcessInit(dxsystem_dx11& r) {
-  // The rasterizer state stage play binds for the see-through pass.
-  gpu::RasterizerDesc d = devobj::NoCulling(true);
-  return !gpu::Failed(r.m_pDevice->CreateRasterizerState(&d, &r.postProcess.postRasterState));
-}
 bool RuinsInit(dxsystem_dx11&) { return true; }
 bool SkyInit(dxsystem_dx11&) { return true; }
 bool DarkInit(dxsystem_dx11&) { return true; }
@@ -25,11 +18,6 @@ bool DarkInit(dxsystem_dx11&) { return true; }
 void SnowRelease(dxsystem_dx11& r) { gpu::SafeRelease(r.snowfall.snowAlphaBlendState); }
 void BrickRelease(dxsystem_dx11&) {}
 void ReleaseGroundMaskTexture(dxsystem_dx11&) {}
-void ScrapRelease(dxsystem_dx11&) {}
-void PostProcessRelease(dxsystem_dx11& r) {
-  gpu::SafeRelease(r.postProcess.postRasterState);
-  gpu::SafeRelease(r.postProcess.postSceneDepthView);
-}
 void SkyRelease(dxsystem_dx11&) {}
 void RuinsRelease(dxsystem_dx11&) {}
 void DarkRelease(dxsystem_dx11&) {}
@@ -39,9 +27,6 @@ void BrickDrawCharacters(dxsystem_dx11&) {}
 void BrickDrawObjects(dxsystem_dx11&) {}
 void SnowDrawObjects(dxsystem_dx11&) {}
 void SnowDrawCharacters(dxsystem_dx11&) {}
-void ScrapDrawObjects(dxsystem_dx11&) {}
-void ScrapDrawCharacters(dxsystem_dx11&) {}
-void ScrapDrawParticles(dxsystem_dx11&) {}
 void RuinsDrawObjects(dxsystem_dx11&) {}
 void SkyDrawObjects(dxsystem_dx11&) {}
 void DarkDrawObjects(dxsystem_dx11&) {}

@@ -9,15 +9,12 @@ void BrickBuildWaterfalls(dxsystem_dx11&, const StageImage&) {}
 void SkySpawnRings(dxsystem_dx11&, int32_t) {}
 void BrickAdvanceWaterTime(dxsystem_dx11&, float) {}
 void BrickUpdateDroplets(dxsystem_dx11&, float) {}
-void ScrapUpdateTime(dxsystem_dx11&, float) {}
-void ScrapUpdateParticles(dxsystem_dx11&, float) {}
 void RuinsUpdateParticles(dxsystem_dx11&, float, bool) {}
 void RuinsRespawnParticles(dxsystem_dx11&, float) {}
 void SkyUpdateRings(dxsystem_dx11&, float) {}
 void SkySimulateParticles(dxsystem_dx11&, float) {}
 void DarkUpdateLights(dxsystem_dx11&, float) {}
 bool BeginReflectionTarget(dxsystem_dx11&, int) { return false; }
-void PostProcessBeginScene(dxsystem_dx11&) {}
 void SkyBeginScene(dxsystem_dx11&) {}
 void SnowUpdateFootsteps(dxsystem_dx11&, float, xm::float3) {}
 void CopySceneForWater(dxsystem_dx11&) {}
@@ -28,7 +25,6 @@ void SnowUpdateParticles(dxsystem_dx11&, float, xm::float3) {}
 void SnowDrawParticles(dxsystem_dx11&) {}
 void SkyDrawRings(dxsystem_dx11&) {}
 void SkyDrawPostProcess(dxsystem_dx11&) {}
-void ScrapDrawGodRays(dxsystem_dx11&) {}
 void RuinsDrawPuddles(dxsystem_dx11&) {}
 void RuinsDrawParticles(dxsystem_dx11&) {}
 void SkyDrawParticles(dxsystem_dx11&) {}

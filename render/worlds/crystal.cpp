@@ -136,11 +136,9 @@ bool CrystalInit(dxsystem_dx11& r) {
   c.crystalTime = 0;
   c.orbSpawnTimer = 0;
   c.crystalOrbs.clear();
-  // A missing texture leaves its view empty (the renderer's tests start without the archive).
-  worldres::LoadArchiveDds(r.m_pDevice, "crystal_normal.dds", &c.crystalNormalView);
-  worldres::LoadArchiveDds(r.m_pDevice, "crystal_specular.dds", &c.crystalSpecularView);
-  worldres::LoadArchiveDds(r.m_pDevice, "crystal_noise.dds", &c.crystalNoiseView);
-  return true;
+  return LoadArchiveDds(r.m_pDevice, "crystal_normal.dds", &c.crystalNormalView) &&
+         LoadArchiveDds(r.m_pDevice, "crystal_specular.dds", &c.crystalSpecularView) &&
+         LoadArchiveDds(r.m_pDevice, "crystal_noise.dds", &c.crystalNoiseView);
 }
 
 bool CrystalInitParticles(dxsystem_dx11& r) {
@@ -155,8 +153,8 @@ bool CrystalInitParticles(dxsystem_dx11& r) {
   c.particleDrawConstants = worldres::MakeDynamicBuffer(device, sizeof(DrawConstants), gpu::BIND_CONSTANT_BUFFER);
   c.particlePixelConstants =
       worldres::MakeDynamicBuffer(device, sizeof(ParticlePixelConstants), gpu::BIND_CONSTANT_BUFFER);
-  worldres::LoadArchiveDds(device, "crystal_particle.dds", &c.crystalParticleTextureView);
-  worldres::LoadArchiveDds(device, "caustics.dds", &c.causticsTextureView);
+  LoadArchiveDds(device, "crystal_particle.dds", &c.crystalParticleTextureView);
+  LoadArchiveDds(device, "caustics.dds", &c.causticsTextureView);
   bool ok = worldres::MakeColourTarget(device, static_cast<uint32_t>(r.screenWidth / 2),
                                        static_cast<uint32_t>(r.screenHeight / 2), r.backBufferFormat,
                                        &c.shaftMaskTexture, &c.shaftMaskTarget, &c.shaftMaskView);
@@ -344,20 +342,19 @@ void CrystalDrawCaustics(dxsystem_dx11& r) {
   ctx->OMSetDepthStencilState(shared.depthReadOnly, 0);
   ctx->SetShaderResources(Stage::Pixel, 0, 1, &c.causticsTextureView);
   CBufferForCaustics k{};
-  xm::float4x4 last = xm::float4x4::Identity();
-  worldres::MeshBinder binder;
+  xm::float4x4 written = xm::float4x4::Identity();
+  ItemBindings bound;
   for (int32_t i = 0; i < r.mainCount; ++i) {
     const DrawItem& item = r.mainList[i];
     if (item.drawFlag == 0 || item.isCharacter != 0) continue;
-    if (xm::MaxElementDifference(item.worldViewProjection, last) > 0.000001f) {
-      last = item.worldViewProjection;
+    if (WvpChanged(written, item.worldViewProjection)) {
       k.CausticsWorld = xm::Transpose(item.world);
       k.CausticsViewProjection = xm::Transpose(item.view * item.projection);
       k.CausticsTime = c.crystalTime;
       k.CausticsIntensity = 1.7f;
       worldres::WriteConstants(ctx, slot->constantBuffer, k);
     }
-    binder.Draw(ctx, item.mesh, false);
+    BindAndDrawItem(ctx, item, bound);
   }
   ctx->OMSetRenderTargets(1, &shared.sceneTarget, r.mainDSV);
   ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);

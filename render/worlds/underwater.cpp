@@ -131,9 +131,9 @@ void DrawParticles(dxsystem_dx11& r) {
 bool underwaterInit(dxsystem_dx11& r) {
   UnderwaterBlock& u = r.underwater;
   gpu::Device* device = r.m_pDevice;
-  worldres::LoadArchiveDds(device, "underwater_detail_normal.dds", &u.underwaterDetailNormalView);
-  worldres::LoadArchiveDds(device, "underwater_bubble.dds", &u.underwaterBubbleView);
-  worldres::LoadArchiveDds(device, "underwater_kelp.dds", &u.underwaterKelpView);
+  LoadArchiveDds(device, "underwater_detail_normal.dds", &u.underwaterDetailNormalView);
+  LoadArchiveDds(device, "underwater_bubble.dds", &u.underwaterBubbleView);
+  LoadArchiveDds(device, "underwater_kelp.dds", &u.underwaterKelpView);
   if (device != nullptr) {
     gpu::SamplerDesc s;
     s.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
@@ -186,7 +186,7 @@ void UnderwaterUpdateParticles(dxsystem_dx11& r, float step) {
   UnderwaterBlock& u = r.underwater;
   u.underwaterTime += step;
   if (StepUnderwaterParticles(u.underwaterParticles, kUnderwaterParticleCount, step))
-    worldres::WriteBuffer(r.m_pImmediateContext, u.underwaterParticleBuffer, u.underwaterParticles,
+    UploadDiscard(r.m_pImmediateContext, u.underwaterParticleBuffer, u.underwaterParticles,
                           sizeof u.underwaterParticles);
 }
 

@@ -1,23 +1,10 @@
 #pragma once
-// The walk over the main draw list that the world units' object draws share.
+// The walk over the main draw list that the Underwater and Crystal Palace object draws share.
 #include "render/dxsystem_dx11.h"
 #include "render/shader_manager.h"
+#include "render/worlds/world_item_draw.h"
 
 namespace worldres {
-
-// Binds an item's texture (pixel slot 0), vertex buffer (stride 32) and 32-bit index buffer, each
-// only when it differs from the one bound last, and draws its indices.
-class MeshBinder {
- public:
-  void Draw(gpu::DeviceContext* ctx, const DrawMesh& m, bool withTexture);
-  // After an effect application, which unbinds the textures.
-  void ForgetTexture() { texture_ = nullptr; }
-
- private:
-  gpu::Buffer* vertex_ = nullptr;
-  gpu::Buffer* index_ = nullptr;
-  gpu::ShaderResourceView* texture_ = nullptr;
-};
 
 inline bool SlotCanDraw(const EffectSlot* slot) {
   return slot != nullptr && slot->vertexShader != nullptr && slot->constantBuffer != nullptr;
@@ -28,31 +15,31 @@ inline bool SlotCanDraw(const EffectSlot* slot) {
 // change of the flag applies the other; `applied(slot, item)` binds the effect's resources. A
 // slot that cannot draw ends the walk (false). `constants(slot, item)` writes the item's
 // constants when its world-view-projection differs from the last one written (identity first).
+// Texture, vertex and index buffer are bound only when they change (the texture again after
+// each application, which unbinds it).
 template <class Applied, class Constants>
 bool DrawListWithEffects(dxsystem_dx11& r, int objectEffect, int characterEffect, Applied applied,
                          Constants constants) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
-  xm::float4x4 last = xm::float4x4::Identity();
+  xm::float4x4 written = xm::float4x4::Identity();
   EffectSlot* slot = nullptr;
   bool started = false;
   uint8_t character = 0;
-  MeshBinder binder;
+  ItemBindings bound;
   for (int32_t i = 0; i < r.mainCount; ++i) {
     const DrawItem& item = r.mainList[i];
     if (item.drawFlag == 0 || item.mode == SUBMIT_REGISTER_OCCLUDER) continue;
+    bool fresh = false;
     if (!started || item.isCharacter != character) {
       slot = g_shaderManager.BeginEffect(item.isCharacter ? characterEffect : objectEffect);
       if (!SlotCanDraw(slot)) return false;
-      started = true;
+      started = fresh = true;
       character = item.isCharacter;
       applied(*slot, item);
-      binder.ForgetTexture();
     }
-    if (xm::MaxElementDifference(item.worldViewProjection, last) > 0.000001f) {
-      last = item.worldViewProjection;
-      constants(*slot, item);
-    }
-    binder.Draw(ctx, item.mesh, true);
+    if (WvpChanged(written, item.worldViewProjection)) constants(*slot, item);
+    BindItemTexture(ctx, item, bound, fresh);
+    BindAndDrawItem(ctx, item, bound);
   }
   return true;
 }

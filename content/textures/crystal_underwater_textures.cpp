@@ -1,4 +1,4 @@
-#include "content/world_textures/world_textures.h"
+#include "content/textures/crystal_underwater_textures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +171,7 @@ TextureArray Sparkle() {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeDds(const TextureArray& t) {
+std::vector<uint8_t> EncodeDdsArray(const TextureArray& t) {
   std::vector<uint8_t> out(148 + t.rgba.size(), 0);
   Put32(out, 0, 0x20534444);                  // "DDS "
   Put32(out, 4, 124);                         // header size
@@ -191,7 +191,7 @@ std::vector<uint8_t> EncodeDds(const TextureArray& t) {
   return out;
 }
 
-const std::vector<std::string>& WorldTextureNames() {
+const std::vector<std::string>& CrystalUnderwaterTextureNames() {
   static const std::vector<std::string> names = {"underwater_detail_normal.dds", "underwater_bubble.dds",
                                                   "underwater_kelp.dds", "caustics.dds",
                                                   "crystal_normal.dds", "crystal_specular.dds",
@@ -199,7 +199,7 @@ const std::vector<std::string>& WorldTextureNames() {
   return names;
 }
 
-TextureArray PaintWorldTexture(const std::string& name) {
+TextureArray PaintCrystalUnderwaterTexture(const std::string& name) {
   if (name == "underwater_detail_normal.dds") return NormalMap(256, 8, 4, 31, 6.0f);
   if (name == "underwater_bubble.dds") return Bubble();
   if (name == "underwater_kelp.dds") return Kelp();

@@ -1,5 +1,5 @@
 #pragma once
-// The world effects' textures, painted at build time and written as DDS files (RGBA8, one mip,
+// The Underwater and Crystal Palace textures, painted at build time and written as DDS files (RGBA8, one mip,
 // straight alpha), one or more slices each.
 #include <cstdint>
 #include <string>
@@ -12,8 +12,8 @@ struct TextureArray {
 };
 
 // A DDS file with the DX10 extension header holding the array as R8G8B8A8_UNORM.
-std::vector<uint8_t> EncodeDds(const TextureArray& t);
+std::vector<uint8_t> EncodeDdsArray(const TextureArray& t);
 
 // The names this generator can make, and the texture of one of them (empty for others).
-const std::vector<std::string>& WorldTextureNames();
-TextureArray PaintWorldTexture(const std::string& name);
+const std::vector<std::string>& CrystalUnderwaterTextureNames();
+TextureArray PaintCrystalUnderwaterTexture(const std::string& name);

@@ -30,9 +30,13 @@ struct CrystalShared {
   gpu::BlendState* sparkBlend = nullptr;
 };
 
+// The reflection picture, the scene copy and their blend and depth states come with the shared
+// water resources; until those are built they stay empty.
 CrystalShared Shared(const dxsystem_dx11& r) {
   CrystalShared s;
   s.sceneTarget = r.postProcess.postSceneTarget;
+  s.sceneView = r.postProcess.postSceneView;
+  s.sparkBlend = r.scrap.sparkBlendState;
   return s;
 }
 

@@ -130,3 +130,23 @@ TEST_F(CrystalDraws, OneDispatchMovesTheParticlesAndTheBloomEndsOnTheBackBuffer)
   ASSERT_EQ(Draws().size() - before, 8u);  // extract, three down, three up, combine
   EXPECT_EQ(r->m_pImmediateContext->state().renderTargets[0].get(), r->backBufferRTV);
 }
+
+TEST_F(CrystalDraws, CausticsDrawTheObjectsOnlyAndGiveBackTheSceneTargetAndDepthState) {
+  r->mainCount = r->seeThroughCount = 0;
+  SubmitModel(12, 0, 300, 0, 300, SUBMIT_DRAW, 0, 0, 0);
+  SubmitModel(0, 0, 300, 12, 300, SUBMIT_DRAW, 0, 0, 0);
+  r->m_pImmediateContext->OMSetDepthStencilState(r->depthTestOnlyState, 3);
+  const uint32_t refs = r->depthTestOnlyState->RefCount();
+  const size_t before = Draws().size();
+  CrystalDrawCaustics(*r);
+  const std::vector<const RecordedCall*> draws = Draws();
+  ASSERT_EQ(draws.size() - before, 1u);  // the object, not the character
+  EXPECT_EQ(draws.back()->shaders[0], g_shaderManager.slot(EFFECT_CAUSTICS).vertexShader);
+  const RecordedCall* clear = rec->Of(RecordedCall::ClearTarget).back();
+  EXPECT_EQ(clear->target, r->crystal.causticsTarget);
+  const PipelineState& s = r->m_pImmediateContext->state();
+  EXPECT_EQ(s.renderTargets[0].get(), r->postProcess.postSceneTarget);
+  EXPECT_EQ(s.depthStencilState.get(), r->depthTestOnlyState);
+  EXPECT_EQ(s.stencilRef, 3u);
+  EXPECT_EQ(r->depthTestOnlyState->RefCount(), refs);  // the reference taken to remember it is given back
+}

@@ -226,3 +226,24 @@ TEST_F(UnderwaterDraws, ThePostEffectComposesOntoTheBackBufferSwayingOnlyWhenAsk
     EXPECT_EQ(s.stage(Stage::Pixel).resources[0].get(), nullptr);  // unbound after the draw
   }
 }
+
+TEST_F(UnderwaterDraws, KelpAndBubblesComeAgainInTheSeeThroughPass) {
+  r->characterPositions.assign(10, xm::float3{300, 0, 300});
+  UnderwaterPlaceKelp(*r, StageImage{});
+  ASSERT_FALSE(r->underwater.kelpStrands.empty());
+  r->mainCount = r->seeThroughCount = 0;
+  SubmitModel(12, 0, 300, 0, 300, SUBMIT_DRAW, 0, 0, 0);
+  SubmitModel(13, DRAW_CATEGORY_TRANSLUCENT, 312, 0, 300, SUBMIT_DRAW, 0, 0, 0);
+  const size_t before = Draws().size();
+  RenderDrawList(DRAW_PASS_OPAQUE);
+  ASSERT_EQ(r->seeThroughCount, 1);
+  RenderDrawList(DRAW_PASS_SEE_THROUGH);
+  int kelp = 0, bubbles = 0;
+  const std::vector<const RecordedCall*> draws = Draws();
+  for (size_t i = before; i < draws.size(); ++i) {
+    kelp += draws[i]->draw.kind == DrawArgs::Instanced;
+    bubbles += draws[i]->topology == Topology::PointList;
+  }
+  EXPECT_EQ(kelp, 2);
+  EXPECT_EQ(bubbles, 2);
+}

@@ -4,7 +4,6 @@
 #include "render/device_objects.h"
 #include "render/world_hooks.h"
 
-bool BrickInit(dxsystem_dx11&) { return true; }
 bool SnowInitParticles(dxsystem_dx11& r) {
   // The alpha blending the see-through pass binds.
   gpu::BlendDesc d = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
@@ -26,8 +25,6 @@ bool CrystalInitParticles(dxsystem_dx11&) { return true; }
 bool underwaterInit(dxsystem_dx11&) { return true; }
 
 void SnowRelease(dxsystem_dx11& r) { gpu::SafeRelease(r.snowfall.snowAlphaBlendState); }
-void BrickRelease(dxsystem_dx11&) {}
-void ReleaseGroundMaskTexture(dxsystem_dx11&) {}
 void ScrapRelease(dxsystem_dx11&) {}
 void PostProcessRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(r.postProcess.postRasterState);
@@ -47,8 +44,6 @@ void UnderwaterRelease(dxsystem_dx11& r) {
 }
 
 
-void BrickDrawCharacters(dxsystem_dx11&) {}
-void BrickDrawObjects(dxsystem_dx11&) {}
 void SnowDrawObjects(dxsystem_dx11&) {}
 void SnowDrawCharacters(dxsystem_dx11&) {}
 void ScrapDrawObjects(dxsystem_dx11&) {}

@@ -9,10 +9,43 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/xmath/xmath.h"
+#include "render/worlds/water_logic.h"
 
+// A water curtain over one open floor edge.
+struct Waterfall {
+  xm::float4x4 world;
+  gpu::Buffer* vertexBuffer = nullptr;  // 4 GridVertex
+  gpu::Buffer* indexBuffer = nullptr;   // 6 indices
+  int32_t indexCount = 0;
+};
+
+// Brick Street, and the water and reflection resources several worlds share.
 struct BrickBlock {
-  int32_t dropletCapacity = 2048;
+  gpu::Buffer* brickConstants = nullptr;  // 720 bytes, dynamic
+  gpu::Buffer* waterGridVertexBuffer = nullptr;
+  gpu::Buffer* waterGridIndexBuffer = nullptr;
+  int32_t waterGridIndexCount = 0;
+  gpu::Texture2D* reflectionTexture = nullptr;  // the mirrored scene, as the back buffer
+  gpu::RenderTargetView* reflectionTarget = nullptr;
+  gpu::ShaderResourceView* reflectionView = nullptr;
+  gpu::Texture2D* sceneCopyTexture = nullptr;  // the scene after the opaque pass
+  gpu::ShaderResourceView* sceneCopyView = nullptr;
+  float brickTime = 0;
   xm::float4x4 reflectionViewMatrix;  // view of the reflection pass, written by stage play
+  gpu::ShaderResourceView* brickAmbientView = nullptr;
+  gpu::ShaderResourceView* brickDisplacementView = nullptr;
+  gpu::ShaderResourceView* brickNormalView = nullptr;
+  gpu::ShaderResourceView* brickSpecularView = nullptr;
+  std::vector<Droplet> droplets;
+  gpu::Buffer* dropletVertexBuffer = nullptr;  // made at the first droplet draw
+  int32_t dropletCapacity = 2048;
+  gpu::BlendState* alphaBlendState = nullptr;
+  gpu::DepthStencilState* depthReadOnlyState = nullptr;
+  gpu::Texture2D* groundMaskTexture = nullptr;  // 60 x 60 R8
+  gpu::ShaderResourceView* groundMaskView = nullptr;
+  std::vector<FloorEdge> floorEdges;
+  gpu::ShaderResourceView* waterfallPictureView = nullptr;  // held, bound by no draw
+  std::vector<Waterfall> waterfalls;
 };
 
 struct SnowfallBlock {
@@ -88,14 +121,20 @@ struct PostProcessBlock {
   gpu::ShaderResourceView* postSceneDepthView = nullptr;   // made by the renderer, released here
 };
 
-struct Ripple {
-  uint8_t active = 0;
-  float centreX = 0, centreZ = 0, age = 0, strength = 0;
-  float duration = 2.0f;
-};
-
 struct RuinsBlock {
+  std::vector<RuinsParticle> ruinsParticles;
+  gpu::Buffer* ruinsParticleVertexBuffer = nullptr;  // 5000 x 48 bytes, dynamic
+  gpu::Buffer* ruinsParticleConstants = nullptr;     // 160 bytes, dynamic
+  gpu::ShaderResourceView* ruinsParticleView = nullptr;
+  gpu::ShaderResourceView* ruinsWindNoiseView = nullptr;  // held, bound by no draw
+  gpu::ShaderResourceView* ruinsNormalView = nullptr;
+  gpu::ShaderResourceView* ruinsHeightView = nullptr;
+  gpu::ShaderResourceView* ruinsSpecularView = nullptr;
+  gpu::ShaderResourceView* puddleNormalView = nullptr;
+  gpu::ShaderResourceView* puddleMaskView = nullptr;
   Ripple ripples[16];
+  std::vector<xm::float3> puddleCells;
+  RainTimers timers;  // dripTimer, stepRippleTimer
 };
 
 struct SkyBlock {};

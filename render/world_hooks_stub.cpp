@@ -4,7 +4,6 @@
 #include "render/device_objects.h"
 #include "render/world_hooks.h"
 
-bool BrickInit(dxsystem_dx11&) { return true; }
 bool SnowInitParticles(dxsystem_dx11& r) {
   // The alpha blending the see-through pass binds.
   gpu::BlendDesc d = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
@@ -16,15 +15,11 @@ bool SkyInit(dxsystem_dx11&) { return true; }
 bool DarkInit(dxsystem_dx11&) { return true; }
 
 void SnowRelease(dxsystem_dx11& r) { gpu::SafeRelease(r.snowfall.snowAlphaBlendState); }
-void BrickRelease(dxsystem_dx11&) {}
-void ReleaseGroundMaskTexture(dxsystem_dx11&) {}
 void SkyRelease(dxsystem_dx11&) {}
 void RuinsRelease(dxsystem_dx11&) {}
 void DarkRelease(dxsystem_dx11&) {}
 
 
-void BrickDrawCharacters(dxsystem_dx11&) {}
-void BrickDrawObjects(dxsystem_dx11&) {}
 void SnowDrawObjects(dxsystem_dx11&) {}
 void SnowDrawCharacters(dxsystem_dx11&) {}
 void RuinsDrawObjects(dxsystem_dx11&) {}

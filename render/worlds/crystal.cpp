@@ -30,10 +30,12 @@ struct CrystalShared {
   gpu::BlendState* sparkBlend = nullptr;
 };
 
-// The reflection picture, the scene copy and their blend and depth states come with the shared
-// water resources; until those are built they stay empty.
 CrystalShared Shared(const dxsystem_dx11& r) {
   CrystalShared s;
+  s.reflection = r.brick.reflectionView;
+  s.sceneCopy = r.brick.sceneCopyView;
+  s.alphaBlend = r.brick.alphaBlendState;
+  s.depthReadOnly = r.brick.depthReadOnlyState;
   s.sceneTarget = r.postProcess.postSceneTarget;
   s.sceneView = r.postProcess.postSceneView;
   s.sparkBlend = r.scrap.sparkBlendState;
@@ -167,6 +169,7 @@ bool CrystalInitParticles(dxsystem_dx11& r) {
   ok = worldres::MakeColourTarget(device, static_cast<uint32_t>(r.screenWidth), static_cast<uint32_t>(r.screenHeight),
                                   r.backBufferFormat, &c.causticsTexture, &c.causticsTarget, &c.causticsView) &&
        ok;
+  r.worldUnitDraws[6] = 1;
   return ok;
 }
 

@@ -58,9 +58,9 @@ void FillObjectBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForUnd
   b.Alpha = item.alpha;
 }
 
-void BindObjectResources(gpu::DeviceContext* ctx, const dxsystem_dx11& r) {
+void BindObjectResources(gpu::DeviceContext* ctx, const dxsystem_dx11& r, const DrawItem& item) {
   const UnderwaterBlock& u = r.underwater;
-  gpu::ShaderResourceView* reflection = nullptr;  // no reflection picture is drawn for this world
+  gpu::ShaderResourceView* reflection = item.category == DRAW_CATEGORY_REFLECTION ? nullptr : r.brick.reflectionView;
   ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &u.underwaterDetailNormalView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 2, 1, &r.shadowMapSRV);
   ctx->SetShaderResources(gpu::Stage::Pixel, 3, 1, &reflection);
@@ -73,7 +73,7 @@ bool DrawListItems(dxsystem_dx11& r) {
   CBufferForUnderwaterRendering block{};
   return worldres::DrawListWithEffects(
       r, EFFECT_UNDERWATER_OBJECT, EFFECT_UNDERWATER_CHARACTER,
-      [&](EffectSlot&, const DrawItem&) { BindObjectResources(ctx, r); },
+      [&](EffectSlot&, const DrawItem& item) { BindObjectResources(ctx, r, item); },
       [&](EffectSlot& slot, const DrawItem& item) {
         FillObjectBlock(r, item, block);
         worldres::WriteConstants(ctx, slot.constantBuffer, block);

@@ -2,16 +2,50 @@
 // The renderer's blocks of per-world state, in the order the renderer holds them. Each world
 // unit owns its block's contents; the fields here are those the renderer itself creates or
 // gives a starting value.
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "platform/gpu/gpu.h"
 #include "platform/xmath/xmath.h"
+#include "render/worlds/water_logic.h"
 
+// A water curtain over one open floor edge.
+struct Waterfall {
+  xm::float4x4 world;
+  gpu::Buffer* vertexBuffer = nullptr;  // 4 GridVertex
+  gpu::Buffer* indexBuffer = nullptr;   // 6 indices
+  int32_t indexCount = 0;
+};
+
+// Brick Street, and the water and reflection resources several worlds share.
 struct BrickBlock {
-  int32_t dropletCapacity = 2048;
+  gpu::Buffer* brickConstants = nullptr;  // 720 bytes, dynamic
+  gpu::Buffer* waterGridVertexBuffer = nullptr;
+  gpu::Buffer* waterGridIndexBuffer = nullptr;
+  int32_t waterGridIndexCount = 0;
+  gpu::Texture2D* reflectionTexture = nullptr;  // the mirrored scene, as the back buffer
+  gpu::RenderTargetView* reflectionTarget = nullptr;
+  gpu::ShaderResourceView* reflectionView = nullptr;
+  gpu::Texture2D* sceneCopyTexture = nullptr;  // the scene after the opaque pass
+  gpu::ShaderResourceView* sceneCopyView = nullptr;
+  float brickTime = 0;
   xm::float4x4 reflectionViewMatrix;  // view of the reflection pass, written by stage play
+  gpu::ShaderResourceView* brickAmbientView = nullptr;
+  gpu::ShaderResourceView* brickDisplacementView = nullptr;
+  gpu::ShaderResourceView* brickNormalView = nullptr;
+  gpu::ShaderResourceView* brickSpecularView = nullptr;
+  std::vector<Droplet> droplets;
+  gpu::Buffer* dropletVertexBuffer = nullptr;  // made at the first droplet draw
+  int32_t dropletCapacity = 2048;
+  gpu::BlendState* alphaBlendState = nullptr;
+  gpu::DepthStencilState* depthReadOnlyState = nullptr;
+  gpu::Texture2D* groundMaskTexture = nullptr;  // 60 x 60 R8
+  gpu::ShaderResourceView* groundMaskView = nullptr;
+  std::vector<FloorEdge> floorEdges;
+  gpu::ShaderResourceView* waterfallPictureView = nullptr;  // held, bound by no draw
+  std::vector<Waterfall> waterfalls;
 };
 
 // One snowflake: 72 bytes, the vertex of the snowfall program.
@@ -143,14 +177,20 @@ struct PostProcessBlock {
   gpu::ShaderResourceView* postSceneDepthView = nullptr;   // made by the renderer, released here
 };
 
-struct Ripple {
-  uint8_t active = 0;
-  float centreX = 0, centreZ = 0, age = 0, strength = 0;
-  float duration = 2.0f;
-};
-
 struct RuinsBlock {
+  std::vector<RuinsParticle> ruinsParticles;
+  gpu::Buffer* ruinsParticleVertexBuffer = nullptr;  // 5000 x 48 bytes, dynamic
+  gpu::Buffer* ruinsParticleConstants = nullptr;     // 160 bytes, dynamic
+  gpu::ShaderResourceView* ruinsParticleView = nullptr;
+  gpu::ShaderResourceView* ruinsWindNoiseView = nullptr;  // held, bound by no draw
+  gpu::ShaderResourceView* ruinsNormalView = nullptr;
+  gpu::ShaderResourceView* ruinsHeightView = nullptr;
+  gpu::ShaderResourceView* ruinsSpecularView = nullptr;
+  gpu::ShaderResourceView* puddleNormalView = nullptr;
+  gpu::ShaderResourceView* puddleMaskView = nullptr;
   Ripple ripples[16];
+  std::vector<xm::float3> puddleCells;
+  RainTimers timers;  // dripTimer, stepRippleTimer
 };
 
 struct SkyBlock {};
@@ -165,15 +205,101 @@ struct UniformIntBounds {
   int32_t lower = 0, upper = 2147483647;
 };
 
+// A drifting light orb of the Crystal Palace (52 bytes).
+struct CrystalOrb {
+  xm::float3 position;
+  float radius = 0;
+  float red = 0, green = 0, blue = 0, intensity = 0;
+  xm::float3 velocity;  // y stays 0
+  float age = 0, life = 0;
+};
+static_assert(sizeof(CrystalOrb) == 52);
+
+// A glittering particle as the Crystal Palace's particle programs read and write it (80 bytes).
+struct CrystalParticle {
+  xm::float4 position;  // w 0
+  xm::float4 velocity;
+  xm::float4 colour;
+  float life = 0, size = 0, turbulence = 0, startLife = 0;
+  xm::float4 origin;  // the first position again
+};
+static_assert(sizeof(CrystalParticle) == 80);
+
+inline constexpr size_t kCrystalOrbLimit = 16;
+inline constexpr int kCrystalParticleCount = 5000;
+
 struct CrystalBlock {
+  std::vector<CrystalOrb> crystalOrbs;
+  float crystalTime = 0;
+  float orbSpawnTimer = 0;
   UniformRealBounds crystalRealDistribution;
   UniformIntBounds crystalIntDistribution;
+  gpu::ShaderResourceView* crystalNormalView = nullptr;
+  gpu::ShaderResourceView* crystalSpecularView = nullptr;
+  gpu::ShaderResourceView* crystalNoiseView = nullptr;
+  gpu::ComputeShader* particleComputeShader = nullptr;
+  gpu::VertexShader* particleVertexShader = nullptr;
+  gpu::GeometryShader* particleGeometryShader = nullptr;
+  gpu::PixelShader* particlePixelShader = nullptr;
+  gpu::Buffer* crystalParticleBuffer = nullptr;
+  gpu::UnorderedAccessView* crystalParticleUav = nullptr;
+  gpu::ShaderResourceView* crystalParticleView = nullptr;
+  gpu::Buffer* particleSimConstants = nullptr;
+  gpu::Buffer* particleDrawConstants = nullptr;
+  gpu::Buffer* particlePixelConstants = nullptr;
+  gpu::ShaderResourceView* crystalParticleTextureView = nullptr;
+  gpu::RenderTargetView* shaftMaskTarget = nullptr;
+  gpu::ShaderResourceView* shaftMaskView = nullptr;
+  gpu::Texture2D* shaftMaskTexture = nullptr;
+  gpu::Buffer* lightShaftConstants = nullptr;
   gpu::SamplerState* crystalLinearClampSampler = nullptr;   // made by the renderer
   gpu::SamplerState* crystalLinearBorderSampler = nullptr;  // made by the renderer
+  gpu::ShaderResourceView* causticsTextureView = nullptr;   // "caustics.dds", also read underwater
   gpu::BlendState* additiveBlendState = nullptr;            // made by the renderer
+  gpu::Texture2D* bloomTextures[4] = {};
+  gpu::RenderTargetView* bloomTargets[4] = {};
+  gpu::ShaderResourceView* bloomViews[4] = {};
+  gpu::Viewport bloomViewports[4];
+  gpu::RenderTargetView* causticsTarget = nullptr;
+  gpu::ShaderResourceView* causticsView = nullptr;
+  gpu::Texture2D* causticsTexture = nullptr;
 };
 
+// A rising particle of the Underwater world: the vertex of its particle draw (36 bytes).
+struct UnderwaterParticle {
+  xm::float3 position;
+  xm::float3 velocity;  // (0, rise speed, 0)
+  xm::float2 size;
+  float life = 0;  // seconds left
+};
+static_assert(sizeof(UnderwaterParticle) == 36);
+
+// One kelp strand: an instance of the kelp draw (20 bytes).
+struct KelpStrand {
+  xm::float3 position;
+  xm::float2 size;
+};
+static_assert(sizeof(KelpStrand) == 20);
+
+inline constexpr int kUnderwaterParticleCount = 512;
+inline constexpr size_t kKelpStrandLimit = 256;
+
 struct UnderwaterBlock {
+  gpu::ShaderResourceView* underwaterDetailNormalView = nullptr;
+  gpu::ShaderResourceView* underwaterBubbleView = nullptr;
+  gpu::ShaderResourceView* underwaterKelpView = nullptr;
+  gpu::Texture2D* underwaterSceneTexture = nullptr;
+  gpu::RenderTargetView* underwaterSceneTarget = nullptr;
+  gpu::ShaderResourceView* underwaterSceneView = nullptr;
+  gpu::Texture2D* underwaterDepthTexture = nullptr;
+  gpu::DepthStencilView* underwaterDepthTarget = nullptr;
+  gpu::ShaderResourceView* underwaterDepthView = nullptr;
+  gpu::Buffer* underwaterParticleBuffer = nullptr;
+  UnderwaterParticle underwaterParticles[kUnderwaterParticleCount];
+  gpu::Buffer* kelpVertexBuffer = nullptr;
+  std::vector<KelpStrand> kelpStrands;
+  float underwaterTime = 0;
   gpu::BlendState* underwaterBlendState = nullptr;         // made by the renderer
   gpu::DepthStencilState* underwaterDepthState = nullptr;  // made by the renderer
+  gpu::SamplerState* underwaterLinearClampSampler = nullptr;
 };

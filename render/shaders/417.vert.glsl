@@ -11,9 +11,10 @@ layout(location = 3) out vec4 v_reflectionClip;
 
 void main() {
   vec4 p = vec4(a_POSITION, 1.0);
-  v_worldPos = (p * World).xyz;
+  // A hair below its level, so that floor tops at the same height stay dry.
+  v_worldPos = (p * World).xyz - vec3(0.0, 0.08, 0.0);
   v_uv = a_TEXCOORD;
-  v_clip = p * WorldViewProjection;
+  v_clip = vec4(v_worldPos, 1.0) * View * Projection;
   v_reflectionClip = vec4(v_worldPos, 1.0) * ReflectionView * Projection;
   gl_Position = v_clip;
 }

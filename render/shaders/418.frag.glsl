@@ -1,6 +1,6 @@
 #version 450
 // Water surface: refraction of the scene below and reflection of the scene above, mixed by the
-// viewing angle, rippling with time; clearer over the ground.
+// viewing angle, rippling with time, with glints of the light; clearer over the ground.
 #include "common.glsl"
 #include "cb_brick.glsl"
 layout(binding = 6) uniform sampler2D g_ReflectionMap;
@@ -13,15 +13,22 @@ layout(location = 3) in vec4 v_reflectionClip;
 layout(location = 0) out vec4 o_colour;
 
 void main() {
-  vec2 ripple = vec2(sin(v_worldPos.x * 0.15 + Time * 1.7), cos(v_worldPos.z * 0.13 + Time * 1.3)) * 0.006;
+  vec2 p = v_worldPos.xz;
+  vec2 w1 = vec2(sin(p.x * 0.15 + Time * 1.7), cos(p.y * 0.13 + Time * 1.3));
+  vec2 w2 = vec2(sin((p.x + p.y) * 0.31 - Time * 2.3), cos((p.x - p.y) * 0.27 + Time * 1.9));
+  vec2 ripple = (w1 * 0.6 + w2 * 0.4) * 0.007;
+  vec3 n = SafeNormalize(vec3(-ripple.x * 30.0, 1.0, -ripple.y * 30.0));
   vec2 screen = v_clip.xy / v_clip.w * vec2(0.5, -0.5) + 0.5;
   vec2 mirror = v_reflectionClip.xy / max(v_reflectionClip.w, 1e-4) * vec2(0.5, -0.5) + 0.5;
   vec3 refracted = texture(g_RefractionMap, screen + ripple).rgb;
   vec3 reflected = texture(g_ReflectionMap, mirror + ripple).rgb;
   vec3 view = SafeNormalize(CameraPos.xyz - v_worldPos);
-  float fresnel = 0.2 + 0.8 * pow(1.0 - max(view.y, 0.0), 3.0);
-  vec3 water = mix(refracted * vec3(0.55, 0.7, 0.75), reflected, fresnel);
+  float fresnel = 0.3 + 0.7 * pow(1.0 - max(dot(view, n), 0.0), 4.0);
+  vec3 body = mix(refracted * vec3(0.5, 0.66, 0.72), vec3(0.08, 0.2, 0.25), 0.45);
+  vec3 water = mix(body, reflected * vec3(0.85, 0.92, 1.0), fresnel);
+  vec3 h = SafeNormalize(SafeNormalize(vec3(1.5, 1.5, 1.5)) + view);
+  water += vec3(1.0, 0.95, 0.85) * pow(max(dot(n, h), 0.0), 160.0) * 0.45;
   vec2 cell = (v_worldPos.xz + 6.0) / 720.0;
-  float ground = all(greaterThanEqual(cell, vec2(0.0))) && all(lessThan(cell, vec2(1.0))) ? texture(g_GroundMask, cell.yx).r : 0.0;
+  float ground = all(greaterThanEqual(cell, vec2(0.0))) && all(lessThan(cell, vec2(1.0))) ? texture(g_GroundMask, cell).r : 0.0;
   o_colour = vec4(water, Alpha * mix(1.0, 0.35, ground));
 }

@@ -19,6 +19,7 @@ class DrawLists : public RecordingRenderer {
     RecordingRenderer::SetUp();
     // Models 0 to 39: model k has 1 + k % 2 meshes.
     for (int k = 0; k < 40; ++k) AddModel(1 + k % 2);
+    for (uint8_t& unit : r->worldUnitDraws) unit = 0;  // the passes' own draws, whatever the worlds built
     r->playerX = 300;
     r->playerZ = 300;
     r->cameraYaw = 0;

@@ -1,0 +1,132 @@
+#include "content/textures/water/water_textures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "content/models/picture.h"
+
+namespace {
+
+constexpr int kSide = kWaterTextureSide;
+
+struct Rgba {
+  float r = 0, g = 0, b = 0, a = 1;
+};
+using Painter = std::function<Rgba(float u, float v)>;
+
+float Smooth(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+Rgba Grey(float v, float a = 1) { return {v, v, v, a}; }
+
+// Bricks: 8 courses of 4, every other course shifted by half a brick. 1 on a brick's face,
+// falling to 0 in the mortar.
+float BrickFace(float u, float v) {
+  const float rows = 8, columns = 4;
+  const float row = std::floor(v * rows);
+  const float x = u * columns + (static_cast<int>(row) % 2 == 0 ? 0.0f : 0.5f);
+  const float fx = x - std::floor(x), fy = v * rows - row;
+  const float edge = std::min({fx, 1 - fx, (fy) * columns / rows * 2, (1 - fy) * columns / rows * 2});
+  return Smooth(0.02f, 0.07f, edge);
+}
+
+float BrickHeight(float u, float v) {
+  return 0.25f + 0.55f * BrickFace(u, v) + 0.2f * (TileFbm(u, v, 16, 3, 21) - 0.5f);
+}
+
+float RuinsHeight(float u, float v) {
+  const float base = TileFbm(u, v, 6, 4, 41);
+  const float crack = 1 - Smooth(0.0f, 0.04f, std::abs(TileNoise(u, v, 5, 43) - 0.5f));
+  return std::clamp(base - 0.35f * crack, 0.0f, 1.0f);
+}
+
+// A tangent-space normal from a height field, encoded 0..1.
+Rgba NormalOf(const std::function<float(float, float)>& height, float u, float v, float strength) {
+  const float d = 1.0f / kSide;
+  const float du = (height(u + d, v) - height(u - d, v)) * strength;
+  const float dv = (height(u, v + d) - height(u, v - d)) * strength;
+  const float len = std::sqrt(du * du + dv * dv + 1);
+  return {0.5f - 0.5f * du / len, 0.5f - 0.5f * dv / len, 0.5f + 0.5f / len, 1};
+}
+
+float Wrap01(float t) { return t - std::floor(t); }
+
+Painter PainterOf(const std::string& name) {
+  if (name == "rennga_ambient.dds")
+    return [](float u, float v) { return Grey(0.45f + 0.55f * BrickFace(u, v) * (0.85f + 0.15f * TileFbm(u, v, 8, 2, 5))); };
+  if (name == "rennga_displacement.dds") return [](float u, float v) { return Grey(BrickHeight(u, v)); };
+  if (name == "rennga_normal.dds")
+    return [](float u, float v) { return NormalOf([](float a, float b) { return BrickHeight(Wrap01(a), Wrap01(b)); }, u, v, 8); };
+  if (name == "rennga_specular.dds")
+    return [](float u, float v) { return Grey((0.3f + 0.6f * TileFbm(u, v, 8, 3, 9)) * (0.4f + 0.6f * BrickFace(u, v))); };
+  if (name == "waterfall.dds")
+    return [](float u, float v) {
+      const float streak = TileFbm(u, v * 0.25f, 32, 2, 13);
+      return Rgba{0.75f + 0.2f * streak, 0.85f + 0.12f * streak, 1.0f, 0.35f + 0.55f * streak};
+    };
+  if (name == "wind_noise.dds")
+    return [](float u, float v) { return Rgba{TileFbm(u, v, 4, 4, 51), TileFbm(u, v, 4, 4, 52), TileFbm(u, v, 4, 4, 53), 1}; };
+  if (name == "ruins_height.dds") return [](float u, float v) { return Grey(RuinsHeight(u, v)); };
+  if (name == "ruins_normal.dds")
+    return [](float u, float v) { return NormalOf([](float a, float b) { return RuinsHeight(Wrap01(a), Wrap01(b)); }, u, v, 6); };
+  if (name == "ruins_specular.dds") return [](float u, float v) { return Grey(0.2f + 0.6f * TileFbm(u, v, 8, 3, 61)); };
+  if (name == "puddle_mask.dds")
+    return [](float u, float v) { return Grey(Smooth(0.46f, 0.56f, TileFbm(u, v, 4, 3, 71))); };
+  if (name == "ruins_particle.dds")
+    return [](float u, float v) {
+      const float dx = u - 0.5f, dy = v - 0.5f;
+      const float d = std::sqrt(dx * dx + dy * dy) * 2 * (0.85f + 0.3f * TileNoise(u, v, 4, 81));
+      const float a = std::clamp(1 - d * d, 0.0f, 1.0f);
+      return Rgba{0.95f, 0.9f, 0.82f, a * a};
+    };
+  return {};
+}
+
+void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); }
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+}  // namespace
+
+const std::vector<std::string>& WaterTextureNames() {
+  static const std::vector<std::string> names = {
+      "rennga_ambient.dds", "rennga_displacement.dds", "rennga_normal.dds", "rennga_specular.dds",
+      "waterfall.dds",      "wind_noise.dds",          "ruins_normal.dds",  "ruins_height.dds",
+      "ruins_specular.dds", "puddle_mask.dds",         "ruins_particle.dds"};
+  return names;
+}
+
+std::vector<uint8_t> PaintWaterTexture(const std::string& name) {
+  const Painter paint = PainterOf(name);
+  if (!paint) return {};
+  std::vector<uint8_t> f(128 + static_cast<size_t>(kSide) * kSide * 4, 0);
+  Put32(f, 0, 0x20534444);  // "DDS "
+  Put32(f, 4, 124);
+  Put32(f, 8, 0x100F);  // caps, height, width, pitch, pixel format
+  Put32(f, 12, kSide);
+  Put32(f, 16, kSide);
+  Put32(f, 20, kSide * 4);
+  Put32(f, 28, 1);
+  Put32(f, 76, 32);
+  Put32(f, 80, 0x41);  // RGB with alpha
+  Put32(f, 88, 32);
+  Put32(f, 92, 0xFF);
+  Put32(f, 96, 0xFF00);
+  Put32(f, 100, 0xFF0000);
+  Put32(f, 104, 0xFF000000);
+  Put32(f, 108, 0x1000);  // texture
+  size_t at = 128;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const Rgba c = paint((x + 0.5f) / kSide, (y + 0.5f) / kSide);
+      f[at++] = Byte(c.r);
+      f[at++] = Byte(c.g);
+      f[at++] = Byte(c.b);
+      f[at++] = Byte(c.a);
+    }
+  return f;
+}

@@ -1,0 +1,19 @@
+# The water worlds (Brick Street, Abandoned Houses) and the water resources they share.
+# Included by render/CMakeLists.txt after marv3_render is defined.
+
+# Their CPU side: grid, ground mask, floor edges, drops, ripples and dust (no device).
+add_library(marv3_world_water_logic STATIC ${CMAKE_CURRENT_LIST_DIR}/water_logic.cpp)
+target_include_directories(marv3_world_water_logic PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(marv3_world_water_logic PUBLIC marv3_xmath marv3_formats marv3_puzzle marv3_sys)
+
+target_sources(marv3_render PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/water_shared.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/brick.cpp)
+target_link_libraries(marv3_render PUBLIC marv3_world_water_logic marv3_archive)
+
+marv3_test(world_water_logic_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_logic_tests.cpp
+  LIBS marv3_world_water_logic)
+marv3_test(world_water_render_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_render_tests.cpp
+  LIBS marv3_render marv3_test_support)

@@ -1,0 +1,49 @@
+#pragma once
+// The water and reflection resources several worlds share (held in the Brick Street block), and
+// small helpers of the water worlds' draws.
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/gpu/gpu.h"
+#include "platform/xmath/xmath.h"
+
+class dxsystem_dx11;
+
+// Makes the reflection target, the scene copy, the water grid, the alpha-blend and read-only
+// depth states, in this order; false at the first failure.
+bool CreateSharedWaterResources(dxsystem_dx11& r);
+// Releases what CreateSharedWaterResources made (not the ground mask).
+void ReleaseSharedWaterResources(dxsystem_dx11& r);
+
+// Binds the water grid's buffers and draws all of it.
+void DrawWaterGrid(dxsystem_dx11& r);
+
+// Map with discard, fill the record, unmap; a failed map skips the upload. False when skipped.
+template <class Block, class Fill>
+bool WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, Fill fill) {
+  if (ctx == nullptr || buffer == nullptr) return false;
+  gpu::MappedSubresource mapped;
+  if (gpu::Failed(ctx->Map(buffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) return false;
+  Block block{};
+  fill(block);
+  std::memcpy(mapped.data, &block, sizeof block);
+  ctx->Unmap(buffer, 0);
+  return true;
+}
+
+// Binds one buffer to slot 0 of each listed stage.
+void BindConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, std::initializer_list<gpu::Stage> stages);
+
+// Binds a vertex buffer to stream 0 (stride 32, offset 0) and an R32_UINT index buffer (either may be null).
+void BindMeshBuffers(gpu::DeviceContext* ctx, gpu::Buffer* vertices, gpu::Buffer* indices, uint32_t stride = 32);
+
+// Puts the blend and depth-stencil states back to the device defaults.
+void RestoreDefaultStates(gpu::DeviceContext* ctx);
+
+// A matrix as the programs read it (transposed).
+inline xm::float4x4 T(const xm::float4x4& m) { return xm::Transpose(m); }
+
+class libarc;
+// Extracts `name` with `arc`, loads it as a DDS texture view and releases the extracted file.
+// False when the entry or the texture cannot be made.
+bool LoadArchiveTexture(gpu::Device* device, libarc& arc, const char* name, gpu::ShaderResourceView** out);

@@ -128,6 +128,7 @@ void RendererPlayHost::TickWorld(int world, int ticksThisFrame) {
       RuinsRespawnParticles(r, kTickStep);
       break;
     case 4:
+      r.sky.animClock = g_.animClock;
       SkyUpdateRings(r, kSixth);
       SkySimulateParticles(r, kSixth);
       break;
@@ -152,6 +153,7 @@ void RendererPlayHost::RenderFrame(int64_t tickTotal) {
   if (!g_pDXSystem) return;
   dxsystem_dx11& r = *g_pDXSystem;
   const int world = g_.stage.image.world;
+  r.stageWorld = world;  // the passes pick the world's draws by it
   const bool fx = WorldEffects(world);
   const float height = g_.stage.playerHeight();
 

@@ -19,8 +19,6 @@ bool PostProcessInit(dxsystem_dx11& r) {
   return !gpu::Failed(r.m_pDevice->CreateRasterizerState(&d, &r.postProcess.postRasterState));
 }
 bool RuinsInit(dxsystem_dx11&) { return true; }
-bool SkyInit(dxsystem_dx11&) { return true; }
-bool DarkInit(dxsystem_dx11&) { return true; }
 bool CrystalInit(dxsystem_dx11&) { return true; }
 bool CrystalInitParticles(dxsystem_dx11&) { return true; }
 bool underwaterInit(dxsystem_dx11&) { return true; }
@@ -33,9 +31,7 @@ void PostProcessRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(r.postProcess.postRasterState);
   gpu::SafeRelease(r.postProcess.postSceneDepthView);
 }
-void SkyRelease(dxsystem_dx11&) {}
 void RuinsRelease(dxsystem_dx11&) {}
-void DarkRelease(dxsystem_dx11&) {}
 void CrystalRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(r.crystal.crystalLinearClampSampler);
   gpu::SafeRelease(r.crystal.crystalLinearBorderSampler);
@@ -55,7 +51,5 @@ void ScrapDrawObjects(dxsystem_dx11&) {}
 void ScrapDrawCharacters(dxsystem_dx11&) {}
 void ScrapDrawParticles(dxsystem_dx11&) {}
 void RuinsDrawObjects(dxsystem_dx11&) {}
-void SkyDrawObjects(dxsystem_dx11&) {}
-void DarkDrawObjects(dxsystem_dx11&) {}
 void CrystalDrawObjects(dxsystem_dx11&) {}
 void UnderwaterDrawObjects(dxsystem_dx11&) {}

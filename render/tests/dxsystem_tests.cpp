@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "archive/libarc.h"
 #include "platform/gpu/recording.h"
 #include "platform/sys/debug_output.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/settings_record.h"
 #include "render/shader_manager.h"
+#include "tests/support/run_program.h"
 
 using namespace gpu;
 
@@ -23,6 +25,7 @@ class Renderer : public ::testing::Test {
     RendererRecord().screenHeight = 36;
     SetDebugOutputSink([this](const std::string& s) { log += s; });
     SetDeviceOverrideForTests(DeviceOverride::Recording);
+    libarc::SetArchiveLocation(BuiltBinFolder() + "data/", "");  // the world textures
   }
   void TearDown() override {
     ReleaseAndDeleteRenderer();

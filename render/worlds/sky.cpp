@@ -228,7 +228,6 @@ void SkyRelease(dxsystem_dx11& r) {
 }
 
 void SkySpawnRings(dxsystem_dx11& r, int32_t count) {
-  if (r.raisedAnchors.empty()) return;
   std::mt19937 g{std::random_device{}()};
   SkyMakeRings(r.sky.skyRings, count, r.raisedAnchors, g);
 }

@@ -63,8 +63,9 @@ void DarkStepLights(std::vector<DarkLight>& lights, float& darkTime, float step)
 
 void SkyMakeRings(std::vector<SkyRing>& rings, int32_t count, const std::vector<xm::float3>& anchors,
                   std::mt19937& g) {
-  if (anchors.empty()) return;
+  // No anchors, no rings: none of an earlier stage's rings stays behind.
   rings.clear();
+  if (anchors.empty()) return;
   for (int32_t i = 0; i < count; ++i) {
     const xm::float3 a = anchors[g() % anchors.size()];
     const float u1 = UnitFloat(g), u2 = UnitFloat(g), u3 = UnitFloat(g), u4 = UnitFloat(g);

@@ -39,8 +39,7 @@ struct SkyRing {
 // A float in [0, 1) from the top 24 bits of one draw.
 inline float UnitFloat(std::mt19937& g) { return static_cast<float>(g() >> 8) * (1.0f / 16777216.0f); }
 
-// Replaces `rings` with `count` rings, each at an anchor picked uniformly; nothing (the old rings
-// kept) when there are no anchors.
+// Replaces `rings` with `count` rings, each at an anchor picked uniformly (none without anchors).
 void SkyMakeRings(std::vector<SkyRing>& rings, int32_t count, const std::vector<xm::float3>& anchors,
                   std::mt19937& g);
 // One tick of every ring: travel, wait, pick a new target, and the camera-facing pulsing matrix.

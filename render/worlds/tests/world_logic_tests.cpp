@@ -103,7 +103,7 @@ TEST(SkyRings, SpawnedAroundAnchorsOrNotAtAll) {
   std::mt19937 g(7);
   std::vector<SkyRing> rings(2);
   SkyMakeRings(rings, 4, {}, g);
-  EXPECT_EQ(rings.size(), 2u);  // no anchors: nothing changes
+  EXPECT_TRUE(rings.empty());  // no anchors: the rings of an earlier stage go too
   const std::vector<xm::float3> anchors = {{12, 24, 36}, {120, 30, 240}};
   SkyMakeRings(rings, 0, anchors, g);
   EXPECT_TRUE(rings.empty());  // fewer than five occluders make a count of 0

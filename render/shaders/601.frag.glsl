@@ -16,7 +16,9 @@ void Orbs(inout vec4 c, vec3 n) {
     vec4 orb = DarkOrbPositions[i];
     vec3 d = orb.xyz - v_worldPos;
     // The orbs reach a little beyond their radius, so the floor below them takes their colour.
-    float reach = OrbFalloff(length(d), orb.w * 1.8);
+    float range = orb.w * 1.8;
+    if (dot(d, d) >= range * range) continue;
+    float reach = OrbFalloff(length(d), range);
     light += albedo * DarkOrbColors[i].rgb * DarkOrbColors[i].a * reach * (0.5 + 1.1 * max(dot(n, SafeNormalize(d)), 0.0));
   }
   vec3 view = SafeNormalize(v_worldPos - CameraPos.xyz);

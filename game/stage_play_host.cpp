@@ -75,6 +75,7 @@ void RendererPlayHost::AdvanceOccluderSerial() {
 
 void RendererPlayHost::PrepareScene() {
   if (!g_pDXSystem) return;
+  g_pDXSystem->stageWorld = g_.stage.image.world;  // the passes dispatch to this world's draws
   ClearScene();
   UpdateViewAndLight();
   BeginMainPass();
@@ -153,7 +154,6 @@ void RendererPlayHost::RenderFrame(int64_t tickTotal) {
   if (!g_pDXSystem) return;
   dxsystem_dx11& r = *g_pDXSystem;
   const int world = g_.stage.image.world;
-  r.stageWorld = world;  // the passes pick the world's draws by it
   const bool fx = WorldEffects(world);
   const float height = g_.stage.playerHeight();
 

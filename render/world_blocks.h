@@ -16,27 +16,132 @@ struct BrickBlock {
   xm::float4x4 reflectionViewMatrix;  // view of the reflection pass, written by stage play
 };
 
+// One snowflake: 72 bytes, the vertex of the snowfall program.
+struct SnowParticle {
+  xm::float3 position;
+  xm::float2 size;
+  xm::float4 colour;
+  xm::float3 velocity;
+  float age = 0;
+  float lifetime = 0;
+  xm::float3 startPosition;
+  float turbulence = 0;
+};
+static_assert(sizeof(SnowParticle) == 72);
+
 struct SnowfallBlock {
+  int32_t snowParticleCount = 500;
+  std::vector<SnowParticle> snowParticles;
+  float snowTime = 0;
   std::mt19937 snowRandom;  // default seed 5489; the snow world reseeds it
+  gpu::ShaderResourceView* snowParticleView = nullptr;
+  gpu::Buffer* snowParticleVertexBuffer = nullptr;
+  gpu::Buffer* snowParticleConstants = nullptr;
+  gpu::Buffer* snowLightConstants = nullptr;
   gpu::BlendState* snowAlphaBlendState = nullptr;  // alpha blending; also the see-through pass's
+  gpu::DepthStencilState* snowDepthState = nullptr;
+  gpu::RasterizerState* snowRasterState = nullptr;
+  alignas(16) uint8_t snowParticleParams[256] = {};  // the flakes' vertex and geometry constants
+  alignas(16) uint8_t snowLightParams[64] = {};      // the flakes' light
+};
+
+// The rates of the snow layer's simulation.
+struct SnowSimParams {
+  float accumulationRate = 5.0f;
+  float meltRate = 0.1f;
+  float avalancheThreshold = 10.0f;
+  float flowSpeed = 0.7f;
+  float footprintDepth = 0.4f;
+  float footprintRadius = 0.01f;
+  float footprintDecayRate = 0.7f;
+  xm::float2 texelSize{1.0f / 720, 1.0f / 720};
 };
 
 struct SnowSystemBlock {
+  gpu::ComputeShader* snowClearProgram = nullptr;
+  gpu::ComputeShader* snowStepProgram = nullptr;
+  // Snow height and footprint depth, 720 x 720, two copies of each used alternately.
+  gpu::ShaderResourceView* snowHeightMapViews[2] = {};
+  gpu::UnorderedAccessView* snowHeightMapUavs[2] = {};
+  gpu::ShaderResourceView* snowFootprintMapViews[2] = {};
+  gpu::UnorderedAccessView* snowFootprintMapUavs[2] = {};
+  int32_t snowMapIndex = 0;
+  gpu::ShaderResourceView* snowNormalView = nullptr;   // world normals seen from above
+  gpu::RenderTargetView* snowNormalTarget = nullptr;
+  gpu::Buffer* snowSimConstants = nullptr;
+  gpu::Buffer* snowSurfaceConstants = nullptr;
+  SnowSimParams snowSimParams;
   xm::float2 snowStageOrigin{0, 0};
   xm::float2 snowStageSize{720, 720};
   float snowCharacterYaw = 0;
+  alignas(16) uint8_t snowSurfaceParams[448] = {};
+  gpu::ShaderResourceView* snowCubeView = nullptr;
   gpu::Buffer* snowCharacterConstants = nullptr;  // 80 bytes, made and released by the renderer
+  float snowCover = 0;
+  xm::float3 lastFootPosition;
+  gpu::ShaderResourceView* snowFootprintView = nullptr;
+  float strideDistance = 0;
+  bool nextFootLeft = true;
 };
+
+// One spark: 320 bytes, of which the spark program reads the first 40.
+struct Spark {
+  xm::float3 position;
+  xm::float4 colour;
+  float size = 0;
+  float age = 0;
+  float lifetime = 0;
+  xm::float3 velocity;
+  uint8_t unused[268] = {};
+};
+static_assert(sizeof(Spark) == 320);
 
 struct ScrapBlock {
+  gpu::Buffer* scrapObjectConstants = nullptr;  // the EFFECT_SCRAP_OBJECT slot's, not owned
+  alignas(16) uint8_t scrapParams[704] = {};    // object constants (448 bytes) and spare room
+  gpu::ShaderResourceView* scrapNoiseView = nullptr;
+  gpu::ShaderResourceView* scrapRustView = nullptr;
+  float scrapTime = 0;
+  std::vector<Spark> sparks;
+  gpu::Buffer* sparkVertexBuffer = nullptr;
+  gpu::Buffer* sparkConstants = nullptr;  // the EFFECT_SCRAP_PARTICLE slot's, not owned
+  alignas(16) uint8_t sparkParams[352] = {};
+  gpu::ShaderResourceView* sparkView = nullptr;
+  gpu::BlendState* sparkBlendState = nullptr;
+  gpu::DepthStencilState* sparkDepthState = nullptr;
+  float sparkSpawnTimer = 0;
   int32_t sparkCapacity = 5000;
+  gpu::ShaderResourceView* scrapNormalView = nullptr;
+  gpu::ShaderResourceView* scrapSpecularView = nullptr;
+  gpu::ShaderResourceView* scrapEmissiveView = nullptr;
 };
 
+// The screen quad's vertex: position, texture coordinate.
+struct QuadVertex {
+  xm::float3 position;
+  xm::float2 texcoord;
+};
+static_assert(sizeof(QuadVertex) == 20);
+
 struct PostProcessBlock {
-  gpu::RenderTargetView* postSceneTarget = nullptr;  // the scene target the Crystal Palace draws into
-  gpu::RasterizerState* postRasterState = nullptr;   // solid, no culling; also the see-through pass's
-  gpu::DepthStencilState* postSceneDepthState = nullptr;   // made by the renderer
+  gpu::RenderTargetView* occlusionTarget = nullptr;  // width / 4 x height / 4
+  gpu::ShaderResourceView* occlusionView = nullptr;
+  gpu::RenderTargetView* godRayTarget = nullptr;
+  gpu::ShaderResourceView* godRayView = nullptr;
+  gpu::Buffer* quadVertexBuffer = nullptr;
+  gpu::Buffer* quadIndexBuffer = nullptr;
+  gpu::BlendState* postAdditiveBlendState = nullptr;
+  gpu::RenderTargetView* postSceneTarget = nullptr;  // the scene target (also the Crystal Palace's)
+  gpu::ShaderResourceView* postSceneView = nullptr;
   gpu::DepthStencilView* postSceneDepthTarget = nullptr;   // made by the renderer
+  gpu::Buffer* godRayConstants = nullptr;
+  gpu::Buffer* occlusionConstants = nullptr;
+  gpu::SamplerState* postLinearSampler = nullptr;
+  gpu::DepthStencilState* postSceneDepthState = nullptr;   // made by the renderer
+  gpu::RasterizerState* postRasterState = nullptr;   // solid, no culling; also the see-through pass's
+  gpu::RenderTargetView* edgeGlowTarget = nullptr;
+  gpu::ShaderResourceView* edgeGlowView = nullptr;
+  gpu::Buffer* edgeGlowConstants = nullptr;
   gpu::ShaderResourceView* postSceneDepthView = nullptr;   // made by the renderer, released here
 };
 
@@ -73,9 +178,6 @@ struct SkyBlock {
   gpu::ShaderResourceView* occlusionView = nullptr;
   // Stage play's animation clock, handed over every tick.
   float animClock = 0;
-  // The particles' additive blending (source alpha, one) and depth test (LESS, no write).
-  gpu::BlendState* particleBlendState = nullptr;
-  gpu::DepthStencilState* particleDepthState = nullptr;
 };
 
 struct DarkBlock {

@@ -3,14 +3,11 @@
 
 bool UpdateGroundMaskTexture(dxsystem_dx11&, const StageImage&) { return false; }
 void RuinsCollectPuddleCells(dxsystem_dx11&, const StageImage&) {}
-void SnowUpdateMaps(dxsystem_dx11&, const StageImage&) {}
 void UnderwaterPlaceKelp(dxsystem_dx11&, const StageImage&) {}
 void BrickScanFloorEdges(dxsystem_dx11&, const StageImage&) {}
 void BrickBuildWaterfalls(dxsystem_dx11&, const StageImage&) {}
 void BrickAdvanceWaterTime(dxsystem_dx11&, float) {}
 void BrickUpdateDroplets(dxsystem_dx11&, float) {}
-void ScrapUpdateTime(dxsystem_dx11&, float) {}
-void ScrapUpdateParticles(dxsystem_dx11&, float) {}
 void RuinsUpdateParticles(dxsystem_dx11&, float, bool) {}
 void RuinsRespawnParticles(dxsystem_dx11&, float) {}
 void CrystalUpdateItems(dxsystem_dx11&, float) {}
@@ -18,8 +15,6 @@ void CrystalUpdateParticles(dxsystem_dx11&) {}
 void UnderwaterUpdateParticles(dxsystem_dx11&, float) {}
 bool BeginReflectionTarget(dxsystem_dx11&, int) { return false; }
 bool UnderwaterBeginScene(dxsystem_dx11&) { return false; }
-void PostProcessBeginScene(dxsystem_dx11&) {}
-void SnowUpdateFootsteps(dxsystem_dx11&, float, xm::float3) {}
 void CopySceneForWater(dxsystem_dx11&) {}
 void CrystalDrawParticles(dxsystem_dx11&) {}
 void CrystalDrawLightShafts(dxsystem_dx11&) {}
@@ -29,8 +24,5 @@ void UnderwaterDrawPostEffect(dxsystem_dx11&) {}
 void BrickDrawWaterSurface(dxsystem_dx11&) {}
 void BrickDrawWaterfall(dxsystem_dx11&) {}
 void BrickDrawDroplets(dxsystem_dx11&) {}
-void SnowUpdateParticles(dxsystem_dx11&, float, xm::float3) {}
-void SnowDrawParticles(dxsystem_dx11&) {}
-void ScrapDrawGodRays(dxsystem_dx11&) {}
 void RuinsDrawPuddles(dxsystem_dx11&) {}
 void RuinsDrawParticles(dxsystem_dx11&) {}

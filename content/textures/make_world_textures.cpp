@@ -1,21 +1,19 @@
-// make_world_textures NAME OUTPUT: writes one world texture.
+// make_world_textures NAME OUT: paints the world texture NAME into the DDS file OUT.
 #include <cstdio>
-#include <string>
 
-#include "archive/file_io.h"
-#include "content/textures/world_textures.h"
+#include "content/textures/texture_painters.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_world_textures NAME OUTPUT\n");
+    std::fprintf(stderr, "usage: make_world_textures NAME OUT\n");
     return 2;
   }
-  const std::vector<uint8_t> file = MakeWorldTexture(argv[1]);
-  if (file.empty()) {
+  const std::vector<RgbaImage> faces = PaintWorldTexture(argv[1]);
+  if (faces.empty()) {
     std::fprintf(stderr, "make_world_textures: no texture named %s\n", argv[1]);
     return 1;
   }
-  if (!WriteFileAtomic(argv[2], file.data(), file.size(), "world_texture")) {
+  if (!WriteDdsFile(argv[2], faces)) {
     std::fprintf(stderr, "make_world_textures: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -4,14 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "archive/libarc.h"
 #include "platform/gpu/recording.h"
 #include "platform/sys/debug_output.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/settings_record.h"
 #include "render/shader_manager.h"
-#include "tests/support/run_program.h"
 
 using namespace gpu;
 
@@ -25,7 +23,6 @@ class Renderer : public ::testing::Test {
     RendererRecord().screenHeight = 36;
     SetDebugOutputSink([this](const std::string& s) { log += s; });
     SetDeviceOverrideForTests(DeviceOverride::Recording);
-    libarc::SetArchiveLocation(BuiltBinFolder() + "data/", "");  // the world textures
   }
   void TearDown() override {
     ReleaseAndDeleteRenderer();

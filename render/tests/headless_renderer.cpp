@@ -1,14 +1,11 @@
 #include "render/tests/headless_renderer.h"
 
-#include "archive/libarc.h"
 #include "platform/sys/debug_output.h"
 #include "render/dxsystem_dx11.h"
 #include "render/settings_record.h"
-#include "tests/support/run_program.h"
 
 bool StartHeadlessRenderer(int width, int height, win::GameWindow*& window, std::string& log) {
   SetSaveDataDefaults(RendererRecord());
-  libarc::SetArchiveLocation(BuiltBinFolder() + "data/", "");  // the world textures
   RendererRecord().screenWidth = width;
   RendererRecord().screenHeight = height;
   window = win::CreateHiddenWindow(width, height, &log).release();

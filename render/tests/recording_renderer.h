@@ -6,13 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "archive/libarc.h"
 #include "platform/gpu/recording.h"
 #include "platform/window/window.h"
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
 #include "render/settings_record.h"
-#include "tests/support/run_program.h"
 
 class RecordingRenderer : public ::testing::Test {
  protected:
@@ -21,7 +19,6 @@ class RecordingRenderer : public ::testing::Test {
     RendererRecord().screenWidth = 64;
     RendererRecord().screenHeight = 36;
     gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
-    libarc::SetArchiveLocation(BuiltBinFolder() + "data/", "");  // the world textures
     std::string error;
     window = win::CreateHiddenWindow(64, 36, &error);
     ASSERT_NE(window, nullptr) << error;

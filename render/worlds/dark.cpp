@@ -8,7 +8,7 @@
 #include "render/shader_manager.h"
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
-#include "render/worlds/list_draw.h"
+#include "render/worlds/world_item_draw.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -64,7 +64,7 @@ bool DarkInit(dxsystem_dx11& r) {
   for (auto [name, view] : {std::pair{"dark_cubemap.dds", &d.darkCubemapView},
                             std::pair{"dark_noise.dds", &d.darkNoiseView},
                             std::pair{"dark_ambient.dds", &d.darkAmbientView}})
-    if (!LoadWorldTexture(r.m_pDevice, name, view)) return false;
+    if (!LoadRequiredDds(r.m_pDevice, name, view)) return false;
   r.worldUnitDraws[5] = 1;
   return true;
 }
@@ -86,8 +86,9 @@ void DarkDrawObjects(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 5, views);
   CBufferForDark& block = DarkBlockStaging();
   PackDarkOrbs(r.dark.darkLights, block);
-  DrawMainListItems(r, slot->constantBuffer, block, [&](const DrawItem& item) {
+  DrawListItems(r, ctx, IsDrawnItem, [&](const DrawItem& item) {
     PackDarkItem(item, r.orbitEye, r.pcfOffsets, r.dark.darkTime, block);
+    UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   });
   ClearPixelResources(ctx, 0, 5);
 }

@@ -11,7 +11,7 @@
 #include "render/shader_manager.h"
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
-#include "render/worlds/list_draw.h"
+#include "render/worlds/world_item_draw.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -46,14 +46,8 @@ bool CreateNoiseVolume(dxsystem_dx11& r) {
 // A picture in the back buffer's format that can be drawn into and read.
 bool CreateTarget(dxsystem_dx11& r, uint32_t w, uint32_t h, gpu::Texture2D** tex, gpu::RenderTargetView** target,
                   gpu::ShaderResourceView** view) {
-  gpu::Texture2DDesc d;
-  d.width = w;
-  d.height = h;
-  d.format = r.backBufferFormat;
-  d.bindFlags = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
-  return !gpu::Failed(r.m_pDevice->CreateTexture2D(&d, nullptr, tex)) &&
-         !gpu::Failed(r.m_pDevice->CreateRenderTargetView(*tex, nullptr, target)) &&
-         !gpu::Failed(r.m_pDevice->CreateShaderResourceView(*tex, nullptr, view));
+  return MakeTargetTexture(r.m_pDevice, w, h, r.backBufferFormat, gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE,
+                           target, view, nullptr, tex);
 }
 
 bool CreateRingQuad(dxsystem_dx11& r) {
@@ -69,24 +63,19 @@ bool CreateRingQuad(dxsystem_dx11& r) {
   return q.vertexBuffer != nullptr && q.indexBuffer != nullptr;
 }
 
-bool CreateStates(dxsystem_dx11& r) {
-  SkyBlock& s = r.sky;
+bool CreateDepthOffState(dxsystem_dx11& r) {
   gpu::DepthStencilDesc off;
   off.depthEnable = false;
   off.depthWriteAll = false;
   off.stencilEnable = false;
-  const gpu::BlendDesc additive = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::One);
-  const gpu::DepthStencilDesc less = devobj::DepthTest(gpu::ComparisonFunc::Less, false);
-  return !gpu::Failed(r.m_pDevice->CreateDepthStencilState(&off, &s.skyDepthOffState)) &&
-         !gpu::Failed(r.m_pDevice->CreateBlendState(&additive, &s.particleBlendState)) &&
-         !gpu::Failed(r.m_pDevice->CreateDepthStencilState(&less, &s.particleDepthState));
+  return !gpu::Failed(r.m_pDevice->CreateDepthStencilState(&off, &r.sky.skyDepthOffState));
 }
 
 // The simulation effect with its constants written; null when it or its step kernel is missing.
 EffectSlot* BeginSimulation(dxsystem_dx11& r, const SkyParticleCBuffer* constants) {
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_SKY_PARTICLE_SIM);
   if (slot == nullptr || slot->extraCompute2 == nullptr) return nullptr;
-  if (constants != nullptr) UploadConstants(r.m_pImmediateContext, slot->constantBuffer, constants, sizeof *constants);
+  if (constants != nullptr) UploadDiscard(r.m_pImmediateContext, slot->constantBuffer, constants, sizeof *constants);
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   ctx->SetSamplers(gpu::Stage::Compute, 0, 1, &slot->sampler0);
   ctx->SetConstantBuffers(gpu::Stage::Compute, 0, 1, &slot->constantBuffer);
@@ -181,11 +170,11 @@ bool SkyInit(dxsystem_dx11& r) {
   const uint32_t w = static_cast<uint32_t>(r.screenWidth), h = static_cast<uint32_t>(r.screenHeight);
   for (int i = 0; i < 2; ++i)
     if (!CreateTarget(r, w, h, &s.skySceneTextures[i], &s.skySceneTargets[i], &s.skySceneViews[i])) return false;
-  if (!CreateStates(r)) return false;
-  if (!LoadWorldTexture(r.m_pDevice, "distortion.dds", &s.distortionView) ||
-      !LoadWorldTexture(r.m_pDevice, "wind_noise.dds", &s.windNoiseView) ||
-      !LoadWorldTexture(r.m_pDevice, "spark.dds", &s.skySparkView) ||
-      !LoadWorldTexture(r.m_pDevice, "ring_mask.dds", &s.ringMaskView, false))
+  if (!CreateDepthOffState(r)) return false;
+  if (!LoadRequiredDds(r.m_pDevice, "distortion.dds", &s.distortionView) ||
+      !LoadRequiredDds(r.m_pDevice, "wind_noise.dds", &s.windNoiseView) ||
+      !LoadRequiredDds(r.m_pDevice, "spark.dds", &s.skySparkView) ||
+      !LoadArchiveDds(r.m_pDevice, "ring_mask.dds", &s.ringMaskView))
     return false;
   if (!CreateTarget(r, w / 2, h / 2, &s.occlusionTexture, &s.occlusionTarget, &s.occlusionView)) return false;
   if (!CreateRingQuad(r)) {
@@ -222,8 +211,6 @@ void SkyRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(s.occlusionView);
   gpu::SafeRelease(s.noiseVolumeView);
   gpu::SafeRelease(s.noiseVolumeTexture);
-  gpu::SafeRelease(s.particleBlendState);
-  gpu::SafeRelease(s.particleDepthState);
   s.skyRings.clear();
 }
 
@@ -266,13 +253,13 @@ void SkyDrawObjects(dxsystem_dx11& r) {
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_SKY_OBJECT);
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (slot == nullptr || ctx == nullptr) return;
-  ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &r.shadowMapSRV);
-  ctx->SetShaderResources(gpu::Stage::Pixel, 3, 1, &r.sky.skySparkView);
-  ctx->SetShaderResources(gpu::Stage::Pixel, 4, 1, &r.sky.windNoiseView);
+  gpu::ShaderResourceView* views[5] = {nullptr, r.shadowMapSRV, nullptr, r.sky.skySparkView, r.sky.windNoiseView};
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 5, views);
   static SkyConstantBuffer block{};
   const xm::float2 screen{static_cast<float>(r.screenWidth), static_cast<float>(r.screenHeight)};
-  DrawMainListItems(r, slot->constantBuffer, block, [&](const DrawItem& item) {
+  DrawListItems(r, ctx, IsDrawnItem, [&](const DrawItem& item) {
     PackSkyObject(item, r.orbitEye, r.pcfOffsets, r.sky.animClock, screen, r.cameraTarget, block);
+    UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   });
   ClearPixelResources(ctx, 0, 5);
 }
@@ -299,7 +286,7 @@ void SkyDrawRings(dxsystem_dx11& r) {
     SkyRingConstantBuffer block{};
     for (const SkyRing& ring : s.skyRings) {
       PackSkyRing(ring, r.currentView, r.currentProjection, r.orbitEye, s.animClock, block);
-      UploadConstants(ctx, slot->constantBuffer, &block, sizeof block);
+      UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
       ctx->DrawIndexed(6, 0, 0);
     }
     ClearPixelResources(ctx, 0, 3);
@@ -319,7 +306,7 @@ void SkyDrawPostProcess(dxsystem_dx11& r) {
     c.clightdir = r.stagingItem.lightVector;
     c.cTime = s.animClock;
     c.cScreenSize = {static_cast<float>(r.screenWidth), static_cast<float>(r.screenHeight)};
-    UploadConstants(ctx, slot->constantBuffer, &c, sizeof c);
+    UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
     gpu::ShaderResourceView* views[3] = {s.skySceneViews[1], s.windNoiseView, s.occlusionView};
     ctx->SetShaderResources(gpu::Stage::Pixel, 0, 3, views);
     ctx->IASetInputLayout(nullptr);
@@ -338,13 +325,14 @@ void SkyDrawParticles(dxsystem_dx11& r) {
   CBuffer c{};
   c.ViewProjection = xm::Transpose(r.currentView * r.currentProjection);
   c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
-  UploadConstants(ctx, slot->constantBuffer, &c, sizeof c);
-  ctx->OMSetBlendState(s.particleBlendState, nullptr, 0xFFFFFFFFu);
-  ctx->OMSetDepthStencilState(s.particleDepthState, 0);
+  UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
+  // The Scrap world's spark texture and states serve the particles too.
+  ctx->OMSetBlendState(r.scrap.sparkBlendState, nullptr, 0xFFFFFFFFu);
+  ctx->OMSetDepthStencilState(r.scrap.sparkDepthState, 0);
   ctx->IASetInputLayout(nullptr);
   ctx->IASetPrimitiveTopology(gpu::Topology::PointList);
   ctx->SetShaderResources(gpu::Stage::Vertex, 0, 1, &s.particleViews[s.particleCurrent]);
-  ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &s.skySparkView);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &r.scrap.sparkView);
   ctx->Draw(static_cast<uint32_t>(s.particleCount), 0);
   ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(nullptr, 0);

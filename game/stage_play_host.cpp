@@ -129,6 +129,7 @@ void RendererPlayHost::TickWorld(int world, int ticksThisFrame) {
       RuinsRespawnParticles(r, kTickStep);
       break;
     case 4:
+      r.sky.animClock = g_.animClock;
       SkyUpdateRings(r, kSixth);
       SkySimulateParticles(r, kSixth);
       break;

@@ -9,6 +9,8 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/xmath/xmath.h"
+#include "render/draw_types.h"
+#include "render/worlds/world_logic.h"
 #include "render/worlds/water_logic.h"
 
 // A water curtain over one open floor edge.
@@ -193,9 +195,38 @@ struct RuinsBlock {
   RainTimers timers;  // dripTimer, stepRippleTimer
 };
 
-struct SkyBlock {};
+struct SkyBlock {
+  gpu::Texture2D* skySceneTextures[2] = {};          // screen-size pictures of the stage
+  gpu::RenderTargetView* skySceneTargets[2] = {};
+  gpu::ShaderResourceView* skySceneViews[2] = {};
+  gpu::ShaderResourceView* ringMaskView = nullptr;   // "ring_mask.dds"
+  std::vector<SkyRing> skyRings;                     // the drifting rings of the stage
+  MeshRecord ringQuad;                               // the camera-facing ring quad
+  gpu::ShaderResourceView* distortionView = nullptr;  // "distortion.dds"
+  gpu::Texture3D* noiseVolumeTexture = nullptr;       // 64 x 64 x 64 random bytes
+  gpu::ShaderResourceView* noiseVolumeView = nullptr;
+  gpu::ShaderResourceView* skySparkView = nullptr;    // "spark.dds"
+  gpu::ShaderResourceView* windNoiseView = nullptr;   // "wind_noise.dds"
+  gpu::DepthStencilState* skyDepthOffState = nullptr;
+  gpu::Buffer* particleBuffers[2] = {};               // ping-pong particle state on the GPU
+  gpu::ShaderResourceView* particleViews[2] = {};
+  gpu::UnorderedAccessView* particleUavs[2] = {};
+  int32_t particleCurrent = 0;                        // the buffer with the latest state
+  int32_t particleCount = 0;
+  gpu::Texture2D* occlusionTexture = nullptr;         // half size, never rendered into
+  gpu::RenderTargetView* occlusionTarget = nullptr;
+  gpu::ShaderResourceView* occlusionView = nullptr;
+  // Stage play's animation clock, handed over every tick.
+  float animClock = 0;
+};
 
-struct DarkBlock {};
+struct DarkBlock {
+  float darkTime = 0;                  // the flow-field clock
+  std::vector<DarkLight> darkLights;   // the orbs
+  gpu::ShaderResourceView* darkCubemapView = nullptr;  // "dark_cubemap.dds"
+  gpu::ShaderResourceView* darkNoiseView = nullptr;    // "dark_noise.dds"
+  gpu::ShaderResourceView* darkAmbientView = nullptr;  // "dark_ambient.dds" (required, bound by no draw)
+};
 
 // Bounds of the crystal world's draws from the shared generator.
 struct UniformRealBounds {

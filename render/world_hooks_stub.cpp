@@ -5,13 +5,5 @@
 #include "render/world_hooks.h"
 
 bool RuinsInit(dxsystem_dx11&) { return true; }
-bool SkyInit(dxsystem_dx11&) { return true; }
-bool DarkInit(dxsystem_dx11&) { return true; }
-
-void SkyRelease(dxsystem_dx11&) {}
 void RuinsRelease(dxsystem_dx11&) {}
-void DarkRelease(dxsystem_dx11&) {}
-
 void RuinsDrawObjects(dxsystem_dx11&) {}
-void SkyDrawObjects(dxsystem_dx11&) {}
-void DarkDrawObjects(dxsystem_dx11&) {}

@@ -16,12 +16,14 @@ float Hash(int x, int y, int seed) {
   return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFF) / 16777215.0f;
 }
 
-// Smooth value noise over a lattice of `period` cells that wraps around (tileable).
-float Noise(float x, float y, int period, int seed) {
+// Smooth value noise over a lattice of periodX by periodY cells that wraps around (tileable).
+float Noise(float x, float y, int periodX, int periodY, int seed) {
   const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
   const float fx = x - ix, fy = y - iy;
   const float ux = fx * fx * (3 - 2 * fx), uy = fy * fy * (3 - 2 * fy);
-  auto at = [&](int cx, int cy) { return Hash(((cx % period) + period) % period, ((cy % period) + period) % period, seed); };
+  auto at = [&](int cx, int cy) {
+    return Hash(((cx % periodX) + periodX) % periodX, ((cy % periodY) + periodY) % periodY, seed);
+  };
   const float a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
   return (a + (b - a) * ux) * (1 - uy) + (c + (d - c) * ux) * uy;
 }
@@ -31,7 +33,7 @@ float Fbm(float u, float v, int octaves, int basePeriod, int seed) {
   float sum = 0, amp = 0.5f, norm = 0;
   int period = basePeriod;
   for (int o = 0; o < octaves; ++o) {
-    sum += Noise(u * period, v * period, period, seed + o) * amp;
+    sum += Noise(u * period, v * period, period, period, seed + o) * amp;
     norm += amp;
     amp *= 0.5f;
     period *= 2;
@@ -101,6 +103,30 @@ void Sky(float dx, float dy, float dz, float& r, float& g, float& b) {
   r += glow;
   g += glow * 0.95f;
   b += glow * 0.85f;
+}
+
+// Six faces of n x n (+x, -x, +y, -y, +z, -z), each texel painted from its unit direction.
+using CubePainter = std::function<void(RgbaImage&, int face, float dx, float dy, float dz, float u, float v,
+                                       uint32_t x, uint32_t y)>;
+std::vector<RgbaImage> PaintCube(uint32_t n, const CubePainter& paint) {
+  std::vector<RgbaImage> faces;
+  for (int f = 0; f < 6; ++f) {
+    faces.push_back(Paint(n, [&](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+      const float a = u * 2 - 1, b = v * 2 - 1;  // face coordinates, b down
+      float d[3];
+      switch (f) {
+        case 0: d[0] = 1, d[1] = -b, d[2] = -a; break;
+        case 1: d[0] = -1, d[1] = -b, d[2] = a; break;
+        case 2: d[0] = a, d[1] = 1, d[2] = b; break;
+        case 3: d[0] = a, d[1] = -1, d[2] = -b; break;
+        case 4: d[0] = a, d[1] = -b, d[2] = 1; break;
+        default: d[0] = -a, d[1] = -b, d[2] = -1; break;
+      }
+      const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      paint(i, f, d[0] / l, d[1] / l, d[2] / l, u, v, x, y);
+    }));
+  }
+  return faces;
 }
 
 struct Entry {
@@ -185,26 +211,57 @@ const std::vector<Entry>& Entries() {
        }},
       {"cubemap.dds",
        [] {
-         std::vector<RgbaImage> faces;
-         const uint32_t n = 64;
-         for (int f = 0; f < 6; ++f) {
-           faces.push_back(Paint(n, [f](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
-             const float a = u * 2 - 1, b = v * 2 - 1;  // face coordinates, b down
-             float dx = 0, dy = 0, dz = 0;
-             switch (f) {
-               case 0: dx = 1, dy = -b, dz = -a; break;
-               case 1: dx = -1, dy = -b, dz = a; break;
-               case 2: dx = a, dy = 1, dz = b; break;
-               case 3: dx = a, dy = -1, dz = -b; break;
-               case 4: dx = a, dy = -b, dz = 1; break;
-               default: dx = -a, dy = -b, dz = -1; break;
-             }
-             float r, g, bl;
-             Sky(dx, dy, dz, r, g, bl);
-             i.Set(x, y, r, g, bl, 1);
-           }));
-         }
-         return faces;
+         return PaintCube(64, [](RgbaImage& i, int, float dx, float dy, float dz, float, float, uint32_t x, uint32_t y) {
+           float r, g, b;
+           Sky(dx, dy, dz, r, g, b);
+           i.Set(x, y, r, g, b, 1);
+         });
+       }},
+      {"dark_cubemap.dds",
+       [] {
+         return PaintCube(64, [](RgbaImage& i, int f, float, float dy, float, float u, float v, uint32_t x, uint32_t y) {
+           // A deep violet night, a little lighter towards the horizon, with scattered faint stars.
+           const float horizon = 1.0f - std::fabs(dy);
+           const float haze = Fbm(u, v, 3, 4, 50 + f) * horizon;
+           const float star = Hash(static_cast<int>(x), static_cast<int>(y), 90 + f) < 0.006f ? 0.6f : 0.0f;
+           i.Set(x, y, 0.05f + 0.08f * haze + star, 0.03f + 0.04f * haze + star, 0.10f + 0.14f * haze + star, 1);
+         });
+       }},
+      {"dark_noise.dds",
+       [] {
+         return std::vector<RgbaImage>{Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+           const float n = Fbm(u, v, 4, 8, 61);
+           i.Set(x, y, n, n, n, 1);
+         })};
+       }},
+      {"dark_ambient.dds",
+       [] {
+         return std::vector<RgbaImage>{Paint(16, [](RgbaImage& i, float, float v, uint32_t x, uint32_t y) {
+           i.Set(x, y, 0.04f + 0.04f * v, 0.02f + 0.03f * v, 0.08f + 0.06f * v, 1);
+         })};
+       }},
+      {"distortion.dds",
+       [] {
+         return std::vector<RgbaImage>{Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+           i.Set(x, y, Fbm(u, v, 3, 4, 71), Fbm(u, v, 3, 4, 87), 0.5f, 1);
+         })};
+       }},
+      {"wind_noise.dds",
+       [] {
+         return std::vector<RgbaImage>{Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+           // Long streaks along u: coarse noise along the wind, fine across it.
+           const float streak = Noise(u * 4, v * 32, 4, 32, 91) * 0.7f + Fbm(u, v, 3, 8, 101) * 0.3f;
+           i.Set(x, y, streak, streak, streak, 1);
+         })};
+       }},
+      {"ring_mask.dds",
+       [] {
+         return std::vector<RgbaImage>{Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+           const float dx = u * 2 - 1, dy = v * 2 - 1, r = std::sqrt(dx * dx + dy * dy);
+           const float band = Smooth(0.58f, 0.72f, r) * (1 - Smooth(0.84f, 0.97f, r));
+           const float glint = 0.85f + 0.15f * std::cos(std::atan2(dy, dx) * 3);
+           i.Set(x, y, band * glint, band * glint, band * glint, band);
+         })};
        }},
   };
   return entries;

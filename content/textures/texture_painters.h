@@ -1,5 +1,5 @@
 #pragma once
-// The procedural textures of the Scrap and Ice and Snow worlds, by file name.
+// The procedural textures of the world units, by file name.
 #include <string>
 #include <vector>
 

@@ -518,8 +518,9 @@ HRESULT Device::CreateShaderOf(const void* code, size_t size, T** out) {
   std::string err;
   HRESULT hr = backend_->CreateShader(*s, err);
   if (Failed(hr)) {
-    s->Release();
-    return Fail(hr, std::string("CreateShader (") + StageName(s->stage()) + "): " + err);
+    const std::string what = std::string("CreateShader (") + StageName(s->stage()) + "): " + err;
+    s->Release();  // deletes it: the message is made first
+    return Fail(hr, what);
   }
   *out = s;
   return S_OK;

@@ -14,7 +14,7 @@ void main() {
   p.position = mix(BoundingBoxMin.xyz, BoundingBoxMax.xyz, r);
   p.home = p.position;
   p.velocity = vec3(0.0);
-  p.size = 0.6 + Hash12(vec2(i, 4.0)) * 1.2;
+  p.size = 1.2 + Hash12(vec2(i, 4.0)) * 1.8;
   p.opacity = 0.4 + Hash12(vec2(i, 5.0)) * 0.5;
   p.life = Hash12(vec2(i, 6.0)) * 10.0;
   g_Particles[i] = p;

@@ -15,8 +15,11 @@ void Orbs(inout vec4 c, vec3 n) {
   for (int i = 0; i < min(ActiveDarkOrbs, 160); ++i) {
     vec4 orb = DarkOrbPositions[i];
     vec3 d = orb.xyz - v_worldPos;
-    float reach = OrbFalloff(length(d), orb.w);
-    light += albedo * DarkOrbColors[i].rgb * DarkOrbColors[i].a * reach * (0.4 + 0.6 * max(dot(n, SafeNormalize(d)), 0.0));
+    // The orbs reach a little beyond their radius, so the floor below them takes their colour.
+    float range = orb.w * 1.8;
+    if (dot(d, d) >= range * range) continue;
+    float reach = OrbFalloff(length(d), range);
+    light += albedo * DarkOrbColors[i].rgb * DarkOrbColors[i].a * reach * (0.5 + 1.1 * max(dot(n, SafeNormalize(d)), 0.0));
   }
   vec3 view = SafeNormalize(v_worldPos - CameraPos.xyz);
   float grain = texture(g_NoiseTexture, v_uv * 3.0 + Time * 0.01).r;

@@ -7,6 +7,7 @@
 #include "render/effect_constants.h"
 #include "render/frame.h"
 #include "render/orbit_camera.h"
+#include "render/shader_manager.h"
 #include "render/tests/recording_renderer.h"
 
 using namespace gpu;
@@ -264,8 +265,8 @@ TEST_F(DrawLists, PassBracketsAndTheScreenQuads) {
 }
 
 TEST_F(DrawLists, AWorldUnitThatDrawsItselfTakesTheLists) {
-  // The Sky unit draws its lists: the fallback draws nothing, and an ordinary object that hides
-  // the player goes to neither pass. With effects off the fallback draws and keeps it.
+  // The Sky unit draws its lists with its own effect, and an ordinary object that hides the
+  // player goes to neither pass. With effects off the fallback draws and keeps it.
   r->stageWorld = 4;
   r->worldUnitDraws[4] = 1;
   r->occluderBoxCount = 1;
@@ -279,7 +280,9 @@ TEST_F(DrawLists, AWorldUnitThatDrawsItselfTakesTheLists) {
     SubmitModel(16, 0, 300, 0, 300, SUBMIT_DRAW, 0, 0, 0);
     const size_t draws = Draws();
     RenderDrawList(DRAW_PASS_OPAQUE);
-    EXPECT_EQ(Draws() - draws, effects != 0 ? 0u : 1u) << effects;
+    ASSERT_EQ(Draws() - draws, 1u) << effects;  // the plain object
+    const bool sky = rec->Of(RecordedCall::Draw).back()->shaders[0] == g_shaderManager.slots[EFFECT_SKY_OBJECT].vertexShader;
+    EXPECT_EQ(sky, effects != 0);
     EXPECT_EQ(r->seeThroughCount, effects != 0 ? 1 : 2) << effects;
   }
 }

@@ -22,11 +22,6 @@ void BindPixelViews(gpu::DeviceContext* ctx, gpu::ShaderResourceView* const (&vi
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 6, views);
 }
 
-void UnbindPixelViews(gpu::DeviceContext* ctx) {
-  gpu::ShaderResourceView* const none[6] = {};
-  BindPixelViews(ctx, none);
-}
-
 }  // namespace
 
 bool ScrapInit(dxsystem_dx11& r) {
@@ -105,7 +100,7 @@ void ScrapDrawObjects(dxsystem_dx11& r) {
     p.Alpha = item.alpha;
     UploadDiscard(ctx, s.scrapObjectConstants, s.scrapParams, sizeof s.scrapParams);
   });
-  UnbindPixelViews(ctx);
+  ClearPixelResources(ctx, 0, 6);
 }
 
 void ScrapDrawCharacters(dxsystem_dx11& r) {
@@ -123,7 +118,7 @@ void ScrapDrawCharacters(dxsystem_dx11& r) {
     p.Alpha = 1.0f;
     UploadDiscard(ctx, slot->constantBuffer, s.scrapParams, sizeof s.scrapParams);
   });
-  UnbindPixelViews(ctx);
+  ClearPixelResources(ctx, 0, 6);
 }
 
 void ScrapDrawParticles(dxsystem_dx11& r) {

@@ -10,6 +10,8 @@
 inline bool IsWorldObjectItem(const DrawItem& item) {
   return item.mode != SUBMIT_REGISTER_OCCLUDER && item.isCharacter != 1 && item.drawFlag != 0;
 }
+// Every drawn item, characters too: not an occluder registration, not moved to the see-through list.
+inline bool IsDrawnItem(const DrawItem& item) { return item.mode != SUBMIT_REGISTER_OCCLUDER && item.drawFlag != 0; }
 // Characters: a character that is not an occluder registration.
 inline bool IsCharacterItem(const DrawItem& item) {
   return item.isCharacter == 1 && item.mode != SUBMIT_REGISTER_OCCLUDER;
@@ -63,19 +65,25 @@ void FillLitObjectFields(const dxsystem_dx11& r, const DrawItem& item, Layout& p
   for (int i = 0; i < 12; ++i) p.pcfOffsets[i] = r.pcfOffsets[i];
 }
 
-// The objects of the main list: `write(item)` when the item's world-view-projection differs from
-// the last written (the first against the identity), then its texture, buffers and draw.
-template <class Write>
-void DrawObjectItems(dxsystem_dx11& r, gpu::DeviceContext* ctx, Write&& write) {
+// The items of the main list that `keep` takes: `write(item)` when the item's world-view-projection
+// differs from the last written (the first against the identity), then its texture, buffers and draw.
+template <class Keep, class Write>
+void DrawListItems(dxsystem_dx11& r, gpu::DeviceContext* ctx, Keep&& keep, Write&& write) {
   ItemBindings bound;
   xm::float4x4 written = xm::float4x4::Identity();
   for (int32_t i = 0; i < r.mainCount; ++i) {
     const DrawItem& item = r.mainList[i];
-    if (!IsWorldObjectItem(item)) continue;
+    if (!keep(item)) continue;
     if (WvpChanged(written, item.worldViewProjection)) write(item);
     BindItemTexture(ctx, item, bound, false);
     BindAndDrawItem(ctx, item, bound);
   }
+}
+
+// The objects of the main list (no characters), as DrawListItems.
+template <class Write>
+void DrawObjectItems(dxsystem_dx11& r, gpu::DeviceContext* ctx, Write&& write) {
+  DrawListItems(r, ctx, IsWorldObjectItem, write);
 }
 
 // The characters of the main list: `write(item)` for each, its texture when it differs from the
@@ -93,4 +101,10 @@ void DrawCharacterItems(dxsystem_dx11& r, gpu::DeviceContext* ctx, Write&& write
     bound.vertex = bound.index = nullptr;  // every character binds its buffers
     BindAndDrawItem(ctx, item, bound);
   }
+}
+
+// Clears pixel-shader resource registers first .. first + count - 1 (count at most 16).
+inline void ClearPixelResources(gpu::DeviceContext* ctx, uint32_t first, uint32_t count) {
+  gpu::ShaderResourceView* const none[16] = {};
+  ctx->SetShaderResources(gpu::Stage::Pixel, first, count, none);
 }

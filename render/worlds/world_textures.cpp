@@ -44,19 +44,21 @@ gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynami
 }
 
 bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format, uint32_t bindFlags,
-                       gpu::RenderTargetView** rtv, gpu::ShaderResourceView** srv, gpu::UnorderedAccessView** uav) {
+                       gpu::RenderTargetView** rtv, gpu::ShaderResourceView** srv, gpu::UnorderedAccessView** uav,
+                       gpu::Texture2D** texture) {
   if (device == nullptr) return false;
   gpu::Texture2DDesc t;
   t.width = width;
   t.height = height;
   t.format = format;
   t.bindFlags = bindFlags;
-  gpu::Texture2D* texture = nullptr;
-  if (gpu::Failed(device->CreateTexture2D(&t, nullptr, &texture))) return false;
-  bool ok = (rtv == nullptr || !gpu::Failed(device->CreateRenderTargetView(texture, nullptr, rtv))) &&
-            (srv == nullptr || !gpu::Failed(device->CreateShaderResourceView(texture, nullptr, srv))) &&
-            (uav == nullptr || !gpu::Failed(device->CreateUnorderedAccessView(texture, nullptr, uav)));
-  texture->Release();  // the views hold it
+  gpu::Texture2D* made = nullptr;
+  if (gpu::Failed(device->CreateTexture2D(&t, nullptr, &made))) return false;
+  bool ok = (rtv == nullptr || !gpu::Failed(device->CreateRenderTargetView(made, nullptr, rtv))) &&
+            (srv == nullptr || !gpu::Failed(device->CreateShaderResourceView(made, nullptr, srv))) &&
+            (uav == nullptr || !gpu::Failed(device->CreateUnorderedAccessView(made, nullptr, uav)));
+  if (texture != nullptr) *texture = made;
+  else made->Release();  // the views hold it
   return ok;
 }
 

@@ -15,10 +15,11 @@ bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceV
 gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynamic);
 
 // A 2-D texture of width x height in `format` with the bindings asked for, and its views (any
-// of them may be null when not wanted). The texture reference is released once the views exist.
+// of them may be null when not wanted). The texture reference goes to `texture` when given, else
+// it is released once the views exist.
 bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format, uint32_t bindFlags,
                        gpu::RenderTargetView** rtv, gpu::ShaderResourceView** srv,
-                       gpu::UnorderedAccessView** uav = nullptr);
+                       gpu::UnorderedAccessView** uav = nullptr, gpu::Texture2D** texture = nullptr);
 
 // Maps `buffer` with discard and copies `bytes` of `data`; false (nothing written) when the map
 // fails or there is no buffer.

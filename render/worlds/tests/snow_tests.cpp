@@ -128,6 +128,9 @@ TEST_F(SnowDraws, InitClearsTheLayerAndDrawsAFlatNormalMap) {
   EXPECT_EQ(r->snow.snowHeightMapViews[1]->resource()->width(), 720u);
   EXPECT_EQ(r->snow.snowHeightMapViews[1]->resource()->format(), gpu::Format::R32_FLOAT);
   auto dispatches = rec->Of(gpu::RecordedCall::Dispatch);
+  std::erase_if(dispatches, [](const gpu::RecordedCall* c) {  // the Sky's particle start
+    return c->shaders[static_cast<int>(gpu::Stage::Compute)] == g_shaderManager.slots[EFFECT_SKY_PARTICLE_SIM].extraCompute1;
+  });
   ASSERT_EQ(dispatches.size(), 1u);
   EXPECT_EQ(dispatches[0]->groups[0], 45u);
   EXPECT_EQ(dispatches[0]->groups[1], 45u);

@@ -1,4 +1,4 @@
-# The Scrap and Ice and Snow textures: procedural DDS files.
+# The world units' textures: procedural DDS files, each painted once.
 add_library(marv3_world_textures STATIC ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp ${CMAKE_CURRENT_LIST_DIR}/texture_painters.cpp)
 target_include_directories(marv3_world_textures PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(marv3_world_textures PUBLIC marv3_archive)
@@ -9,7 +9,8 @@ set_target_properties(make_world_textures PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${
 
 set(world_texture_names
   noise.dds rust_ao.dds emissiveTexture.dds spark.dds ScrapNormal.dds ScrapSpecular.dds
-  SnowParticle.dds snowfootprint.dds cubemap.dds)
+  SnowParticle.dds snowfootprint.dds cubemap.dds
+  dark_cubemap.dds dark_noise.dds dark_ambient.dds distortion.dds wind_noise.dds ring_mask.dds)
 set(world_texture_outputs)
 foreach(name ${world_texture_names})
   set(out ${MARV3_ARCHIVE_STAGING}/${name})

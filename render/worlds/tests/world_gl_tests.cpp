@@ -1,0 +1,223 @@
+// The Sky and Dark Zone units on the real GL device, headless at a small size.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/device_objects.h"
+#include "render/dxsystem_dx11.h"
+#include "render/frame.h"
+#include "render/screenshot.h"
+#include "render/tests/headless_renderer.h"
+#include "render/world_hooks.h"
+#include "render/world_play_hooks.h"
+#include "render/worlds/dark.h"
+#include "render/worlds/sky.h"
+
+namespace {
+
+constexpr int kW = 96, kH = 54;
+
+class WorldUnits : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { initialised = StartHeadlessRenderer(kW, kH, window, log); }
+  static void TearDownTestSuite() {
+    gpu::SafeRelease(ground.vertexBuffer);
+    gpu::SafeRelease(ground.indexBuffer);
+    gpu::SafeRelease(ground.textureView);
+    StopHeadlessRenderer(window);
+  }
+  void SetUp() override { ASSERT_TRUE(initialised) << log; }
+
+  // A white square over the whole stage floor, seen from above the south edge.
+  static DrawItem Ground(dxsystem_dx11& r) {
+    if (ground.vertexBuffer == nullptr) {
+      const MeshVertex v[4] = {{{0, 0, 0}, {0, 1, 0}, {0, 0}},
+                               {{720, 0, 0}, {0, 1, 0}, {1, 0}},
+                               {{0, 0, 720}, {0, 1, 0}, {0, 1}},
+                               {{720, 0, 720}, {0, 1, 0}, {1, 1}}};
+      const uint32_t idx[6] = {0, 2, 1, 1, 2, 3};
+      ground.vertexBuffer = devobj::MakeBuffer(r.m_pDevice, v, sizeof v, gpu::BIND_VERTEX_BUFFER);
+      ground.indexBuffer = devobj::MakeBuffer(r.m_pDevice, idx, sizeof idx, gpu::BIND_INDEX_BUFFER);
+      ground.indexCount = 6;
+      ground.vertexCount = 4;
+      const uint32_t white = 0xFFFFFFFFu;
+      gpu::Texture2DDesc d;
+      d.width = d.height = 1;
+      d.format = gpu::Format::R8G8B8A8_UNORM;
+      d.bindFlags = gpu::BIND_SHADER_RESOURCE;
+      gpu::SubresourceData init{&white, 4, 4};
+      gpu::Texture2D* t = nullptr;
+      r.m_pDevice->CreateTexture2D(&d, &init, &t);
+      r.m_pDevice->CreateShaderResourceView(t, nullptr, &ground.textureView);
+      gpu::SafeRelease(t);
+    }
+    DrawItem item;
+    item.mesh = ground;
+    item.view = xm::LookAtLH({360, 400, -100}, {360, 0, 360}, {0, 1, 0});
+    item.projection = xm::PerspectiveFovLH(0.9f, float(kW) / kH, 1.0f, 2000.0f);
+    item.world = xm::float4x4::Identity();
+    item.worldViewProjection = item.view * item.projection;
+    item.lightView = r.lightView;
+    item.lightProjection = r.lightProjection;
+    item.lightVector = r.stagingItem.lightVector;
+    r.orbitEye = {360, 400, -100};
+    return item;
+  }
+  static std::vector<uint8_t> Frame() {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(CaptureBackBuffer(*g_pDXSystem, rgba, w, h));
+    if (const char* dir = std::getenv("MARV3_FRAMES_DIR")) {
+      static int n = 0;
+      WritePng(std::string(dir) + "/world_unit_" + std::to_string(n++) + ".png", w, h, rgba);
+    }
+    return rgba;
+  }
+  static const uint8_t* Px(const std::vector<uint8_t>& f, int x, int y) { return &f[(y * kW + x) * 4]; }
+
+  static DrawMesh ground;
+  static win::GameWindow* window;
+  static bool initialised;
+  static std::string log;
+};
+DrawMesh WorldUnits::ground;
+win::GameWindow* WorldUnits::window = nullptr;
+bool WorldUnits::initialised = false;
+std::string WorldUnits::log;
+
+}  // namespace
+
+TEST_F(WorldUnits, TheDarkZoneIsSetUpWithItsOrbsAndTextures) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  EXPECT_TRUE(WorldUnitDraws(r, 5));
+  EXPECT_EQ(r.dark.darkLights.size(), 156u);
+  EXPECT_EQ(r.dark.darkTime, 0.0f);
+  ASSERT_NE(r.dark.darkCubemapView, nullptr);
+  EXPECT_EQ(r.dark.darkCubemapView->range().dimension, gpu::ViewDimension::TextureCube);
+  EXPECT_NE(r.dark.darkNoiseView, nullptr);
+  EXPECT_NE(r.dark.darkAmbientView, nullptr);
+}
+
+TEST_F(WorldUnits, AnOrbLightsTheFloorBelowItInItsColour) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  const std::vector<DarkLight> saved = r.dark.darkLights;
+  auto drawWith = [&](const std::vector<DarkLight>& lights) {
+    r.dark.darkLights = lights;
+    ClearScene();
+    r.mainList[0] = Ground(r);
+    r.mainCount = 1;
+    DarkDrawObjects(r);
+    return Frame();
+  };
+  DarkLight orb{};
+  orb.x = 360;
+  orb.y = 30;
+  orb.z = 360;
+  orb.radius = 150;
+  orb.red = 1.0f, orb.green = 0.2f, orb.blue = 0.8f, orb.intensity = 1.2f;
+  const std::vector<uint8_t> dark = drawWith({});
+  const std::vector<uint8_t> lit = drawWith({orb});
+  r.dark.darkLights = saved;
+  r.mainCount = 0;
+  // The stage centre is at the middle of the picture.
+  const uint8_t* before = Px(dark, kW / 2, kH / 2);
+  const uint8_t* after = Px(lit, kW / 2, kH / 2);
+  EXPECT_GT(after[0], before[0] + 60);
+  EXPECT_GT(after[0], after[1] + 40);  // magenta, not white
+  // Far from the orb the floor stays as dark as without it.
+  EXPECT_NEAR(Px(lit, 2, kH - 2)[0], Px(dark, 2, kH - 2)[0], 12);
+}
+
+TEST_F(WorldUnits, TheSkyIsSetUpWithItsPicturesParticlesAndTextures) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  const SkyBlock& s = r.sky;
+  EXPECT_TRUE(WorldUnitDraws(r, 4));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(s.skySceneTextures[i], nullptr);
+    EXPECT_EQ(s.skySceneTextures[i]->width(), uint32_t(kW));
+    EXPECT_NE(s.skySceneTargets[i], nullptr);
+    EXPECT_EQ(s.particleViews[i]->range().elementCount, 5000u);
+    EXPECT_NE(s.particleUavs[i], nullptr);
+  }
+  EXPECT_EQ(s.particleBuffers[0]->desc().byteWidth, 5000u * 48);
+  EXPECT_EQ(s.occlusionTexture->width(), uint32_t(kW / 2));
+  EXPECT_EQ(s.noiseVolumeView->range().dimension, gpu::ViewDimension::Texture3D);
+  EXPECT_EQ(s.ringQuad.indexCount, 6u);
+  for (auto* v : {s.ringMaskView, s.distortionView, s.skySparkView, s.windNoiseView}) EXPECT_NE(v, nullptr);
+  EXPECT_EQ(s.particleCount, 5000);
+}
+
+TEST_F(WorldUnits, TheSkyComposesItsFrameIntoTheBackBuffer) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  ClearScene();  // black
+  const DrawItem ground = Ground(r);
+  r.currentView = ground.view;
+  r.currentProjection = ground.projection;
+  r.sky.animClock = 1.0f;
+  SkyBeginScene(r);
+  r.mainList[0] = ground;
+  r.mainCount = 1;
+  SkyDrawObjects(r);
+  r.mainCount = 0;
+  r.raisedAnchors = {{360, 60, 360}};
+  SkySpawnRings(r, 1);
+  SkyUpdateRings(r, 1.0f / 6.0f);
+  for (int i = 0; i < 3; ++i) SkySimulateParticles(r, 1.0f / 6.0f);
+  SkyDrawRings(r);
+  SkyDrawPostProcess(r);
+  SkyDrawParticles(r);
+  const std::vector<uint8_t> f = Frame();
+  r.raisedAnchors.clear();
+  r.sky.skyRings.clear();
+  // Above the horizon the sky's clear colour (0.1, 0.2, 0.4), lit by the wind pass, replaced the black.
+  const uint8_t* sky = Px(f, 2, 1);
+  EXPECT_GT(sky[2], 90);
+  EXPECT_GT(sky[2], sky[0] + 40);
+  // The white floor in the middle, with the ring before it.
+  const uint8_t* floor = Px(f, kW / 2, kH - 3);
+  EXPECT_GT(floor[0] + floor[1] + floor[2], 300);
+}
+
+TEST(WorldConstants, OnlyTheFirst160OrbsReachTheBlock) {
+  std::vector<DarkLight> lights(170);
+  for (size_t i = 0; i < lights.size(); ++i) {
+    lights[i].x = float(i);
+    lights[i].radius = 60;
+    lights[i].intensity = 1.5f;
+  }
+  auto block = std::make_unique<CBufferForDark>();
+  PackDarkOrbs(lights, *block);
+  EXPECT_EQ(block->ActiveDarkOrbs, 170);  // the program stops at 160 itself
+  EXPECT_EQ(block->DarkOrbPositions[159].x, 159.0f);
+  EXPECT_EQ(block->DarkOrbPositions[159].w, 60.0f);
+  EXPECT_EQ(block->DarkOrbColors[159].w, 1.5f);
+}
+
+TEST(WorldConstants, ObjectsAndRingsGoOutTransposed) {
+  DrawItem item;
+  item.world = xm::Translation(1, 2, 3);
+  item.worldViewProjection = xm::Translation(4, 5, 6);
+  item.alpha = 0.2f;
+  item.isCharacter = 1;
+  const xm::float4 pcf[12] = {};
+  SkyConstantBuffer sky{};
+  PackSkyObject(item, {7, 8, 9}, pcf, 2.5f, {1600, 900}, {10, 11, 12}, sky);
+  EXPECT_EQ(sky.cworld.m[0][3], 1.0f);
+  EXPECT_EQ(sky.wmatrix.m[2][3], 6.0f);
+  EXPECT_EQ(sky.ccamerapos.w, 1.0f);
+  EXPECT_EQ(sky.cAlpha, 0.2f);
+  EXPECT_EQ(sky.cIsCharacter, 1.0f);
+  EXPECT_EQ(sky.cScreenSize.y, 900.0f);
+  EXPECT_EQ(sky.cCharacterPos.z, 12.0f);
+
+  SkyRing ring;
+  ring.world = xm::Translation(1, 0, 0);
+  SkyRingConstantBuffer rb{};
+  const xm::float4x4 view = xm::Translation(0, 2, 0), projection = xm::Scaling(2, 2, 1);
+  PackSkyRing(ring, view, projection, {0, 0, 0}, 1.0f, rb);
+  EXPECT_EQ(rb.wmatrix.m[0][3], 2.0f);  // (1 + 0) x 2, transposed
+  EXPECT_EQ(rb.wmatrix.m[1][3], 4.0f);
+  EXPECT_EQ(rb.invViewProj.m[3][1], -2.0f);  // not transposed: the inverse's translation row
+}

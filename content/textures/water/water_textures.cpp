@@ -68,8 +68,6 @@ Painter PainterOf(const std::string& name) {
       const float streak = TileFbm(u, v * 0.25f, 32, 2, 13);
       return Rgba{0.75f + 0.2f * streak, 0.85f + 0.12f * streak, 1.0f, 0.35f + 0.55f * streak};
     };
-  if (name == "wind_noise.dds")
-    return [](float u, float v) { return Rgba{TileFbm(u, v, 4, 4, 51), TileFbm(u, v, 4, 4, 52), TileFbm(u, v, 4, 4, 53), 1}; };
   if (name == "ruins_height.dds") return [](float u, float v) { return Grey(RuinsHeight(u, v)); };
   if (name == "ruins_normal.dds")
     return [](float u, float v) { return NormalOf([](float a, float b) { return RuinsHeight(Wrap01(a), Wrap01(b)); }, u, v, 6); };
@@ -95,7 +93,7 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.
 const std::vector<std::string>& WaterTextureNames() {
   static const std::vector<std::string> names = {
       "rennga_ambient.dds", "rennga_displacement.dds", "rennga_normal.dds", "rennga_specular.dds",
-      "waterfall.dds",      "wind_noise.dds",          "ruins_normal.dds",  "ruins_height.dds",
+      "waterfall.dds",      "ruins_normal.dds",        "ruins_height.dds",
       "ruins_specular.dds", "puddle_mask.dds",         "ruins_particle.dds"};
   return names;
 }

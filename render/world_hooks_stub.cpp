@@ -17,7 +17,6 @@ bool PostProcessInit(dxsystem_dx11& r) {
   gpu::RasterizerDesc d = devobj::NoCulling(true);
   return !gpu::Failed(r.m_pDevice->CreateRasterizerState(&d, &r.postProcess.postRasterState));
 }
-bool RuinsInit(dxsystem_dx11&) { return true; }
 bool SkyInit(dxsystem_dx11&) { return true; }
 bool DarkInit(dxsystem_dx11&) { return true; }
 bool CrystalInit(dxsystem_dx11&) { return true; }
@@ -31,7 +30,6 @@ void PostProcessRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(r.postProcess.postSceneDepthView);
 }
 void SkyRelease(dxsystem_dx11&) {}
-void RuinsRelease(dxsystem_dx11&) {}
 void DarkRelease(dxsystem_dx11&) {}
 void CrystalRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(r.crystal.crystalLinearClampSampler);
@@ -49,7 +47,6 @@ void SnowDrawCharacters(dxsystem_dx11&) {}
 void ScrapDrawObjects(dxsystem_dx11&) {}
 void ScrapDrawCharacters(dxsystem_dx11&) {}
 void ScrapDrawParticles(dxsystem_dx11&) {}
-void RuinsDrawObjects(dxsystem_dx11&) {}
 void SkyDrawObjects(dxsystem_dx11&) {}
 void DarkDrawObjects(dxsystem_dx11&) {}
 void CrystalDrawObjects(dxsystem_dx11&) {}

@@ -18,3 +18,6 @@ marv3_test(world_water_logic_tests
 marv3_test(world_water_render_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_render_tests.cpp
   LIBS marv3_render marv3_test_support)
+marv3_test(world_water_gl_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_gl_tests.cpp ${CMAKE_SOURCE_DIR}/render/tests/headless_renderer.cpp
+  LIBS marv3_render marv3_window marv3_test_support)

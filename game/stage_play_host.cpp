@@ -75,6 +75,7 @@ void RendererPlayHost::AdvanceOccluderSerial() {
 
 void RendererPlayHost::PrepareScene() {
   if (!g_pDXSystem) return;
+  g_pDXSystem->stageWorld = g_.stage.image.world;  // the passes dispatch to this world's draws
   ClearScene();
   UpdateViewAndLight();
   BeginMainPass();

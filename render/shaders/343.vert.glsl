@@ -18,7 +18,7 @@ void main() {
   vec3 drift = vec3(sin(t * 0.7 + a_TURBULENCE) * a_TURBULENCE, -stormIntensity.y * t * atmosphericSettings.z,
                     cos(t * 0.5 + a_TURBULENCE * 1.3) * a_TURBULENCE * 0.6);
   bb_pos = (vec4(a_INITPOSITION + drift + a_VELOCITY * t, 1.0) * worldMatrixSnow).xyz;
-  bb_size = a_SIZE * 0.6;
+  bb_size = a_SIZE * 0.8;
   float life = clamp(a_AGE / max(a_LIFETIME, 1e-3), 0.0, 1.0);
   bb_colour = vec4(a_COLOR.rgb, a_COLOR.a * smoothstep(0.0, 0.1, life) * (1.0 - smoothstep(0.85, 1.0, life)));
   gl_Position = vec4(bb_pos, 1.0);

@@ -10,6 +10,7 @@ layout(binding = 4) uniform sampler2D snowflakeTexture_Snow;
 
 void main() {
   BillboardMain();
+  // Flakes scatter the light: bright white, a little warmer on the lit side.
   vec3 light = ambientLightColor.rgb + directionalLightColor.rgb * snowflakeProperties.x;
-  o_colour.rgb *= clamp(light, 0.0, 1.5);
+  o_colour.rgb *= clamp(vec3(0.55) + light * 0.8, 0.0, 1.2);
 }

@@ -16,7 +16,8 @@ void main() {
   if (p.x >= size.x || p.y >= size.y) return;
   vec2 uv = (vec2(p) + 0.5) * TexelSize;
   float h = texelFetch(g_HeightMapSRV, p, 0).r;
-  float up = clamp(texture(g_WorldNormalMap, uv).g * 2.0 - 1.0, 0.0, 1.0);
+  // The normal map looks down with +z up the picture: its rows run from z = 720 to z = 0.
+  float up = clamp(texture(g_WorldNormalMap, vec2(uv.x, 1.0 - uv.y)).g * 2.0 - 1.0, 0.0, 1.0);
   h += (AccumulationRate * up - MeltRate) * DeltaTime * 0.1;
   float around = 0.25 * (texelFetch(g_HeightMapSRV, clamp(p + ivec2(1, 0), ivec2(0), size - 1), 0).r +
                          texelFetch(g_HeightMapSRV, clamp(p - ivec2(1, 0), ivec2(0), size - 1), 0).r +

@@ -12,11 +12,12 @@ layout(binding = 5) uniform sampler2DShadow g_ShadowMap;
 void Rust(inout vec4 c, vec3 n) {
   float noise = textureSize(g_NoiseTexture, 0).x > 1 ? texture(g_NoiseTexture, v_uv * 2.0).r : Noise2(v_worldPos.xz * 0.3);
   float rust = textureSize(g_BurnoutMask, 0).x > 1 ? texture(g_BurnoutMask, v_uv).r : Noise2(v_worldPos.xy * 0.2);
-  c.rgb = mix(c.rgb, c.rgb * vec3(0.75, 0.45, 0.25), rust * 0.5 * BurnoutIntensity);
+  c.rgb = mix(c.rgb, c.rgb * vec3(0.7, 0.42, 0.22), rust * 0.45 * BurnoutIntensity);
   c.rgb *= 1.0 - (noise - 0.5) * 0.3 * NoiseIntensity;
-  float ember = smoothstep(0.7, 0.75, rust) * (1.0 - smoothstep(0.75, 0.82, rust)) * BurnoutIntensity;
-  c.rgb += vec3(1.0, 0.45, 0.1) * ember * (0.6 + 0.4 * sin(Time * 4.0 + v_worldPos.x));
-  c.rgb += texture(g_EmissiveTexture, v_uv).rgb * 0.5;
+  // Burnt-out edges smoulder on the most corroded patches only, pulsing slowly.
+  float ember = smoothstep(0.86, 0.9, rust) * (1.0 - smoothstep(0.9, 0.95, rust)) * BurnoutIntensity;
+  c.rgb += vec3(1.0, 0.4, 0.08) * ember * (0.25 + 0.2 * sin(Time * 2.0 + v_worldPos.x * 0.1));
+  c.rgb += texture(g_EmissiveTexture, v_uv).rgb * 0.2;
 }
 #define OBJ_BASE g_BaseTexture
 #define OBJ_SHADOWMAP g_ShadowMap

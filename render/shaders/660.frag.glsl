@@ -7,7 +7,7 @@ layout(location = 0) in vec2 v_uv;
 layout(location = 0) out vec4 o_colour;
 
 void main() {
-  vec3 c = texture(g_SceneTexture, v_uv).rgb + texture(g_BloomTexture, v_uv).rgb * 0.8;
+  vec3 c = texture(g_SceneTexture, v_uv).rgb + texture(g_BloomTexture, v_uv).rgb * 0.35;
   vec4 caustics = texture(g_CausticsTexture, v_uv);
   o_colour = vec4(c + caustics.rgb * caustics.a * 0.4, 1.0);
 }

@@ -15,5 +15,6 @@ void main() {
     sum += texture(g_ShaftMask, uv).r * decay * LightShaftWeight;
     decay *= LightShaftDecay;
   }
-  o_colour = vec4(vec3(1.0, 0.95, 0.85) * sum * 0.5, 1.0);
+  // Normalised by the sample count so a wide bright area glows rather than burns out.
+  o_colour = vec4(vec3(1.0, 0.95, 0.85) * sum * (0.8 / float(kSamples)), 1.0);
 }

@@ -13,9 +13,10 @@ void main() {
   vec2 uv = v_uv;
   if (yure == 1u) uv += vec2(sin(uv.y * 12.0 + PostEffectTime * 1.5), cos(uv.x * 10.0 + PostEffectTime * 1.2)) * 0.004;
   float d = texture(g_DepthTexture, uv).r;
-  float a = Projection[2][2], b = Projection[3][2];  // z' = a z + b, w' = z
-  float viewZ = b / max(d - a, 1e-6);
-  float blur = clamp((viewZ - DofStart) / max(DofEnd - DofStart, 1.0), 0.0, 1.0);
+  // Depth back to view distance: d = a + b / z (Projection[c][r] is row r, column c of the matrix).
+  float a = Projection[2][2], b = Projection[2][3];
+  float viewZ = b / min(d - a, -1e-6);
+  float blur = smoothstep(DofStart, DofEnd, viewZ);
   vec2 texel = 1.0 / vec2(textureSize(g_SceneTexture, 0));
   vec3 sum = vec3(0.0);
   for (int y = -1; y <= 1; ++y)

@@ -19,15 +19,20 @@ void Crystal(inout vec4 c, vec3 n) {
 #ifdef CRYSTAL_CHARACTER
   c.rgb += c.rgb * orbs * 0.5;
 #else
-  vec2 screen = gl_FragCoord.xy / vec2(textureSize(g_RefractionMap, 0));
+  // Without a scene copy or reflection picture bound the crystal shows its own colour and a pale sky.
+  vec2 size = vec2(textureSize(g_RefractionMap, 0));
+  vec2 screen = gl_FragCoord.xy / max(size, vec2(1.0));
   vec2 bend = n.xz * 0.03 * RefractionStrength;
-  vec3 refracted = vec3(texture(g_RefractionMap, screen + bend * (1.0 + ChromaticAberrationStrength)).r,
-                        texture(g_RefractionMap, screen + bend).g,
-                        texture(g_RefractionMap, screen + bend * (1.0 - ChromaticAberrationStrength)).b);
-  vec3 reflected = texture(g_ReflectionMap, screen - bend).rgb;
+  vec3 refracted = c.rgb * 0.8;
+  if (size.x > 1.0)
+    refracted = vec3(texture(g_RefractionMap, screen + bend * (1.0 + ChromaticAberrationStrength)).r,
+                     texture(g_RefractionMap, screen + bend).g,
+                     texture(g_RefractionMap, screen + bend * (1.0 - ChromaticAberrationStrength)).b);
+  vec3 reflected = vec3(0.55, 0.7, 0.95) * 0.7;
+  if (textureSize(g_ReflectionMap, 0).x > 1) reflected = texture(g_ReflectionMap, screen - bend).rgb;
   float fresnel = pow(1.0 - max(dot(n, view), 0.0), max(FresnelPower, 1.0));
   vec3 inner = mix(refracted, c.rgb, InternalDiffusionStrength * 0.5);
-  c.rgb = mix(inner, reflected, clamp(fresnel, 0.0, 1.0)) + orbs * 0.4 + EmissiveColor.rgb * EmissiveIntensity;
+  c.rgb = mix(inner, reflected, clamp(fresnel, 0.0, 1.0)) + orbs * 0.15 + EmissiveColor.rgb * EmissiveIntensity;
   vec3 h = SafeNormalize(SafeNormalize(LightDir.xyz) + view);
   c.rgb += pow(max(dot(n, h), 0.0), 64.0) * 0.6;
 #endif

@@ -12,14 +12,21 @@ void Water(inout vec4 c, vec3 n) {
   float pattern;
   if (slices > 0 && textureSize(g_CausticsTexture, 0).x > 1) {
     vec2 uv = v_worldPos.xz / 60.0;
+    // Between the two frames by the clock when no blend factor is given.
+    float blend = CausticsBlendFactor > 0.0 ? CausticsBlendFactor : fract(Time * 20.0);
     pattern = mix(texture(g_CausticsTexture, vec3(uv, float(CausticsFrame1 % uint(slices)))).r,
-                  texture(g_CausticsTexture, vec3(uv, float(CausticsFrame2 % uint(slices)))).r, CausticsBlendFactor);
+                  texture(g_CausticsTexture, vec3(uv, float(CausticsFrame2 % uint(slices)))).r, blend);
   } else {
     vec2 p = v_worldPos.xz * 0.08;
     pattern = pow(abs(sin(p.x + Time) * sin(p.y * 1.3 - Time * 0.8)), 3.0);
   }
   c.rgb += vec3(0.5, 0.8, 0.9) * pattern * clamp(n.y, 0.0, 1.0) * 0.45;
 #endif
+  if (textureSize(g_NormalMap, 0).x > 1) {
+    // The detail normal map roughens the lit surfaces a little.
+    vec3 d = SafeNormalize(texture(g_NormalMap, v_uv * 3.0).xyz * 2.0 - 1.0);
+    c.rgb *= 0.8 + 0.25 * clamp(dot(d, vec3(0.35, 0.35, 0.87)), 0.0, 1.0);
+  }
   float far = clamp(length(CameraPos.xyz - v_worldPos) / 500.0, 0.0, 1.0);
   c.rgb = mix(c.rgb * vec3(0.75, 0.95, 1.0), vec3(0.05, 0.22, 0.32), far * 0.6);
 }

@@ -1,0 +1,154 @@
+// The Scrap world: glitching, rusting objects, metal characters and sparks over the scrap.
+#include <cstring>
+
+#include "render/device_objects.h"
+#include "render/dxsystem_dx11.h"
+#include "render/effect_constants.h"
+#include "render/shader_manager.h"
+#include "render/world_hooks.h"
+#include "render/world_play_hooks.h"
+#include "render/worlds/scrap_sparks.h"
+#include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_textures.h"
+
+namespace {
+
+static_assert(sizeof(CBufferScrapObject) == 448);
+static_assert(sizeof(CBufferScrapParticle) <= sizeof(ScrapBlock::sparkParams));
+
+CBufferScrapObject& ObjectParams(ScrapBlock& s) { return *reinterpret_cast<CBufferScrapObject*>(s.scrapParams); }
+
+void BindPixelViews(gpu::DeviceContext* ctx, gpu::ShaderResourceView* const (&views)[6]) {
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 6, views);
+}
+
+void UnbindPixelViews(gpu::DeviceContext* ctx) {
+  gpu::ShaderResourceView* const none[6] = {};
+  BindPixelViews(ctx, none);
+}
+
+}  // namespace
+
+bool ScrapInit(dxsystem_dx11& r) {
+  ScrapBlock& s = r.scrap;
+  s.scrapObjectConstants = g_shaderManager.slot(EFFECT_SCRAP_OBJECT).constantBuffer;
+  if (s.scrapObjectConstants == nullptr) return false;
+  if (!LoadRequiredDds(r.m_pDevice, "noise.dds", &s.scrapNoiseView) ||
+      !LoadRequiredDds(r.m_pDevice, "rust_ao.dds", &s.scrapRustView) ||
+      !LoadArchiveDds(r.m_pDevice, "emissiveTexture.dds", &s.scrapEmissiveView))
+    return false;
+  s.scrapTime = 0;
+  return true;
+}
+
+bool ScrapInitParticles(dxsystem_dx11& r) {
+  ScrapBlock& s = r.scrap;
+  if (r.m_pDevice == nullptr || s.sparkCapacity <= 0) return false;
+  gpu::BufferDesc d;
+  d.byteWidth = static_cast<uint32_t>(s.sparkCapacity) * sizeof(Spark);
+  d.usage = gpu::Usage::Dynamic;
+  d.bindFlags = gpu::BIND_VERTEX_BUFFER;
+  d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
+  if (gpu::Failed(r.m_pDevice->CreateBuffer(&d, nullptr, &s.sparkVertexBuffer))) return false;
+  s.sparkConstants = g_shaderManager.slot(EFFECT_SCRAP_PARTICLE).constantBuffer;
+  if (!LoadRequiredDds(r.m_pDevice, "spark.dds", &s.sparkView) ||
+      !LoadRequiredDds(r.m_pDevice, "ScrapNormal.dds", &s.scrapNormalView) ||
+      !LoadRequiredDds(r.m_pDevice, "ScrapSpecular.dds", &s.scrapSpecularView))
+    return false;
+  const gpu::BlendDesc blend = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::One);
+  const gpu::DepthStencilDesc depth = devobj::DepthTest(gpu::ComparisonFunc::Less, false);
+  if (gpu::Failed(r.m_pDevice->CreateBlendState(&blend, &s.sparkBlendState)) ||
+      gpu::Failed(r.m_pDevice->CreateDepthStencilState(&depth, &s.sparkDepthState)))
+    return false;
+  s.sparks.reserve(static_cast<size_t>(s.sparkCapacity));
+  return true;
+}
+
+void ScrapRelease(dxsystem_dx11& r) {
+  ScrapBlock& s = r.scrap;
+  gpu::SafeRelease(s.scrapNoiseView);
+  gpu::SafeRelease(s.scrapRustView);
+  gpu::SafeRelease(s.scrapEmissiveView);
+  gpu::SafeRelease(s.sparkView);
+  gpu::SafeRelease(s.scrapNormalView);
+  gpu::SafeRelease(s.scrapSpecularView);
+  gpu::SafeRelease(s.sparkVertexBuffer);
+  gpu::SafeRelease(s.sparkBlendState);
+  gpu::SafeRelease(s.sparkDepthState);
+  // The constant buffers belong to their effect slots.
+  s.scrapObjectConstants = nullptr;
+  s.sparkConstants = nullptr;
+}
+
+void ScrapUpdateTime(dxsystem_dx11& r, float step) { r.scrap.scrapTime += step; }
+
+void ScrapUpdateParticles(dxsystem_dx11& r, float step) {
+  ScrapBlock& s = r.scrap;
+  UpdateSparks(s.sparks, s.sparkSpawnTimer, s.sparkCapacity, r.objectAnchors, step);
+}
+
+void ScrapDrawObjects(dxsystem_dx11& r) {
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  if (ctx == nullptr || g_shaderManager.BeginEffect(EFFECT_SCRAP_OBJECT) == nullptr) return;
+  ScrapBlock& s = r.scrap;
+  gpu::ShaderResourceView* const views[6] = {nullptr, s.scrapNoiseView, s.scrapRustView, s.scrapEmissiveView,
+                                             nullptr, r.shadowMapSRV};
+  BindPixelViews(ctx, views);
+  CBufferScrapObject& p = ObjectParams(s);
+  DrawObjectItems(r, ctx, [&](const DrawItem& item) {
+    FillLitObjectFields(r, item, p);
+    p.LightViewProjection = xm::Transpose(item.shadowTexture);
+    p.Time = s.scrapTime;
+    p.GlitchIntensity = 1.0f;
+    p.NoiseIntensity = 0.8f;
+    p.BurnoutIntensity = 1.0f;
+    p.Alpha = item.alpha;
+    UploadDiscard(ctx, s.scrapObjectConstants, s.scrapParams, sizeof s.scrapParams);
+  });
+  UnbindPixelViews(ctx);
+}
+
+void ScrapDrawCharacters(dxsystem_dx11& r) {
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_SCRAP_CHARACTER);
+  if (ctx == nullptr || slot == nullptr) return;
+  ScrapBlock& s = r.scrap;
+  gpu::ShaderResourceView* const views[6] = {nullptr, s.scrapNormalView, s.scrapSpecularView, s.scrapEmissiveView,
+                                             nullptr, r.shadowMapSRV};
+  BindPixelViews(ctx, views);
+  CBufferScrapObject& p = ObjectParams(s);
+  DrawCharacterItems(r, ctx, [&](const DrawItem& item) {
+    FillLitObjectFields(r, item, p);
+    p.LightViewProjection = xm::Transpose(item.lightView * item.lightProjection);
+    p.Alpha = 1.0f;
+    UploadDiscard(ctx, slot->constantBuffer, s.scrapParams, sizeof s.scrapParams);
+  });
+  UnbindPixelViews(ctx);
+}
+
+void ScrapDrawParticles(dxsystem_dx11& r) {
+  ScrapBlock& s = r.scrap;
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  if (ctx == nullptr || s.sparks.empty()) return;
+  if (g_shaderManager.BeginEffect(EFFECT_SCRAP_PARTICLE) == nullptr) return;
+  ctx->OMSetBlendState(s.sparkBlendState, nullptr, 0xFFFFFFFFu);
+  ctx->OMSetDepthStencilState(s.sparkDepthState, 0);
+
+  CBufferScrapParticle p{};
+  p.ViewProjection = xm::Transpose(r.currentView * r.currentProjection);
+  CameraAxesOf(r.currentView, p.CameraRightWS, p.CameraUpWS);
+  std::memcpy(s.sparkParams, &p, sizeof p);
+  UploadDiscard(ctx, s.sparkConstants, s.sparkParams, sizeof s.sparkParams);
+  ctx->SetConstantBuffers(gpu::Stage::Geometry, 0, 1, &s.sparkConstants);
+
+  const size_t count = std::min(s.sparks.size(), static_cast<size_t>(s.sparkCapacity));
+  UploadDiscard(ctx, s.sparkVertexBuffer, s.sparks.data(), count * sizeof(Spark));
+  const uint32_t stride = sizeof(Spark), offset = 0;
+  ctx->IASetVertexBuffers(0, 1, &s.sparkVertexBuffer, &stride, &offset);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &s.sparkView);
+  ctx->Draw(static_cast<uint32_t>(count), 0);
+
+  ctx->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+  ctx->OMSetDepthStencilState(nullptr, 0);
+  ctx->GSSetShader(nullptr);
+}

@@ -1,0 +1,250 @@
+// The Underwater world (7): the stage drawn into an off-screen picture with its own depth, lit
+// objects with caustics, kelp strands, rising bubbles, then composed onto the back buffer with
+// depth of field and an optional sway.
+#include <cmath>
+#include <cstring>
+
+#include "render/device_objects.h"
+#include "render/dxsystem_dx11.h"
+#include "render/effect_constants.h"
+#include "render/settings_record.h"
+#include "render/shader_manager.h"
+#include "render/world_hooks.h"
+#include "render/world_play_hooks.h"
+#include "render/worlds/underwater_motion.h"
+#include "render/worlds/world_items.h"
+#include "render/worlds/world_resources.h"
+
+namespace {
+
+using gpu::SafeRelease;
+
+void CreateSceneTargets(dxsystem_dx11& r, UnderwaterBlock& u) {
+  gpu::Device* device = r.m_pDevice;
+  const uint32_t w = static_cast<uint32_t>(r.screenWidth), h = static_cast<uint32_t>(r.screenHeight);
+  worldres::MakeColourTarget(device, w, h, r.backBufferFormat, &u.underwaterSceneTexture, &u.underwaterSceneTarget,
+                             &u.underwaterSceneView);
+  gpu::Texture2DDesc d;
+  d.width = w;
+  d.height = h;
+  d.format = gpu::Format::R24G8_TYPELESS;
+  d.bindFlags = gpu::BIND_DEPTH_STENCIL | gpu::BIND_SHADER_RESOURCE;
+  if (device == nullptr || gpu::Failed(device->CreateTexture2D(&d, nullptr, &u.underwaterDepthTexture))) return;
+  gpu::DepthStencilViewDesc dsv;
+  dsv.format = gpu::Format::D24_UNORM_S8_UINT;
+  dsv.dimension = gpu::ViewDimension::Texture2D;
+  device->CreateDepthStencilView(u.underwaterDepthTexture, &dsv, &u.underwaterDepthTarget);
+  gpu::ShaderResourceViewDesc srv;
+  srv.format = gpu::Format::R24_UNORM_X8_TYPELESS;
+  srv.dimension = gpu::ViewDimension::Texture2D;
+  srv.mipLevels = 1;
+  device->CreateShaderResourceView(u.underwaterDepthTexture, &srv, &u.underwaterDepthView);
+}
+
+// The object constants of one item (every matrix transposed).
+void FillObjectBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForUnderwaterRendering& b) {
+  const float t = r.underwater.underwaterTime;
+  b.World = xm::Transpose(item.world);
+  b.WorldInverseTranspose = xm::Inverse(item.world);  // the transpose of the inverse, transposed
+  b.WorldViewProjection = xm::Transpose(item.worldViewProjection);
+  b.LightViewProjection = xm::Transpose(item.shadowTexture);
+  b.LightDir = item.lightVector;
+  b.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
+  for (int i = 0; i < 12; ++i) b.pcfOffsets[i] = r.pcfOffsets[i];
+  b.Time = std::fmod(t, 3600.0f);
+  b.CausticsFrame1 = static_cast<uint32_t>(20.0f * t) % 240u;
+  b.CausticsBlendFactor = 0;
+  b.CausticsFrame2 = (b.CausticsFrame1 + 1) % 240u;
+  b.Alpha = item.alpha;
+}
+
+void BindObjectResources(gpu::DeviceContext* ctx, const dxsystem_dx11& r, const DrawItem& item) {
+  const UnderwaterBlock& u = r.underwater;
+  gpu::ShaderResourceView* reflection = item.category == DRAW_CATEGORY_REFLECTION ? nullptr : r.brick.reflectionView;
+  ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &u.underwaterDetailNormalView);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 2, 1, &r.shadowMapSRV);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 3, 1, &reflection);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 5, 1, &r.crystal.causticsTextureView);
+}
+
+// Objects and characters of the main list; false when the object effects are missing.
+bool DrawListItems(dxsystem_dx11& r) {
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  CBufferForUnderwaterRendering block{};
+  return worldres::DrawListWithEffects(
+      r, EFFECT_UNDERWATER_OBJECT, EFFECT_UNDERWATER_CHARACTER,
+      [&](EffectSlot&, const DrawItem& item) { BindObjectResources(ctx, r, item); },
+      [&](EffectSlot& slot, const DrawItem& item) {
+        FillObjectBlock(r, item, block);
+        worldres::WriteConstants(ctx, slot.constantBuffer, block);
+      });
+}
+
+xm::float4 Eye(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1}; }
+
+void DrawKelp(dxsystem_dx11& r) {
+  UnderwaterBlock& u = r.underwater;
+  if (u.kelpStrands.empty() || u.kelpVertexBuffer == nullptr) return;
+  EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_KELP);
+  if (!worldres::SlotCanDraw(slot)) return;
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  CBufferForUnderwaterRendering block{};
+  block.WorldViewProjection = xm::Transpose(r.currentView * r.currentProjection);
+  block.LightDir = r.lightDirection;
+  block.CameraPos = Eye(r);
+  block.Time = u.underwaterTime;
+  worldres::WriteConstants(ctx, slot->constantBuffer, block);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterKelpView);
+  ctx->SetSamplers(gpu::Stage::Pixel, 2, 1, &u.underwaterLinearClampSampler);
+  const uint32_t stride = sizeof(KelpStrand), offset = 0;
+  ctx->IASetVertexBuffers(0, 1, &u.kelpVertexBuffer, &stride, &offset);
+  ctx->DrawInstanced(4, static_cast<uint32_t>(u.kelpStrands.size()), 0, 0);
+}
+
+void DrawParticles(dxsystem_dx11& r) {
+  UnderwaterBlock& u = r.underwater;
+  EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_PARTICLE);
+  if (!worldres::SlotCanDraw(slot)) return;
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  ctx->OMSetBlendState(u.underwaterBlendState, nullptr, 0xFFFFFFFFu);
+  ctx->OMSetDepthStencilState(u.underwaterDepthState, 0);
+  CBufferForUnderwaterParticles block{};
+  block.ViewProjectionForParticles = xm::Transpose(r.currentView * r.currentProjection);
+  block.CamPosForParticles = Eye(r);
+  block.CurrentTimeForParticles = u.underwaterTime;
+  worldres::WriteConstants(ctx, slot->constantBuffer, block);
+  ctx->SetConstantBuffers(gpu::Stage::Geometry, 1, 1, &slot->constantBuffer);
+  ctx->SetConstantBuffers(gpu::Stage::Pixel, 1, 1, &slot->constantBuffer);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterBubbleView);
+  ctx->SetSamplers(gpu::Stage::Pixel, 2, 1, &u.underwaterLinearClampSampler);
+  if (u.underwaterParticleBuffer != nullptr) {
+    const uint32_t stride = sizeof(UnderwaterParticle), offset = 0;
+    ctx->IASetVertexBuffers(0, 1, &u.underwaterParticleBuffer, &stride, &offset);
+    ctx->Draw(kUnderwaterParticleCount, 0);
+  }
+  ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
+  ctx->OMSetDepthStencilState(nullptr, 0);
+}
+
+}  // namespace
+
+bool underwaterInit(dxsystem_dx11& r) {
+  UnderwaterBlock& u = r.underwater;
+  gpu::Device* device = r.m_pDevice;
+  LoadArchiveDds(device, "underwater_detail_normal.dds", &u.underwaterDetailNormalView);
+  LoadArchiveDds(device, "underwater_bubble.dds", &u.underwaterBubbleView);
+  LoadArchiveDds(device, "underwater_kelp.dds", &u.underwaterKelpView);
+  if (device != nullptr) {
+    gpu::SamplerDesc s;
+    s.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
+    s.addressU = s.addressV = s.addressW = gpu::AddressMode::Clamp;
+    s.maxAnisotropy = 0;
+    s.comparisonFunc = gpu::ComparisonFunc::Never;
+    for (float& c : s.borderColor) c = 0;
+    s.minLOD = 0;
+    s.maxLOD = gpu::kFloatMax;
+    device->CreateSamplerState(&s, &u.underwaterLinearClampSampler);
+  }
+  CreateSceneTargets(r, u);
+  for (UnderwaterParticle& p : u.underwaterParticles) FillUnderwaterParticle(p);
+  u.underwaterParticleBuffer =
+      worldres::MakeDynamicBuffer(device, sizeof u.underwaterParticles, gpu::BIND_VERTEX_BUFFER, u.underwaterParticles);
+  r.worldUnitDraws[7] = 1;
+  return true;
+}
+
+void UnderwaterRelease(dxsystem_dx11& r) {
+  UnderwaterBlock& u = r.underwater;
+  SafeRelease(u.underwaterDetailNormalView);
+  SafeRelease(u.underwaterBubbleView);
+  SafeRelease(u.underwaterKelpView);
+  SafeRelease(u.underwaterSceneTexture);
+  SafeRelease(u.underwaterSceneTarget);
+  SafeRelease(u.underwaterSceneView);
+  SafeRelease(u.underwaterDepthTexture);
+  SafeRelease(u.underwaterDepthTarget);
+  SafeRelease(u.underwaterDepthView);
+  SafeRelease(u.underwaterParticleBuffer);
+  SafeRelease(u.kelpVertexBuffer);
+  SafeRelease(u.underwaterBlendState);
+  SafeRelease(u.underwaterDepthState);
+  SafeRelease(u.underwaterLinearClampSampler);
+  u.kelpStrands.clear();
+}
+
+void UnderwaterPlaceKelp(dxsystem_dx11& r, const StageImage&) {
+  UnderwaterBlock& u = r.underwater;
+  SafeRelease(u.kelpVertexBuffer);
+  PlaceKelpStrands(r.characterPositions, u.kelpStrands);
+  if (!u.kelpStrands.empty())
+    u.kelpVertexBuffer = devobj::MakeBuffer(r.m_pDevice, u.kelpStrands.data(),
+                                            static_cast<uint32_t>(u.kelpStrands.size() * sizeof(KelpStrand)),
+                                            gpu::BIND_VERTEX_BUFFER);
+}
+
+void UnderwaterUpdateParticles(dxsystem_dx11& r, float step) {
+  UnderwaterBlock& u = r.underwater;
+  u.underwaterTime += step;
+  if (StepUnderwaterParticles(u.underwaterParticles, kUnderwaterParticleCount, step))
+    UploadDiscard(r.m_pImmediateContext, u.underwaterParticleBuffer, u.underwaterParticles,
+                          sizeof u.underwaterParticles);
+}
+
+bool UnderwaterBeginScene(dxsystem_dx11& r) {
+  UnderwaterBlock& u = r.underwater;
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  if (ctx == nullptr || u.underwaterSceneTarget == nullptr || u.underwaterDepthTarget == nullptr) return false;
+  ctx->OMSetRenderTargets(1, &u.underwaterSceneTarget, u.underwaterDepthTarget);
+  const float water[4] = {0.05f, 0.15f, 0.25f, 1.0f};
+  ctx->ClearRenderTargetView(u.underwaterSceneTarget, water);
+  ctx->ClearDepthStencilView(u.underwaterDepthTarget, gpu::CLEAR_DEPTH, 1.0f, 0);
+  return true;
+}
+
+void UnderwaterDrawObjects(dxsystem_dx11& r) {
+  if (r.m_pImmediateContext == nullptr || !DrawListItems(r)) return;
+  DrawKelp(r);
+  DrawParticles(r);
+}
+
+void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  gpu::Device* device = r.m_pDevice;
+  if (ctx == nullptr || device == nullptr) return;
+  UnderwaterBlock& u = r.underwater;
+  ctx->OMSetRenderTargets(1, &r.backBufferRTV, nullptr);
+  EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_POSTEFFECT);
+  if (!worldres::SlotCanDraw(slot)) return;
+  CBufferForUnderwaterPostEffect post{};
+  post.Projection = xm::Transpose(r.currentProjection);
+  post.PostEffectTime = std::fmod(u.underwaterTime, 3600.0f);
+  post.DofStart = 100;
+  post.DofEnd = 400;
+  post.yure = RendererRecord().underwaterSway != 0 ? 1u : 0u;
+  worldres::WriteConstants(ctx, slot->constantBuffer, post);
+  ctx->SetConstantBuffers(gpu::Stage::Pixel, 2, 1, &slot->constantBuffer);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterSceneView);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &u.underwaterDepthView);
+  ctx->SetSamplers(gpu::Stage::Pixel, 2, 1, &u.underwaterLinearClampSampler);
+
+  const float hw = static_cast<float>(r.screenWidth) / 2, hh = static_cast<float>(r.screenHeight) / 2;
+  const float vertices[20] = {-hw, hh, 0, 0, 0, hw, hh, 0, 1, 0, -hw, -hh, 0, 0, 1, hw, -hh, 0, 1, 1};
+  const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+  const xm::float4x4 mvp =
+      xm::Transpose(xm::Translation(0, 0, 800) * r.camera.viewMatrix * r.camera.projectionMatrix);
+  gpu::Buffer* vb = devobj::MakeBuffer(device, vertices, sizeof vertices, gpu::BIND_VERTEX_BUFFER);
+  gpu::Buffer* ib = devobj::MakeBuffer(device, indices, sizeof indices, gpu::BIND_INDEX_BUFFER);
+  gpu::Buffer* matrix = worldres::MakeDynamicBuffer(device, sizeof mvp, gpu::BIND_CONSTANT_BUFFER, &mvp);
+  if (vb != nullptr && ib != nullptr && matrix != nullptr) {
+    ctx->SetConstantBuffers(gpu::Stage::Vertex, 0, 1, &matrix);
+    const uint32_t stride = 20, offset = 0;
+    ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    ctx->IASetIndexBuffer(ib, gpu::Format::R32_UINT, 0);
+    ctx->DrawIndexed(6, 0, 0);
+  }
+  SafeRelease(vb);
+  SafeRelease(ib);
+  SafeRelease(matrix);
+  gpu::ShaderResourceView* none[3] = {};
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 3, none);
+}

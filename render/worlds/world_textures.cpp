@@ -1,0 +1,70 @@
+#include "render/worlds/world_textures.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "archive/libarc.h"
+#include "platform/sys/debug_output.h"
+#include "render/dxsystem_dx11.h"
+#include "render/pictures.h"
+
+bool LoadArchiveDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out) {
+  if (out == nullptr) return false;
+  *out = nullptr;
+  if (device == nullptr || name == nullptr) return false;
+  libarc arc;
+  const std::string file = arc.Extract(name);
+  gpu::HRESULT hr = texres::kFail;
+  if (!file.empty()) {
+    std::lock_guard<gpu::RenderLock> lock(g_renderLock);
+    hr = LoadDdsTexture(device, file.c_str(), out);
+  }
+  arc.Release();
+  if (gpu::Failed(hr)) gpu::SafeRelease(*out);
+  return *out != nullptr;
+}
+
+bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out) {
+  if (LoadArchiveDds(device, name, out)) return true;
+  DebugOutput(std::string("Failed to load ") + name + "\n");
+  return false;
+}
+
+gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynamic) {
+  if (device == nullptr) return nullptr;
+  gpu::BufferDesc d;
+  d.byteWidth = bytes;
+  d.usage = dynamic ? gpu::Usage::Dynamic : gpu::Usage::Default;
+  d.bindFlags = gpu::BIND_CONSTANT_BUFFER;
+  d.cpuAccessFlags = dynamic ? static_cast<uint32_t>(gpu::CPU_ACCESS_WRITE) : 0u;
+  gpu::Buffer* b = nullptr;
+  if (gpu::Failed(device->CreateBuffer(&d, nullptr, &b))) return nullptr;
+  return b;
+}
+
+bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format, uint32_t bindFlags,
+                       gpu::RenderTargetView** rtv, gpu::ShaderResourceView** srv, gpu::UnorderedAccessView** uav) {
+  if (device == nullptr) return false;
+  gpu::Texture2DDesc t;
+  t.width = width;
+  t.height = height;
+  t.format = format;
+  t.bindFlags = bindFlags;
+  gpu::Texture2D* texture = nullptr;
+  if (gpu::Failed(device->CreateTexture2D(&t, nullptr, &texture))) return false;
+  bool ok = (rtv == nullptr || !gpu::Failed(device->CreateRenderTargetView(texture, nullptr, rtv))) &&
+            (srv == nullptr || !gpu::Failed(device->CreateShaderResourceView(texture, nullptr, srv))) &&
+            (uav == nullptr || !gpu::Failed(device->CreateUnorderedAccessView(texture, nullptr, uav)));
+  texture->Release();  // the views hold it
+  return ok;
+}
+
+bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes) {
+  if (ctx == nullptr || buffer == nullptr) return false;
+  gpu::MappedSubresource mapped;
+  if (gpu::Failed(ctx->Map(buffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) return false;
+  std::memcpy(mapped.data, data, bytes);
+  ctx->Unmap(buffer, 0);
+  return true;
+}

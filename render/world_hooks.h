@@ -1,9 +1,6 @@
 #pragma once
 // The world units' set-up and release, called by the renderer in its fixed order (renderer
-// initialisation and release of everything). Each world unit defines its own; until a world is
-// built, world_hooks_stub.cpp holds a stand-in that makes only the shared states the passes
-// bind (the see-through pass's blend and rasterizer states) and releases what the renderer put
-// into that world's block.
+// initialisation and release of everything). Each world unit (render/worlds/) defines its own.
 class dxsystem_dx11;
 
 bool BrickInit(dxsystem_dx11& r);

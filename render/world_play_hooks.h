@@ -1,8 +1,7 @@
 #pragma once
 // The world units' entry points that stage play calls (stage start, every tick, every frame),
-// all only while effects are on and the stage's world is the unit's. Until a world unit is
-// built, world_play_hooks_stub.cpp holds stand-ins that do nothing, and an unset worldUnitDraws[world]
-// (world_hooks.h) tells stage play to draw that world with the plain passes.
+// all only while effects are on and the stage's world is the unit's (render/worlds/). A world
+// whose worldUnitDraws flag is unset (world_hooks.h) is drawn with the plain passes.
 #include <cstdint>
 
 #include "platform/xmath/xmath.h"

@@ -10,8 +10,9 @@ layout(location = 2) out vec4 v_reflectionClip;
 
 void main() {
   vec4 p = vec4(a_POSITION, 1.0);
-  v_worldPos = (p * World).xyz;
-  v_clip = p * WorldViewProjection;
+  // Lifted over the relief of the floor tops at its level, so that the puddles lie on them.
+  v_worldPos = (p * World).xyz + vec3(0.0, 0.35, 0.0);
+  v_clip = vec4(v_worldPos, 1.0) * View * Projection;
   v_reflectionClip = vec4(v_worldPos, 1.0) * ReflectionView * Projection;
   gl_Position = v_clip;
 }

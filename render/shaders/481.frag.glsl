@@ -28,7 +28,7 @@ void main() {
   vec3 refracted = texture(g_RefractionMap, screen + wave).rgb;
   vec2 cell = (v_worldPos.xz + 6.0) / 720.0;
   bool inside = all(greaterThanEqual(cell, vec2(0.0))) && all(lessThan(cell, vec2(1.0)));
-  float ground = inside ? texture(g_GroundMask, cell.yx).r : 0.0;
+  float ground = inside ? step(0.5, texture(g_GroundMask, cell).r) : 0.0;
   float mask = textureSize(g_PuddleMask, 0).x > 1 ? texture(g_PuddleMask, v_worldPos.xz / 96.0).r
                                                   : smoothstep(0.45, 0.6, Noise2(v_worldPos.xz * 0.08));
   o_colour = vec4(mix(refracted, reflected, 0.55) * vec3(0.8, 0.85, 0.9), 0.8 * ground * mask);

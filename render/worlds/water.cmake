@@ -8,7 +8,8 @@ target_link_libraries(marv3_world_water_logic PUBLIC marv3_xmath marv3_formats m
 
 target_sources(marv3_render PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/water_shared.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/brick.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/brick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ruins.cpp)
 target_link_libraries(marv3_render PUBLIC marv3_world_water_logic marv3_archive)
 
 marv3_test(world_water_logic_tests
@@ -17,3 +18,6 @@ marv3_test(world_water_logic_tests
 marv3_test(world_water_render_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_render_tests.cpp
   LIBS marv3_render marv3_test_support)
+marv3_test(world_water_gl_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_gl_tests.cpp ${CMAKE_SOURCE_DIR}/render/tests/headless_renderer.cpp
+  LIBS marv3_render marv3_window marv3_test_support)

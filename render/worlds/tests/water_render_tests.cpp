@@ -9,6 +9,8 @@
 #include "formats/stage_file.h"
 #include "platform/sys/debug_output.h"
 #include "render/draw_lists.h"
+#include "render/effect_constants.h"
+#include "render/shader_manager.h"
 #include "render/frame.h"
 #include "render/orbit_camera.h"
 #include "render/tests/recording_renderer.h"
@@ -159,14 +161,59 @@ TEST_F(WaterWorlds, WaterSurfaceCurtainsAndDrops) {
   EXPECT_TRUE(r->brick.waterfalls.empty());
 }
 
+TEST_F(WaterWorlds, RuinsDustRingsAndObjects) {
+  RuinsBlock& b = r->ruins;
+  ASSERT_EQ(b.ruinsParticles.size(), 5000u);
+  EXPECT_EQ(b.ruinsParticles[4999].age, -1.0f);
+  EXPECT_EQ(b.timers.dripTimer, 5.0f);
+  EXPECT_EQ(r->worldUnitDraws[3], 1);
+  RuinsUpdateParticles(*r, 0.0554997809f, false);
+  for (const RuinsParticle& p : b.ruinsParticles) ASSERT_EQ(p.age, 0.0f);
+
+  rec->calls.clear();
+  RuinsDrawParticles(*r);
+  ASSERT_EQ(rec->Of(RecordedCall::Draw).size(), 1u);
+  EXPECT_EQ(rec->Of(RecordedCall::Draw)[0]->draw.count, 5000u);
+  EXPECT_EQ(CallsOn(RecordedCall::Upload, b.ruinsParticleVertexBuffer), 1u);
+
+  // Active rings reach the puddle program in index order.
+  AcquireRipple(b.ripples, 10, 20, 1.0f);
+  AcquireRipple(b.ripples, 30, 40, 1.5f);
+  b.ripples[0].active = 0;
+  rec->calls.clear();
+  RuinsDrawPuddles(*r);
+  ASSERT_EQ(rec->Of(RecordedCall::Draw).size(), 1u);
+  EXPECT_EQ(rec->Of(RecordedCall::Draw)[0]->draw.count, 15000u);
+  CBufferPuddle puddle;
+  std::memcpy(&puddle, g_shaderManager.slot(EFFECT_RUINS_PUDDLE).constantBuffer->contents().data(), sizeof puddle);
+  EXPECT_EQ(puddle.RippleCount, 1);
+  EXPECT_EQ(puddle.RippleData[0].x, 30.0f);
+  EXPECT_EQ(puddle.RippleData[0].w, 1.5f);
+  EXPECT_EQ(r->m_pImmediateContext->state().rasterizerState.get(), r->postProcess.postRasterState);
+
+  // Objects and the character share one pass; the effect follows the kind of item.
+  SubmitModel(object, 0, 300, 12, 300, SUBMIT_DRAW, 0, 0, 0);
+  SubmitModel(0, 0, 300, 12, 300, SUBMIT_DRAW, 0, 0, 0);
+  rec->calls.clear();
+  RuinsDrawObjects(*r);
+  const auto draws = rec->Of(RecordedCall::Draw);
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0]->topology, Topology::PatchList3);
+  EXPECT_EQ(draws[2]->topology, Topology::TriangleList);
+  EXPECT_EQ(r->m_pImmediateContext->state().stage(Stage::Pixel).resources[4].get(), nullptr);
+}
+
 // The set-up needs every world texture but the dust picture: an archive without one of them
-// makes initialisation fail after its line.
+// makes initialisation fail after its line; without the dust picture the dust goes plain.
 TEST(WaterTextures, AMissingTextureFailsTheSetUp) {
   const struct {
     const char* missing;
-    const char* line;
+    const char* line;  // null: the set-up goes on
   } cases[] = {{"rennga_ambient.dds", "Failed to load rennga_ambient.dds\n"},
-               {"waterfall.dds", "Failed to load waterfall.dds\n"}};
+               {"waterfall.dds", "Failed to load waterfall.dds\n"},
+               {"puddle_mask.dds", "Failed to load puddle_mask.dds for Ruins stage.\n"
+                                   "dxsystem_dx11::init: Failed to initialize RuinsInit system\n"},
+               {"ruins_particle.dds", nullptr}};
   const std::string staging = BuiltBinFolder() + "../content/gamedat/";
   std::vector<ArchiveInput> all;
   std::string error;
@@ -187,8 +234,9 @@ TEST(WaterTextures, AMissingTextureFailsTheSetUp) {
     ASSERT_NE(window, nullptr) << error;
     win::SetMainGameWindow(window.get());
     g_pDXSystem = new dxsystem_dx11();
-    EXPECT_FALSE(g_pDXSystem->init()) << c.missing;
-    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(g_pDXSystem->init(), c.line == nullptr) << c.missing;
+    if (c.line != nullptr) EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    else EXPECT_EQ(g_pDXSystem->ruins.ruinsParticleView, nullptr);
     SetDebugOutputSink({});
     ReleaseAndDeleteRenderer();
     win::SetMainGameWindow(nullptr);

@@ -1,0 +1,203 @@
+// Abandoned Houses (world 3): weathered, displaced objects, a puddle sheet with rings where drops
+// fall and the player steps, and drifting dust and falling debris.
+#include <algorithm>
+#include <cstring>
+
+#include "archive/libarc.h"
+#include "platform/sys/debug_output.h"
+#include "render/dxsystem_dx11.h"
+#include "render/effect_constants.h"
+#include "render/shader_manager.h"
+#include "render/world_hooks.h"
+#include "render/world_play_hooks.h"
+#include "render/worlds/water_logic.h"
+#include "render/worlds/water_shared.h"
+
+namespace {
+
+constexpr float kMatrixEpsilon = 0.000001f;
+
+gpu::Buffer* MakeDynamic(gpu::Device* device, uint32_t bytes, uint32_t bindFlags) {
+  gpu::BufferDesc d;
+  d.byteWidth = bytes;
+  d.usage = gpu::Usage::Dynamic;
+  d.bindFlags = bindFlags;
+  d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
+  gpu::Buffer* b = nullptr;
+  return gpu::Failed(device->CreateBuffer(&d, nullptr, &b)) ? nullptr : b;
+}
+
+// Applies the object or the character effect with the detail textures; null when it cannot.
+EffectSlot* BeginRuinsEffect(dxsystem_dx11& r, bool character) {
+  EffectSlot* slot = g_shaderManager.BeginEffect(character ? EFFECT_RUINS_CHARACTER : EFFECT_RUINS_TESSELLATION);
+  if (slot == nullptr || slot->constantBuffer == nullptr) return nullptr;
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  gpu::ShaderResourceView* detail[4] = {r.ruins.ruinsNormalView, r.ruins.ruinsHeightView, r.ruins.ruinsSpecularView,
+                                        r.shadowMapSRV};
+  ctx->SetShaderResources(gpu::Stage::Pixel, 1, 4, detail);
+  if (!character) ctx->SetShaderResources(gpu::Stage::Domain, 2, 1, &r.ruins.ruinsHeightView);
+  return slot;
+}
+
+}  // namespace
+
+bool RuinsInit(dxsystem_dx11& r) {
+  if (r.m_pDevice == nullptr) return false;
+  RuinsBlock& b = r.ruins;
+  struct Load {
+    const char* name;
+    gpu::ShaderResourceView** view;
+  };
+  const Load loads[] = {{"wind_noise.dds", &b.ruinsWindNoiseView},   {"ruins_normal.dds", &b.ruinsNormalView},
+                        {"ruins_height.dds", &b.ruinsHeightView},    {"ruins_specular.dds", &b.ruinsSpecularView},
+                        {"puddle_mask.dds", &b.puddleMaskView},      {"ruins_normal.dds", &b.puddleNormalView}};
+  libarc arc;
+  for (const Load& l : loads) {
+    if (!LoadArchiveTexture(r.m_pDevice, arc, l.name, l.view)) {
+      DebugOutput(std::string("Failed to load ") + l.name + " for Ruins stage.\n");
+      return false;
+    }
+  }
+  LoadArchiveTexture(r.m_pDevice, arc, "ruins_particle.dds", &b.ruinsParticleView);  // optional
+  b.timers.dripTimer = 5.0f;
+  b.ruinsParticles.assign(kRuinsParticleCount, RuinsParticle{});
+  for (RuinsParticle& p : b.ruinsParticles) p.age = -1;  // the first update respawns them all
+  b.ruinsParticleVertexBuffer =
+      MakeDynamic(r.m_pDevice, kRuinsParticleCount * sizeof(RuinsParticle), gpu::BIND_VERTEX_BUFFER);
+  b.ruinsParticleConstants = MakeDynamic(r.m_pDevice, sizeof(CBufferRuinsParticle), gpu::BIND_CONSTANT_BUFFER);
+  if (b.ruinsParticleVertexBuffer == nullptr || b.ruinsParticleConstants == nullptr) return false;
+  r.worldUnitDraws[3] = 1;
+  return true;
+}
+
+void RuinsRelease(dxsystem_dx11& r) {
+  RuinsBlock& b = r.ruins;
+  gpu::SafeRelease(b.ruinsWindNoiseView);
+  gpu::SafeRelease(b.ruinsNormalView);
+  gpu::SafeRelease(b.ruinsHeightView);
+  gpu::SafeRelease(b.ruinsSpecularView);
+  gpu::SafeRelease(b.puddleNormalView);
+  gpu::SafeRelease(b.puddleMaskView);
+  gpu::SafeRelease(b.ruinsParticleVertexBuffer);
+  gpu::SafeRelease(b.ruinsParticleConstants);
+  gpu::SafeRelease(b.ruinsParticleView);
+}
+
+void RuinsCollectPuddleCells(dxsystem_dx11& r, const StageImage& stage) { CollectPuddleCells(stage, r.ruins.puddleCells); }
+
+void RuinsUpdateParticles(dxsystem_dx11& r, float step, bool playerMoving) {
+  UpdateRipples(r.ruins.ripples, r.ruins.timers, r.ruins.puddleCells, r.cameraTarget, step, playerMoving);
+  RespawnRuinsParticles(r.ruins.ruinsParticles, step);
+}
+
+void RuinsRespawnParticles(dxsystem_dx11& r, float step) { RespawnRuinsParticles(r.ruins.ruinsParticles, step); }
+
+void RuinsDrawObjects(dxsystem_dx11& r) {
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  if (ctx == nullptr) return;
+  EffectSlot* slot = nullptr;
+  bool character = false;
+  xm::float4x4 written = xm::float4x4::Identity();
+  gpu::ShaderResourceView* lastView = nullptr;
+  gpu::Buffer *lastVertex = nullptr, *lastIndex = nullptr;
+  for (int32_t i = 0; i < r.mainCount; ++i) {
+    const DrawItem& item = r.mainList[i];
+    if (item.drawFlag == 0 || item.mode == SUBMIT_REGISTER_OCCLUDER) continue;
+    if (slot == nullptr || (item.isCharacter != 0) != character) {
+      character = item.isCharacter != 0;
+      slot = BeginRuinsEffect(r, character);
+      if (slot == nullptr) return;
+      // The effect unbound the textures: the next item binds its own again.
+      lastView = nullptr;
+      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &lastView);
+    }
+    if (xm::MaxElementDifference(written, item.worldViewProjection) > kMatrixEpsilon) {
+      const bool mapped = WriteConstants<CBufferPerFrame_Ruins>(ctx, slot->constantBuffer, [&](CBufferPerFrame_Ruins& c) {
+        c.World = T(item.world);
+        c.WorldInverseTranspose = T(xm::Inverse(item.world));
+        c.WorldViewProjection = T(item.worldViewProjection);
+        c.LightViewProjection = T(item.shadowTexture);
+        c.BiasMatrix = T(item.shadowBias);
+        c.LightDir = item.lightVector;
+        c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+        for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
+        c.MaxTessellationFactor = 3;
+        c.DisplacementScale = 3;
+        c.Alpha = item.alpha;
+      });
+      if (mapped) written = item.worldViewProjection;
+    }
+    if (item.mesh.textureView != lastView) {
+      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &item.mesh.textureView);
+      lastView = item.mesh.textureView;
+    }
+    BindMeshBuffers(ctx, item.mesh.vertexBuffer != lastVertex ? item.mesh.vertexBuffer : nullptr,
+                    item.mesh.indexBuffer != lastIndex ? item.mesh.indexBuffer : nullptr);
+    lastVertex = item.mesh.vertexBuffer;
+    lastIndex = item.mesh.indexBuffer;
+    ctx->DrawIndexed(item.mesh.indexCount, 0, 0);
+  }
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 7, nullptr);
+  ctx->SetShaderResources(gpu::Stage::Domain, 2, 2, nullptr);
+}
+
+void RuinsDrawPuddles(dxsystem_dx11& r) {
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  if (ctx == nullptr) return;
+  ctx->RSSetState(r.postProcess.postRasterState);
+  EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_RUINS_PUDDLE);
+  if (slot == nullptr) return;
+  gpu::DepthStencilState* remembered = nullptr;
+  uint32_t reference = 0;
+  ctx->OMGetDepthStencilState(&remembered, &reference);
+  ctx->OMSetBlendState(r.brick.alphaBlendState, nullptr, 0xFFFFFFFFu);
+  ctx->OMSetDepthStencilState(r.brick.depthReadOnlyState, 0);
+  WriteConstants<CBufferPuddle>(ctx, slot->constantBuffer, [&](CBufferPuddle& c) {
+    const xm::float4x4 world = xm::Translation(0, 6, 0);
+    c.World = T(world);
+    c.View = T(r.currentView);
+    c.Projection = T(r.currentProjection);
+    c.WorldViewProjection = T(world * r.currentView * r.currentProjection);
+    c.ReflectionView = T(r.brick.reflectionViewMatrix);
+    c.LightDir = r.lightDirection;
+    c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+    c.Time = 0;
+    c.WaterLevel = 2.5f;
+    int32_t n = 0;
+    for (const Ripple& p : r.ruins.ripples)
+      if (p.active && n < kRippleCount) c.RippleData[n++] = {p.centreX, p.centreZ, p.age, p.strength};
+    c.RippleCount = n;
+  });
+  BindConstants(ctx, slot->constantBuffer, {gpu::Stage::Vertex, gpu::Stage::Pixel});
+  gpu::ShaderResourceView* views[5] = {r.brick.reflectionView, r.brick.sceneCopyView, r.ruins.puddleNormalView,
+                                       r.ruins.puddleMaskView, r.brick.groundMaskView};
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 5, views);
+  DrawWaterGrid(r);
+  ctx->OMSetDepthStencilState(remembered, reference);
+  RestoreDefaultStates(ctx);
+  gpu::SafeRelease(remembered);
+}
+
+void RuinsDrawParticles(dxsystem_dx11& r) {
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  if (ctx == nullptr || g_shaderManager.BeginEffect(EFFECT_RUINS_PARTICLE) == nullptr) return;
+  RuinsBlock& b = r.ruins;
+  gpu::MappedSubresource mapped;
+  const size_t count = std::min(b.ruinsParticles.size(), static_cast<size_t>(kRuinsParticleCount));
+  if (b.ruinsParticleVertexBuffer != nullptr &&
+      !gpu::Failed(ctx->Map(b.ruinsParticleVertexBuffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) {
+    std::memcpy(mapped.data, b.ruinsParticles.data(), count * sizeof(RuinsParticle));
+    ctx->Unmap(b.ruinsParticleVertexBuffer, 0);
+  }
+  BindMeshBuffers(ctx, b.ruinsParticleVertexBuffer, nullptr, sizeof(RuinsParticle));
+  WriteConstants<CBufferRuinsParticle>(ctx, b.ruinsParticleConstants, [&](CBufferRuinsParticle& c) {
+    c.View = T(r.currentView);
+    c.Projection = T(r.currentProjection);
+    c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+    c.Time = 0;
+  });
+  BindConstants(ctx, b.ruinsParticleConstants, {gpu::Stage::Vertex, gpu::Stage::Geometry});
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &b.ruinsParticleView);
+  ctx->Draw(kRuinsParticleCount, 0);
+  ctx->GSSetShader(nullptr);
+}

@@ -1,0 +1,40 @@
+// The water surface on the real GL device: it reaches the picture, tinting what lies under it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/dxsystem_dx11.h"
+#include "render/frame.h"
+#include "render/screenshot.h"
+#include "render/tests/headless_renderer.h"
+#include "render/world_play_hooks.h"
+
+namespace {
+
+constexpr int kW = 96, kH = 54;
+
+TEST(WaterGl, TheSurfaceTintsTheSceneBelowIt) {
+  win::GameWindow* window = nullptr;
+  std::string log;
+  ASSERT_TRUE(StartHeadlessRenderer(kW, kH, window, log)) << log;
+  dxsystem_dx11& r = *g_pDXSystem;
+  r.orbitEye = {360, 200, -100};
+  r.currentView = xm::LookAtLH(r.orbitEye, {360, 6, 300}, {0, 1, 0});
+  r.currentProjection = xm::PerspectiveFovLH(0.8f, static_cast<float>(kW) / kH, 10, 1000);
+  r.brick.reflectionViewMatrix = r.currentView;
+  BeginMainPass();
+  const float white[4] = {1, 1, 1, 1};
+  r.m_pImmediateContext->ClearRenderTargetView(r.backBufferRTV, white);
+  CopySceneForWater(r);
+  BrickDrawWaterSurface(r);
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(CaptureBackBuffer(r, rgba, w, h));
+  const uint8_t* p = &rgba[((kH - 4) * kW + kW / 2) * 4];  // the water just in front of the eye
+  EXPECT_LT(p[0], 200);
+  EXPECT_GT(p[2], p[0]);  // bluer than the white scene under it
+  StopHeadlessRenderer(window);
+}
+
+}  // namespace

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 #include "content/models/picture.h"
+#include "content/textures/dds_writer.h"
 
 namespace {
 
@@ -84,10 +84,6 @@ Painter PainterOf(const std::string& name) {
   return {};
 }
 
-void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); }
-
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-
 }  // namespace
 
 const std::vector<std::string>& WaterTextureNames() {
@@ -101,30 +97,11 @@ const std::vector<std::string>& WaterTextureNames() {
 std::vector<uint8_t> PaintWaterTexture(const std::string& name) {
   const Painter paint = PainterOf(name);
   if (!paint) return {};
-  std::vector<uint8_t> f(128 + static_cast<size_t>(kSide) * kSide * 4, 0);
-  Put32(f, 0, 0x20534444);  // "DDS "
-  Put32(f, 4, 124);
-  Put32(f, 8, 0x100F);  // caps, height, width, pitch, pixel format
-  Put32(f, 12, kSide);
-  Put32(f, 16, kSide);
-  Put32(f, 20, kSide * 4);
-  Put32(f, 28, 1);
-  Put32(f, 76, 32);
-  Put32(f, 80, 0x41);  // RGB with alpha
-  Put32(f, 88, 32);
-  Put32(f, 92, 0xFF);
-  Put32(f, 96, 0xFF00);
-  Put32(f, 100, 0xFF0000);
-  Put32(f, 104, 0xFF000000);
-  Put32(f, 108, 0x1000);  // texture
-  size_t at = 128;
+  RgbaImage image(kSide, kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
       const Rgba c = paint((x + 0.5f) / kSide, (y + 0.5f) / kSide);
-      f[at++] = Byte(c.r);
-      f[at++] = Byte(c.g);
-      f[at++] = Byte(c.b);
-      f[at++] = Byte(c.a);
+      image.Set(x, y, c.r, c.g, c.b, c.a);
     }
-  return f;
+  return EncodeDds({image});
 }

@@ -104,8 +104,9 @@ bool MakeBloomLevels(dxsystem_dx11& r) {
   for (int i = 0; i < 4; ++i) {
     w /= 2;
     h /= 2;
-    ok = worldres::MakeColourTarget(r.m_pDevice, w, h, r.backBufferFormat, &c.bloomTextures[i], &c.bloomTargets[i],
-                                    &c.bloomViews[i]) && ok;
+    ok = MakeTargetTexture(r.m_pDevice, w, h, r.backBufferFormat, kColourTarget, &c.bloomTargets[i], &c.bloomViews[i],
+                           nullptr, &c.bloomTextures[i]) &&
+         ok;
     c.bloomViewports[i] = {0, 0, static_cast<float>(w), static_cast<float>(h), 0, 1};
   }
   return ok;
@@ -155,19 +156,19 @@ bool CrystalInitParticles(dxsystem_dx11& r) {
   CreateVertexShaderFromResource(662, device, &c.particleVertexShader, nullptr, nullptr);
   CreateGeometryShaderFromResource(663, device, &c.particleGeometryShader);
   CreatePixelShaderFromResource(664, device, &c.particlePixelShader);
-  c.particleSimConstants = worldres::MakeDynamicBuffer(device, sizeof(CSConstants), gpu::BIND_CONSTANT_BUFFER);
-  c.particleDrawConstants = worldres::MakeDynamicBuffer(device, sizeof(DrawConstants), gpu::BIND_CONSTANT_BUFFER);
-  c.particlePixelConstants =
-      worldres::MakeDynamicBuffer(device, sizeof(ParticlePixelConstants), gpu::BIND_CONSTANT_BUFFER);
+  c.particleSimConstants = MakeConstantBuffer(device, sizeof(CSConstants), true);
+  c.particleDrawConstants = MakeConstantBuffer(device, sizeof(DrawConstants), true);
+  c.particlePixelConstants = MakeConstantBuffer(device, sizeof(ParticlePixelConstants), true);
   LoadArchiveDds(device, "crystal_particle.dds", &c.crystalParticleTextureView);
   LoadArchiveDds(device, "caustics.dds", &c.causticsTextureView);
-  bool ok = worldres::MakeColourTarget(device, static_cast<uint32_t>(r.screenWidth / 2),
-                                       static_cast<uint32_t>(r.screenHeight / 2), r.backBufferFormat,
-                                       &c.shaftMaskTexture, &c.shaftMaskTarget, &c.shaftMaskView);
-  c.lightShaftConstants = worldres::MakeDynamicBuffer(device, sizeof(CBufferLightShafts), gpu::BIND_CONSTANT_BUFFER);
+  bool ok = MakeTargetTexture(device, static_cast<uint32_t>(r.screenWidth / 2), static_cast<uint32_t>(r.screenHeight / 2),
+                              r.backBufferFormat, kColourTarget, &c.shaftMaskTarget, &c.shaftMaskView, nullptr,
+                              &c.shaftMaskTexture);
+  c.lightShaftConstants = MakeConstantBuffer(device, sizeof(CBufferLightShafts), true);
   ok = MakeBloomLevels(r) && ok;
-  ok = worldres::MakeColourTarget(device, static_cast<uint32_t>(r.screenWidth), static_cast<uint32_t>(r.screenHeight),
-                                  r.backBufferFormat, &c.causticsTexture, &c.causticsTarget, &c.causticsView) &&
+  ok = MakeTargetTexture(device, static_cast<uint32_t>(r.screenWidth), static_cast<uint32_t>(r.screenHeight),
+                         r.backBufferFormat, kColourTarget, &c.causticsTarget, &c.causticsView, nullptr,
+                         &c.causticsTexture) &&
        ok;
   r.worldUnitDraws[6] = 1;
   return ok;

@@ -22,8 +22,8 @@ using gpu::SafeRelease;
 void CreateSceneTargets(dxsystem_dx11& r, UnderwaterBlock& u) {
   gpu::Device* device = r.m_pDevice;
   const uint32_t w = static_cast<uint32_t>(r.screenWidth), h = static_cast<uint32_t>(r.screenHeight);
-  worldres::MakeColourTarget(device, w, h, r.backBufferFormat, &u.underwaterSceneTexture, &u.underwaterSceneTarget,
-                             &u.underwaterSceneView);
+  MakeTargetTexture(device, w, h, r.backBufferFormat, kColourTarget, &u.underwaterSceneTarget, &u.underwaterSceneView,
+                    nullptr, &u.underwaterSceneTexture);
   gpu::Texture2DDesc d;
   d.width = w;
   d.height = h;

@@ -15,23 +15,4 @@ gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bin
   return b;
 }
 
-bool MakeColourTarget(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format,
-                      gpu::Texture2D** texture, gpu::RenderTargetView** target, gpu::ShaderResourceView** view) {
-  if (device == nullptr || width == 0 || height == 0) return false;
-  gpu::Texture2DDesc d;
-  d.width = width;
-  d.height = height;
-  d.format = format;
-  d.bindFlags = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
-  if (gpu::Failed(device->CreateTexture2D(&d, nullptr, texture))) return false;
-  if (gpu::Failed(device->CreateRenderTargetView(*texture, nullptr, target)) ||
-      gpu::Failed(device->CreateShaderResourceView(*texture, nullptr, view))) {
-    gpu::SafeRelease(*target);
-    gpu::SafeRelease(*view);
-    gpu::SafeRelease(*texture);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace worldres

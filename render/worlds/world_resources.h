@@ -1,6 +1,6 @@
 #pragma once
 // Device helpers of the Underwater and Crystal Palace units beside those of world_textures.h:
-// dynamic buffers with data and screen-sized targets that keep their texture.
+// dynamic buffers with data, constant blocks written whole, and the colour target's bindings.
 #include <cstdint>
 
 #include "platform/gpu/gpu.h"
@@ -14,14 +14,12 @@ gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bin
 template <class T>
 bool WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const T& block);
 
-// A one-mip texture bound as render target and shader resource, with both default views; the
-// texture is kept in `texture`. On failure everything made is released and false returned.
-bool MakeColourTarget(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format,
-                      gpu::Texture2D** texture, gpu::RenderTargetView** target, gpu::ShaderResourceView** view);
-
 }  // namespace worldres
 
 #include "render/worlds/world_textures.h"
+
+// Bound as render target and shader resource.
+inline constexpr uint32_t kColourTarget = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
 
 template <class T>
 bool worldres::WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const T& block) {

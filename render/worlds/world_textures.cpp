@@ -46,7 +46,7 @@ gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynami
 bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format, uint32_t bindFlags,
                        gpu::RenderTargetView** rtv, gpu::ShaderResourceView** srv, gpu::UnorderedAccessView** uav,
                        gpu::Texture2D** texture) {
-  if (device == nullptr) return false;
+  if (device == nullptr || width == 0 || height == 0) return false;
   gpu::Texture2DDesc t;
   t.width = width;
   t.height = height;
@@ -54,12 +54,19 @@ bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu
   t.bindFlags = bindFlags;
   gpu::Texture2D* made = nullptr;
   if (gpu::Failed(device->CreateTexture2D(&t, nullptr, &made))) return false;
-  bool ok = (rtv == nullptr || !gpu::Failed(device->CreateRenderTargetView(made, nullptr, rtv))) &&
-            (srv == nullptr || !gpu::Failed(device->CreateShaderResourceView(made, nullptr, srv))) &&
-            (uav == nullptr || !gpu::Failed(device->CreateUnorderedAccessView(made, nullptr, uav)));
+  const bool ok = (rtv == nullptr || !gpu::Failed(device->CreateRenderTargetView(made, nullptr, rtv))) &&
+                  (srv == nullptr || !gpu::Failed(device->CreateShaderResourceView(made, nullptr, srv))) &&
+                  (uav == nullptr || !gpu::Failed(device->CreateUnorderedAccessView(made, nullptr, uav)));
+  if (!ok) {  // nothing half made is left behind
+    if (rtv != nullptr) gpu::SafeRelease(*rtv);
+    if (srv != nullptr) gpu::SafeRelease(*srv);
+    if (uav != nullptr) gpu::SafeRelease(*uav);
+    made->Release();
+    return false;
+  }
   if (texture != nullptr) *texture = made;
   else made->Release();  // the views hold it
-  return ok;
+  return true;
 }
 
 bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes) {

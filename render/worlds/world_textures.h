@@ -16,7 +16,7 @@ gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynami
 
 // A 2-D texture of width x height in `format` with the bindings asked for, and its views (any
 // of them may be null when not wanted). The texture reference goes to `texture` when given, else
-// it is released once the views exist.
+// it is released once the views exist. On failure (also a zero size) nothing made is kept.
 bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format, uint32_t bindFlags,
                        gpu::RenderTargetView** rtv, gpu::ShaderResourceView** srv,
                        gpu::UnorderedAccessView** uav = nullptr, gpu::Texture2D** texture = nullptr);

@@ -74,5 +74,5 @@ int LanguageIndex(const SaveData& r) { return r.language < kLanguageCount ? r.la
 
 int StarCountForIndex(int starAmountIndex) {
   static const int kStars[kStarAmountLevels] = {1000, 500, 100, 2500, 5000, 20000, 40000};
-  return kStars[ClampIndex(starAmountIndex, kStarAmountLevels)];
+  return starAmountIndex >= 0 && starAmountIndex < kStarAmountLevels ? kStars[starAmountIndex] : 1000;
 }

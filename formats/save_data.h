@@ -100,5 +100,6 @@ inline int AnisotropyLevel(const SaveData& r) { return ClampIndex(r.anisotropyIn
 inline int StarAmountLevel(const SaveData& r) { return ClampIndex(r.starAmountIndex, kStarAmountLevels); }
 // A language outside 0..11 reads as English.
 int LanguageIndex(const SaveData& r);
-// 1000, 500, 100, 2500, 5000, 20000, 40000 by the (clamped) star-amount index.
+// Stars of the star-field screens by the star-amount index: 1000, 500, 100, 2500, 5000, 20000,
+// 40000; any other index keeps 1000.
 int StarCountForIndex(int starAmountIndex);

@@ -62,7 +62,7 @@ bool CMainFrame::PreCreateWindow(win::WindowOptions& cs) {
   g_pDXSystem = renderer;
   renderer->screenWidth = record_.screenWidth;
   renderer->screenHeight = record_.screenHeight;
-  starCount = StarCountForAmountIndex(record_.starAmountIndex);
+  starCount = StarCountForIndex(record_.starAmountIndex);
   WindowFrameMetrics m;
   m.edgeWidth = win::GetSystemMetric(win::SystemMetric::EdgeWidth);
   m.edgeHeight = win::GetSystemMetric(win::SystemMetric::EdgeHeight);

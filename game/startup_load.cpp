@@ -11,13 +11,13 @@
 #include "formats/save_data.h"
 #include "game/frame_host.h"
 #include "game/main_frame.h"
+#include "game/model_table_load.h"
 #include "game/scenes/loading.h"
 #include "game/scenes/scenes.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/model_loader.h"
 #include "render/pictures.h"
-#include "render/stage_scene.h"
 #include "sound/sound.h"
 
 namespace {

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "platform/gpu/gpu.h"
+#include "platform/xmath/xmath.h"
+
+class dxsystem_dx11;
 
 // Back buffer and main depth bound, full viewport, cleared to black and depth 1.
 void ClearScene();
@@ -28,6 +31,9 @@ void BeginMainPass();
 // Every stage's program unbound; the compute stage's views, buffers and samplers too.
 void UnbindAllShaderResources();
 
+// The matrix of a quad of back-buffer size in pixels (x right, y up, centred) that covers the
+// back buffer exactly, at the depth of a point `depth` before the camera record's fixed view.
+xm::float4x4 ScreenQuadMatrix(const dxsystem_dx11& r, float depth);
 // The picture of texture slot `slot` on a screen-sized quad far behind the scene (the world's
 // backdrop), into whatever target and depth state are bound.
 void DrawBackdrop(int32_t slot);

@@ -1,5 +1,6 @@
-// The screen-sized quad of the world backdrop and the full-screen composites, placed by the
-// camera record's fixed view and drawn with the built-in quad programs.
+// The screen-sized quad of the world backdrop and the full-screen composites, drawn with the
+// built-in quad programs. The quad lies at a depth seen through the camera record's fixed view
+// and covers the back buffer exactly at every size.
 #include "render/dxsystem_dx11.h"
 #include "render/effect_table.h"
 #include "render/frame.h"
@@ -16,8 +17,7 @@ void DrawScreenQuad(dxsystem_dx11& r, gpu::ShaderResourceView* view) {
   const float hw = static_cast<float>(r.screenWidth) / 2, hh = static_cast<float>(r.screenHeight) / 2;
   const float vertices[20] = {-hw, hh, 0, 0, 0, hw, hh, 0, 1, 0, -hw, -hh, 0, 0, 1, hw, -hh, 0, 1, 1};
   const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
-  const xm::float4x4 wvp =
-      xm::Transpose(xm::Translation(0, 0, 900) * r.camera.viewMatrix * r.camera.projectionMatrix);
+  const xm::float4x4 wvp = xm::Transpose(ScreenQuadMatrix(r, 900));
   const float colour[4] = {1, 1, 1, 1};
   gpu::Buffer* vb = devobj::MakeBuffer(device, vertices, sizeof vertices, gpu::BIND_VERTEX_BUFFER);
   gpu::Buffer* ib = devobj::MakeBuffer(device, indices, sizeof indices, gpu::BIND_INDEX_BUFFER);
@@ -62,6 +62,20 @@ void DrawScreenQuad(dxsystem_dx11& r, gpu::ShaderResourceView* view) {
 }
 
 }  // namespace
+
+xm::float4x4 ScreenQuadMatrix(const dxsystem_dx11& r, float depth) {
+  // The clip depth of the quad's centre at `depth` before the camera; x and y in pixels from
+  // the centre map to the edges of the screen.
+  const xm::float4 centre =
+      xm::Transform(xm::float4{0, 0, 0, 1}, xm::Translation(0, 0, depth) * r.camera.viewMatrix * r.camera.projectionMatrix);
+  const float hw = r.screenWidth > 0 ? r.screenWidth / 2.0f : 1.0f, hh = r.screenHeight > 0 ? r.screenHeight / 2.0f : 1.0f;
+  xm::float4x4 m{};
+  m.m[0][0] = centre.w / hw;
+  m.m[1][1] = centre.w / hh;
+  m.m[3][2] = centre.z;
+  m.m[3][3] = centre.w;
+  return m;
+}
 
 void DrawBackdrop(int32_t slot) {
   dxsystem_dx11* r = g_pDXSystem;

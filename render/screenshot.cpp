@@ -4,25 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/texio/image.h"
 #include "render/dxsystem_dx11.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
-
-namespace {
-float HalfToFloat(uint16_t h) {
-  int sign = (h >> 15) & 1, exponent = (h >> 10) & 31, mantissa = h & 1023;
-  float v;
-  if (exponent == 0)
-    v = std::ldexp(static_cast<float>(mantissa), -24);
-  else if (exponent == 31)
-    v = mantissa == 0 ? INFINITY : NAN;
-  else
-    v = std::ldexp(static_cast<float>(mantissa + 1024), exponent - 25);
-  return sign != 0 ? -v : v;
-}
-}  // namespace
 
 bool CaptureBackBuffer(dxsystem_dx11& r, std::vector<uint8_t>& rgba, int& width, int& height) {
   rgba.clear();

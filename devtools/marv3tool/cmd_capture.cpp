@@ -1,80 +1,263 @@
-// marv3tool capture: a stage file drawn headless from its start camera, as stage play builds and
-// draws its first frame, saved as a PNG.
+// marv3tool capture: frames of stage play drawn headless through the game's own stage attempt
+// and renderer (world units, HUD and minimap included); the last frame saved as a PNG.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "devtools/marv3tool/cli.h"
 #include "devtools/marv3tool/render_session.h"
 #include "formats/save_data.h"
 #include "formats/stage_file.h"
 #include "game/game_state.h"
-#include "game/puzzle/puzzle.h"
+#include "game/play/stage_attempt.h"
+#include "game/puzzle/replay.h"
+#include "game/stage_play_offscreen.h"
 #include "render/dxsystem_dx11.h"
-#include "render/frame.h"
-#include "render/pictures.h"
+#include "render/hidden_renderer.h"
+#include "render/screenshot.h"
 #include "render/settings_record.h"
-#include "render/stage_scene.h"
+#include "render/world_hooks.h"
 
 namespace {
 
-const char kUsage[] = "usage: marv3tool capture STAGE OUT.png [--size WxH]";
+const char kUsage[] =
+    "usage: marv3tool capture STAGE OUT.png [--size WxH] [--frames N] [--effects on|off] [--moves SCRIPT] "
+    "[--language N]";
 
-// The rules' view of the renderer while the attempt is reset.
-class CaptureHost final : public PuzzleHost {
- public:
-  bool HasRenderer() const override { return g_pDXSystem != nullptr; }
-  float& PlayerX() override { return g_pDXSystem->playerX; }
-  float& PlayerZ() override { return g_pDXSystem->playerZ; }
-  void PlaySe(int) override {}
-  void RegisterOccluders(const GameState& g) override { RegisterStageOccluders(g); }
-  bool KeepsHistory() const override { return false; }
+constexpr long long kMaxFrames = 1'000'000;
+// The first frame that the opening cover (alpha 255, 3 less each tick) no longer darkens.
+constexpr long long kFramesPastTheCover = 86;
+
+struct CaptureOptions {
+  int width = 1600, height = 900;
+  long long frames = 0;  // 0: the default below
+  int effects = 1;
+  long long language = 1;
+  std::vector<ScriptStep> moves;
 };
+
+// Stage play on the hidden renderer, silent, leaving the record on disk alone; a stage given as
+// a file is read from that file.
+class CaptureHost final : public RendererPlayHost {
+ public:
+  CaptureHost(StagePlayShell& shell, const GameState& g, SaveData& record, std::string stageFile)
+      : RendererPlayHost(shell, g, record), stageFile_(std::move(stageFile)) {}
+  StageStatus ReadStage(const std::string& name, StageImage& image) override {
+    if (stageFile_.empty()) return RendererPlayHost::ReadStage(name, image);
+    StageImage read = image;
+    const StageStatus status = ReadStageFile(stageFile_, read);
+    if (status == StageStatus::Complete) image = read;
+    return status;
+  }
+  void PlaySe(int) override {}
+  void PlayBgmTrack(int) override {}
+  void FadeOutBgm() override {}
+  bool WriteRecord() override { return true; }
+
+ private:
+  std::string stageFile_;
+};
+
+// The script fed as the player's input between frames: a walk holds the left button with the
+// pointer toward the grid direction (through the camera's yaw) for one frame, `z` takes a move
+// back as the pause menu does, and each tick of `tN` lets one frame pass.
+class InputFeed {
+ public:
+  InputFeed(const std::vector<ScriptStep>& steps, GameState& g, PlayHost& host, win::GameWindow& window)
+      : steps_(steps), g_(g), host_(host), window_(window) {}
+
+  // Frames the script needs: one before its first input, then one per tick.
+  static long long FramesFor(const std::vector<ScriptStep>& steps) {
+    long long ticks = 0;
+    for (const ScriptStep& s : steps)
+      if (s.op == ScriptOp::Ticks) ticks = std::min(ticks + s.count, kMaxFrames);
+    return ticks + 1;
+  }
+
+  // After a frame is presented, before the input of the next one is read.
+  void Between() {
+    if (held_) {
+      window_.InjectKey(kKeyLeftButton, false);
+      g_.walkHeld = 0;
+      held_ = false;
+    }
+    if (ticksLeft_ > 0 && --ticksLeft_ > 0) return;  // the tick just run counts for the step
+    bool walked = false;
+    for (; next_ < steps_.size(); ++next_) {
+      const ScriptStep& s = steps_[next_];
+      if (s.op == ScriptOp::Ticks) {
+        ticksLeft_ = s.count;
+        ++next_;
+        return;
+      }
+      if (s.op == ScriptOp::MoveBack) {
+        MoveBack(g_, host_);
+      } else if (walked || g_.playState != 1 || !MayStartMove(g_)) {
+        ++refused_;
+      } else {
+        Press(s.direction);
+        walked = true;
+      }
+    }
+  }
+
+  int refused() const { return refused_; }
+
+ private:
+  // The pointer where the walk rules read `d` at the current yaw.
+  void Press(WalkDirection d) {
+    double a = 0.0;  // the angle after the yaw: Left 0, Down pi/2, Up -pi/2, Right pi
+    if (d == WalkDirection::Down) a = M_PI / 2;
+    if (d == WalkDirection::Up) a = -M_PI / 2;
+    if (d == WalkDirection::Right) a = M_PI;
+    const double phi = a - host_.CameraYaw();
+    const int w = host_.BackBufferWidth(), h = host_.BackBufferHeight(), r = h / 4;
+    window_.WarpCursor(w / 2 + static_cast<int>(std::lround(r * std::cos(phi))),
+                       h / 2 - static_cast<int>(std::lround(r * std::sin(phi))));
+    window_.InjectKey(kKeyLeftButton, true);
+    g_.walkHeld = 1;  // as the window's button-down handler does in play
+    held_ = true;
+  }
+
+  const std::vector<ScriptStep>& steps_;
+  GameState& g_;
+  PlayHost& host_;
+  win::GameWindow& window_;
+  size_t next_ = 0;
+  long long ticksLeft_ = 0;
+  bool held_ = false;
+  int refused_ = 0;
+};
+
+// STAGE as a number (from the archive beside the tool, as the game reads it) or a stage file.
+bool ParseStage(const std::string& arg, int& number, std::string& file) {
+  long long n = 0;
+  if (ParseInteger(arg, 1, kHomeMadeStage, n)) {
+    if (n > 110 && n != kHomeMadeStage) return false;
+    number = static_cast<int>(n);
+    return true;
+  }
+  file = AbsolutePath(arg);
+  // The HUD shows the number of a file named like the game's stages; any other is home-made.
+  std::smatch m;
+  const std::string base = file.substr(file.find_last_of('/') + 1);
+  number = kHomeMadeStage;
+  if (std::regex_match(base, m, std::regex("stage([0-9]{3})\\.map")) && std::stoi(m[1]) >= 1 &&
+      std::stoi(m[1]) <= 110)
+    number = std::stoi(m[1]);
+  return true;
+}
+
+bool ParseOptions(const Args& args, CaptureOptions& o, std::string& error) {
+  for (size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--size" && hasValue) {
+      if (!ParseSize(args[++i], o.width, o.height)) return error = "bad size " + args[i] + " (WxH, 16 to 8192)", false;
+    } else if (a == "--frames" && hasValue) {
+      if (!ParseInteger(args[++i], 1, kMaxFrames, o.frames))
+        return error = "bad frame count " + args[i] + " (1 to " + std::to_string(kMaxFrames) + ")", false;
+    } else if (a == "--effects" && hasValue) {
+      const std::string& v = args[++i];
+      if (v != "on" && v != "off") return error = "bad effects " + v + " (on or off)", false;
+      o.effects = v == "on" ? 1 : 0;
+    } else if (a == "--moves" && hasValue) {
+      std::string why;
+      if (!ParseScript(args[++i], o.moves, &why)) return error = "moves: script " + why, false;
+    } else if (a == "--language" && hasValue) {
+      if (!ParseInteger(args[++i], 0, 11, o.language)) return error = "bad language " + args[i] + " (0 to 11)", false;
+    } else {
+      return error = kUsage, false;
+    }
+  }
+  if (o.frames == 0) {
+    o.frames = std::max(kFramesPastTheCover, InputFeed::FramesFor(o.moves));
+    if (o.frames > kMaxFrames) return error = "moves: the script runs longer than " + std::to_string(kMaxFrames) + " frames", false;
+  }
+  return true;
+}
+
+// A frame of one colour shows nothing that was drawn.
+bool OneColour(const std::vector<uint8_t>& rgba) {
+  for (size_t i = 4; i + 3 < rgba.size(); i += 4)
+    if (rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2]) return false;
+  return true;
+}
+
+template <typename T>
+std::string Joined(const std::vector<T>& v) {
+  std::string s;
+  for (const T& x : v) {
+    if (!s.empty()) s += ' ';
+    if constexpr (std::is_same_v<T, std::string>) s += x;
+    else s += std::to_string(x);
+  }
+  return s;
+}
 
 }  // namespace
 
 int RunCapture(const Args& args) {
   if (args.size() < 2) return CliError(kUsage);
-  const std::string stagePath = AbsolutePath(args[0]);
+  int stage = 0;
+  std::string stageFile;
+  if (!ParseStage(args[0], stage, stageFile)) return CliError("bad stage " + args[0] + " (1 to 110, 299 or a stage file)");
   const std::string out = AbsolutePath(args[1]);
-  int width = 1600, height = 900;
-  for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--size" && i + 1 < args.size()) {
-      if (!ParseSize(args[++i], width, height)) return CliError("bad size " + args[i] + " (WxH, 16 to 8192)");
-    } else {
-      return CliError(kUsage);
-    }
+  CaptureOptions o;
+  std::string error;
+  if (!ParseOptions(args, o, error)) return CliError(error);
+  if (!stageFile.empty()) {  // a file that stage play would refuse is said before the renderer starts
+    auto probe = std::make_unique<StageImage>();
+    const StageStatus status = ReadStageFile(stageFile, *probe);
+    if (status != StageStatus::Complete) return CliError(StageStatusMessage(status, stageFile));
   }
-  std::unique_ptr<GameState> game(new GameState());
-  const StageStatus status = ReadStageFile(stagePath, game->stage.image);
-  if (status != StageStatus::Complete) return CliError(StageStatusMessage(status, stagePath));
 
   SaveData& record = RendererRecord();
   SetSaveDataDefaults(record);
-  record.screenWidth = width;
-  record.screenHeight = height;
-  RenderSession session;
-  std::string error;
-  if (!session.Start(error)) return CliError(error);
-  dxsystem_dx11& r = *g_pDXSystem;
+  record.effects = o.effects;
+  record.language = static_cast<uint16_t>(o.language);
+  std::unique_ptr<win::GameWindow> window;
+  std::string log;
+  struct Stop {
+    std::unique_ptr<win::GameWindow>& w;
+    ~Stop() { StopHiddenRenderer(w); }
+  } stop{window};
+  if (!StartHiddenRenderer(o.width, o.height, window, log)) return CliError(log);
+  const StagePlayAssets assets = LoadModelsAndPictures(record.language);
+  if (!assets.missingModels.empty()) return CliError("models of the table did not load: " + Joined(assets.missingModels));
+  if (!assets.missingPictures.empty()) return CliError("pictures did not load: " + Joined(assets.missingPictures));
 
-  const int world = game->stage.image.world;
-  const std::string backdrop = TextureSlotPictureName(10 + world, record.language);
-  if (!Loadbmp(backdrop, &r.textureSlots[10 + world]))
-    std::fprintf(stderr, "marv3tool: no backdrop picture %s\n", backdrop.c_str());
-  int missing = 0;
-  LoadModelTable(record.motion, [&](int, bool loaded) { missing += loaded ? 0 : 1; });
-  if (missing > 0) std::fprintf(stderr, "marv3tool: %d models of the table did not load\n", missing);
+  auto g = std::make_unique<GameState>();
+  g->ticks = 1;
+  g->stageNumber = stage;
+  ScriptShell shell(*g);
+  CaptureHost host(shell, *g, record, stageFile);
+  StageAttempt attempt(*g, record, host, 110);
+  if (!attempt.Load()) return CliError("stage " + args[0] + " cannot be played: " + shell.log);
+  const int world = g->stage.image.world;
+  if (record.effects != 0 && !WorldUnitDraws(*g_pDXSystem, world))
+    return CliError("the effects of world " + std::to_string(world) + " did not set up; stage play cannot draw them");
 
-  CaptureHost host;
-  ResetStageAttempt(*game, host);
-  BuildStageScene(*game, record.motion);
-  PuzzleTick(*game, host);  // stage play runs the frame's tick before it draws
-  DrawStageFrame3D(*game, record.motion);
-  BeginScene2();
-  EndScene();
+  InputFeed feed(o.moves, *g, host, *window);
+  shell.between = [&](int) { feed.Between(); };
+  while (shell.frame < o.frames && attempt.Frame()) {
+  }
+  if (shell.frame < o.frames)
+    std::fprintf(stderr, "marv3tool: the attempt ended after %d frames (%s); its last frame is kept\n", shell.frame,
+                 shell.log.empty() ? "cleared or started again" : shell.log.c_str());
+  if (feed.refused() > 0) std::fprintf(stderr, "marv3tool: %d walks could not start\n", feed.refused());
+
+  std::vector<uint8_t> rgba;
   int w = 0, h = 0;
-  if (!session.SavePng(out, w, h)) return CliError("cannot write " + out);
-  std::printf("wrote %s (%dx%d, world %d)\n", out.c_str(), w, h, world);
+  if (!CaptureBackBuffer(*g_pDXSystem, rgba, w, h)) return CliError("cannot read the back buffer");
+  if (OneColour(rgba)) return CliError("the frame is one colour: stage play drew nothing");
+  if (!WritePng(out, w, h, rgba)) return CliError("cannot write " + out);
+  std::printf("wrote %s (%dx%d, stage %d, world %d, %d frames, effects %s)\n", out.c_str(), w, h, stage, world,
+              shell.frame, record.effects != 0 ? "on" : "off");
   return 0;
 }

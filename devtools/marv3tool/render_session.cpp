@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "devtools/marv3tool/cli.h"
-#include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
+#include "render/hidden_renderer.h"
 #include "render/screenshot.h"
 #include "render/settings_record.h"
 
@@ -18,27 +18,11 @@ bool ParseSize(const std::string& s, int& w, int& h) {
   return true;
 }
 
-RenderSession::~RenderSession() {
-  ReleaseAndDeleteRenderer();
-  if (window_ != nullptr) win::SetMainGameWindow(nullptr);
-}
+RenderSession::~RenderSession() { StopHiddenRenderer(window_); }
 
 bool RenderSession::Start(std::string& error) {
   const SaveData& record = RendererRecord();
-  window_ = win::CreateHiddenWindow(record.screenWidth, record.screenHeight, &error);
-  if (window_ == nullptr) {
-    error = "no window: " + error;
-    return false;
-  }
-  win::SetMainGameWindow(window_.get());
-  g_pDXSystem = new dxsystem_dx11();
-  g_pDXSystem->screenWidth = record.screenWidth;
-  g_pDXSystem->screenHeight = record.screenHeight;
-  if (!g_pDXSystem->init()) {
-    error = "the renderer did not start";
-    return false;
-  }
-  return true;
+  return StartHiddenRenderer(record.screenWidth, record.screenHeight, window_, error);
 }
 
 bool RenderSession::SavePng(const std::string& path, int& width, int& height) {

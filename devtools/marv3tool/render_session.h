@@ -20,6 +20,7 @@ class RenderSession {
   bool Start(std::string& error);
   // The back buffer as a PNG file; false when it cannot be read or written.
   bool SavePng(const std::string& path, int& width, int& height);
+  win::GameWindow* window() { return window_.get(); }
 
  private:
   std::unique_ptr<win::GameWindow> window_;

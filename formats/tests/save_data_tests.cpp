@@ -97,7 +97,11 @@ TEST(SaveData, CorrectionsAndClamps) {
   r.language = 40;
   EXPECT_EQ(BgmVolumeLevel(r), 9);
   EXPECT_EQ(SeVolumeLevel(r), 0);
-  EXPECT_EQ(StarCountForIndex(r.starAmountIndex), 40000);
+  EXPECT_EQ(StarCountForIndex(r.starAmountIndex), 1000);
+  const int stars[] = {1000, 500, 100, 2500, 5000, 20000, 40000};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(StarCountForIndex(i), stars[i]);
+  EXPECT_EQ(StarCountForIndex(7), 1000);
+  EXPECT_EQ(StarCountForIndex(-1), 1000);
   EXPECT_EQ(LanguageIndex(r), 1);
   r.language = 11;
   EXPECT_EQ(LanguageIndex(r), 11);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/stage_file.h"
 #include "game/play/stage_passes.h"
 #include "game/puzzle/puzzle.h"
 
@@ -104,6 +105,10 @@ class PlayHost : public PuzzleHost {
   // Sound: PlayBgm with the track's file name, and its fade-out.
   virtual void PlayBgmTrack(int track) = 0;
   virtual void FadeOutBgm() = 0;
+
+  // Reads stage file `name` for play: by default through the archive of the data folder (an
+  // entry, a packed file or a plain file); only a complete stage is put into `image`.
+  virtual StageStatus ReadStage(const std::string& name, StageImage& image);
 
   // The record; false when it could not be written.
   virtual bool WriteRecord() = 0;

@@ -47,6 +47,8 @@ StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
   return status;
 }
 
+StageStatus PlayHost::ReadStage(const std::string& name, StageImage& image) { return ReadStageForPlay(name, image); }
+
 std::string StageLoadMessage(StageStatus status, const std::string& name) {
   return "The stage cannot be played: " + StageStatusMessage(status, name) + "\nThe game returns to the title menu.";
 }
@@ -92,7 +94,7 @@ bool StageAttempt::Load() {
   const int n = g_.stageNumber;
   const bool known = (n >= 1 && n < kRecordEntries);
   const std::string name = known ? StageFileName(n) : "stage" + std::to_string(n) + ".map";
-  const StageStatus status = known ? ReadStageForPlay(name, g_.stage.image) : StageStatus::CannotOpen;
+  const StageStatus status = known ? host_.ReadStage(name, g_.stage.image) : StageStatus::CannotOpen;
   if (status != StageStatus::Complete) {
     host_.Scenes().ShowMessage(StageLoadMessage(status, name));
     g_.stageNumber = -1;

@@ -33,11 +33,6 @@ int DirectionCursorFor(int x, int y, int BW, int BH) {
   return kCursorLeft;
 }
 
-int32_t StarCountForAmountIndex(int32_t index) {
-  static const int32_t kStars[7] = {1000, 500, 100, 2500, 5000, 20000, 40000};
-  return index >= 0 && index < 7 ? kStars[index] : 1000;
-}
-
 void MouseToBackBuffer(int& x, int& y, int backWidth, int backHeight, int clientWidth, int clientHeight) {
   if (clientWidth > 0) x = static_cast<int>(static_cast<int64_t>(x) * backWidth / clientWidth);
   if (clientHeight > 0) y = static_cast<int>(static_cast<int64_t>(y) * backHeight / clientHeight);

@@ -37,9 +37,5 @@ enum DirectionCursorId : int {
 // The cursor for a back-buffer point (x, y) around the centre of a back buffer BW x BH.
 int DirectionCursorFor(int x, int y, int BW, int BH);
 
-// Stars of the star-field screens by the record's star amount: 1000, 500, 100, 2500, 5000,
-// 20000, 40000; any other index keeps 1000.
-int32_t StarCountForAmountIndex(int32_t index);
-
 // A client point to back-buffer pixels (truncated): x x backWidth / clientWidth, likewise y.
 void MouseToBackBuffer(int& x, int& y, int backWidth, int backHeight, int clientWidth, int clientHeight);

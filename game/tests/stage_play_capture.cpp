@@ -10,7 +10,8 @@
 
 #include "archive/exe_dir.h"
 #include "game/play/stage_attempt.h"
-#include "game/tests/stage_play_gl.h"
+#include "game/stage_play_offscreen.h"
+#include "render/hidden_renderer.h"
 #include "platform/window/window.h"
 #include "render/settings_record.h"
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   record.language = static_cast<uint16_t>(language);
   std::unique_ptr<win::GameWindow> window;
   std::string log;
-  if (!StartStagePlayRenderer(kW, kH, window, log)) {
+  if (!StartHiddenRenderer(kW, kH, window, log)) {
     std::fprintf(stderr, "%s\n", log.c_str());
     return 1;
   }
@@ -76,6 +77,6 @@ int main(int argc, char** argv) {
   while (loaded && attempt.Frame() && ++frames < (stage == 1 ? 2000 : 160)) {
   }
   std::printf("frames %d stage %d steps %d %s\n", shell.frame, g->stageNumber, g->stepCount, shell.log.c_str());
-  StopStagePlayRenderer(window);
+  StopHiddenRenderer(window);
   return loaded ? 0 : 1;
 }

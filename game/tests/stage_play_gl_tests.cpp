@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "game/play/stage_attempt.h"
-#include "game/tests/stage_play_gl.h"
+#include "game/stage_play_offscreen.h"
+#include "render/hidden_renderer.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/screenshot.h"
@@ -57,8 +58,8 @@ TEST(StagePlayGl, PlayedToItsClear) {
   record.language = 1;
   std::unique_ptr<win::GameWindow> window;
   std::string log;
-  ASSERT_TRUE(StartStagePlayRenderer(kW, kH, window, log)) << log;
-  LoadModelsAndPictures(1);
+  ASSERT_TRUE(StartHiddenRenderer(kW, kH, window, log)) << log;
+  ASSERT_TRUE(LoadModelsAndPictures(1).complete());
 
   std::unique_ptr<GameState> g(new GameState);
   g->ticks = 1;
@@ -112,7 +113,7 @@ TEST(StagePlayGl, PlayedToItsClear) {
   EXPECT_EQ(j["progress"], 1);
   EXPECT_EQ(j["bestSteps"][0], 3);
 
-  StopStagePlayRenderer(window);
+  StopHiddenRenderer(window);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 
 #include "archive/exe_dir.h"
 #include "game/marrowvale3_app.h"
-#include "game/pending_frame.h"
 #include "sound/bgm_stream.h"
 #include "tests/support/temp_folder.h"
 
@@ -392,19 +391,6 @@ TEST_F(Startup, PlayHoldsTheLockAndPlaysUntilTheStageNumberIsMinusOne) {
     }
     EXPECT_EQ(LockStateSeenByOthers(), 10) << "the lock ends with the program";
   }
-}
-
-TEST_F(Startup, PlaceholderFrameSaysPlayIsNotBuiltAndEnds) {
-  FakeShell shell;
-  shell.languagePicks = {1};
-  shell.choices = {START_PLAY};
-  std::vector<std::string> told;
-  CMarrowvale3App app(shell, [&](SaveData&) {
-    return MakePendingFrame([&](const std::string& text) { told.push_back(text); });
-  });
-  app.InitInstance();
-  EXPECT_EQ(app.exitCode(), 0);
-  EXPECT_EQ(told, std::vector<std::string>{kStagePlayPendingMessage});
 }
 
 TEST_F(Startup, LockHeldByAnotherProcess) {

@@ -1,30 +1,24 @@
 #include "render/tests/headless_renderer.h"
 
+#include <memory>
+
 #include "archive/libarc.h"
-#include "platform/sys/debug_output.h"
-#include "render/dxsystem_dx11.h"
+#include "render/hidden_renderer.h"
 #include "render/settings_record.h"
 #include "tests/support/run_program.h"
 
 bool StartHeadlessRenderer(int width, int height, win::GameWindow*& window, std::string& log) {
   SetSaveDataDefaults(RendererRecord());
   libarc::SetArchiveLocation(BuiltBinFolder() + "data/", kArchiveName);  // the worlds' textures
-  RendererRecord().screenWidth = width;
-  RendererRecord().screenHeight = height;
-  window = win::CreateHiddenWindow(width, height, &log).release();
-  if (window == nullptr) return false;
-  win::SetMainGameWindow(window);
-  SetDebugOutputSink([&log](const std::string& s) { log += s; });
-  g_pDXSystem = new dxsystem_dx11();
-  bool ok = g_pDXSystem->init();
-  SetDebugOutputSink({});
+  std::unique_ptr<win::GameWindow> owned;
+  const bool ok = StartHiddenRenderer(width, height, owned, log);
+  window = owned.release();
   return ok;
 }
 
 void StopHeadlessRenderer(win::GameWindow*& window) {
-  ReleaseAndDeleteRenderer();
-  win::SetMainGameWindow(nullptr);
-  delete window;
+  std::unique_ptr<win::GameWindow> owned(window);
+  StopHiddenRenderer(owned);
   window = nullptr;
   libarc::SetArchiveLocation("", "");
 }

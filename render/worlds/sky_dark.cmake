@@ -7,7 +7,7 @@ marv3_test(world_recording_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/world_r
   LIBS marv3_render marv3_window marv3_test_support)
 # The renderer's set-up loads the world textures from the built archive.
 if(MARV3_TESTS)
-  foreach(t render_tests render_gl_tests stage_scene_tests world_gl_tests world_recording_tests)
+  foreach(t render_tests render_gl_tests world_gl_tests world_recording_tests)
     add_dependencies(${t} gamedata)
   endforeach()
 endif()

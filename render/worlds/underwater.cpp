@@ -7,6 +7,7 @@
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
+#include "render/frame.h"
 #include "render/settings_record.h"
 #include "render/shader_manager.h"
 #include "render/world_hooks.h"
@@ -230,8 +231,7 @@ void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
   const float hw = static_cast<float>(r.screenWidth) / 2, hh = static_cast<float>(r.screenHeight) / 2;
   const float vertices[20] = {-hw, hh, 0, 0, 0, hw, hh, 0, 1, 0, -hw, -hh, 0, 0, 1, hw, -hh, 0, 1, 1};
   const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
-  const xm::float4x4 mvp =
-      xm::Transpose(xm::Translation(0, 0, 800) * r.camera.viewMatrix * r.camera.projectionMatrix);
+  const xm::float4x4 mvp = xm::Transpose(ScreenQuadMatrix(r, 800));
   gpu::Buffer* vb = devobj::MakeBuffer(device, vertices, sizeof vertices, gpu::BIND_VERTEX_BUFFER);
   gpu::Buffer* ib = devobj::MakeBuffer(device, indices, sizeof indices, gpu::BIND_INDEX_BUFFER);
   gpu::Buffer* matrix = worldres::MakeDynamicBuffer(device, sizeof mvp, gpu::BIND_CONSTANT_BUFFER, &mvp);

@@ -97,7 +97,7 @@ TEST(WindowGeometry, PlacedCentredAndOnTheScreenAtEverySize) {
   }
 }
 
-TEST(WindowGeometry, DirectionCursorStarCountAndPointerScale) {
+TEST(WindowGeometry, DirectionCursorAndPointerScale) {
   // Around the centre (800, 450) of a 1600 x 900 back buffer.
   EXPECT_EQ(DirectionCursorFor(1000, 450, 1600, 900), kCursorRight);
   EXPECT_EQ(DirectionCursorFor(800, 100, 1600, 900), kCursorUp);
@@ -105,11 +105,6 @@ TEST(WindowGeometry, DirectionCursorStarCountAndPointerScale) {
   EXPECT_EQ(DirectionCursorFor(800, 800, 1600, 900), kCursorDown);
   EXPECT_EQ(DirectionCursorFor(900, 350, 1600, 900), kCursorUp);     // exactly 45 degrees
   EXPECT_EQ(DirectionCursorFor(900, 550, 1600, 900), kCursorRight);  // exactly -45 degrees
-
-  const int32_t stars[] = {1000, 500, 100, 2500, 5000, 20000, 40000};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(StarCountForAmountIndex(i), stars[i]);
-  EXPECT_EQ(StarCountForAmountIndex(7), 1000);
-  EXPECT_EQ(StarCountForAmountIndex(-1), 1000);
 
   int x = 507, y = 367;
   MouseToBackBuffer(x, y, 1600, 900, 1014, 735);

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "game/play/stage_attempt.h"
-#include "game/tests/stage_play_gl.h"
+#include "game/stage_play_offscreen.h"
+#include "render/hidden_renderer.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/screenshot.h"
@@ -29,9 +30,9 @@ int KelpPixels(int effects) {
   record.underwaterSway = 0;
   std::unique_ptr<win::GameWindow> window;
   std::string log;
-  EXPECT_TRUE(StartStagePlayRenderer(kW, kH, window, log)) << log;
+  EXPECT_TRUE(StartHiddenRenderer(kW, kH, window, log)) << log;
   if (g_pDXSystem == nullptr) return -1;
-  LoadModelsAndPictures(1);
+  EXPECT_TRUE(LoadModelsAndPictures(1).complete());
   std::unique_ptr<GameState> g(new GameState);
   g->ticks = 1;
   g->stageNumber = 90;
@@ -46,12 +47,11 @@ int KelpPixels(int effects) {
   EXPECT_TRUE(attempt.Load());
   while (rgba.empty() && attempt.Frame()) {
   }
-  StopStagePlayRenderer(window);
+  StopHiddenRenderer(window);
   if (const char* out = std::getenv("MARV3_FRAMES_DIR"))
     WritePng(std::string(out) + "/underwater_" + std::to_string(effects) + ".png", w, h, rgba);
   int n = 0;
-  // The composed quad is screen-sized at the game's sizes; at this small one it covers the
-  // middle quarter of each side.
+  // Kelp in the middle of the composed frame.
   for (int y = kH / 2 - 20; y < kH / 2 + 20; ++y)
     for (int x = kW / 2 - 36; x < kW / 2 + 36; ++x) {
       const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];

@@ -1,24 +1,23 @@
 #pragma once
-// Stage play on the real renderer without the game window: a renderer on a hidden window, the
-// model table and the stage-play pictures loaded from the archive, and a shell that presents
-// each frame at one tick and lets a script act between frames. For the capture program and the
-// GL tests.
+// Stage play on the real renderer without the game window (the renderer started on a hidden
+// window, render/hidden_renderer.h): the model table and the stage-play pictures loaded from
+// the archive, and a shell that presents each frame at one tick and lets a script act between
+// frames. The capture tool, the GL tests and the preview programs draw stage play through it.
 #include <functional>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/stage_play_host.h"
 
-namespace win {
-class GameWindow;
-}
-
-// The renderer on a hidden window of that size, made the main window with the keyboard focus;
-// false (with what failed in `log`) when it cannot start.
-bool StartStagePlayRenderer(int width, int height, std::unique_ptr<win::GameWindow>& window, std::string& log);
-void StopStagePlayRenderer(std::unique_ptr<win::GameWindow>& window);
-// Every model of the model table and the pictures of texture slots 3, 4 and 10 to 17.
-void LoadModelsAndPictures(int language);
+// What stage play could not load.
+struct StagePlayAssets {
+  std::vector<int> missingModels;            // model table entries
+  std::vector<std::string> missingPictures;  // picture file names
+  bool complete() const { return missingModels.empty() && missingPictures.empty(); }
+};
+// Every model of the model table (walk frames included) and the pictures stage play draws:
+// the clear and fall pictures and the eight worlds' backdrops.
+StagePlayAssets LoadModelsAndPictures(int language);
 // The back buffer as a PNG file.
 bool SaveFrame(const std::string& path);
 

@@ -1,0 +1,36 @@
+#include "game/model_table_load.h"
+
+#include <string>
+
+#include "archive/libarc.h"
+#include "game/puzzle/model_table.h"
+#include "render/model_loader.h"
+
+namespace {
+
+bool IsWalkFrame(int j) { return (j >= 1 && j <= 10) || j == 20 || j == 30; }
+
+}  // namespace
+
+bool LoadModelTableEntry(int j, int motion) {
+  if (IsWalkFrame(j) && motion != 1) {
+    AppendEmptyModel();
+    return true;
+  }
+  const std::string& name = ModelTableName(j);
+  if (name.empty()) return LoadModel("");
+  libarc arc;
+  const std::string file = arc.Extract(name);
+  bool ok = false;
+  if (file.empty()) AppendEmptyModel();  // a name the archive refuses
+  else ok = LoadModel(file);
+  arc.Release();
+  return ok;
+}
+
+void LoadModelTable(int motion, const std::function<void(int, bool)>& afterEach) {
+  for (int j = 0; j < kModelTableSize; ++j) {
+    const bool loaded = LoadModelTableEntry(j, motion);
+    if (afterEach) afterEach(j, loaded);
+  }
+}

@@ -1,6 +1,6 @@
 # The Underwater and Crystal Palace textures: procedural DDS files (texture arrays where needed).
 add_library(marv3_crystal_underwater_textures STATIC ${CMAKE_CURRENT_LIST_DIR}/crystal_underwater_textures.cpp)
-target_link_libraries(marv3_crystal_underwater_textures PUBLIC marv3_modelgen)
+target_link_libraries(marv3_crystal_underwater_textures PUBLIC marv3_modelgen marv3_world_textures)
 
 add_executable(make_crystal_underwater_textures ${CMAKE_CURRENT_LIST_DIR}/make_crystal_underwater_textures.cpp)
 set_target_properties(make_crystal_underwater_textures PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/content/tools)

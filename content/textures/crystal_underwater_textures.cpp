@@ -9,38 +9,23 @@ namespace {
 
 constexpr float kTau = 6.2831853f;
 
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-void Set(TextureArray& t, uint32_t x, uint32_t y, uint32_t slice, float r, float g, float b, float a) {
-  uint8_t* p = t.At(x, y, slice);
-  p[0] = Byte(r);
-  p[1] = Byte(g);
-  p[2] = Byte(b);
-  p[3] = Byte(a);
+void Set(RgbaTexture& t, uint32_t x, uint32_t y, uint32_t slice, float r, float g, float b, float a) {
+  t.images[slice].Set(x, y, r, g, b, a);
 }
 
 // The unit normal (-sx, -sy, 1) of a surface with slopes sx, sy, as colour.
-void SetNormal(TextureArray& t, uint32_t x, uint32_t y, float sx, float sy) {
+void SetNormal(RgbaTexture& t, uint32_t x, uint32_t y, float sx, float sy) {
   const float len = std::sqrt(sx * sx + sy * sy + 1.0f);
   Set(t, x, y, 0, -sx / len * 0.5f + 0.5f, -sy / len * 0.5f + 0.5f, 1.0f / len * 0.5f + 0.5f, 1);
 }
 
-TextureArray Blank(uint32_t w, uint32_t h, uint32_t slices = 1) {
-  TextureArray t;
-  t.width = w;
-  t.height = h;
-  t.slices = slices;
-  t.rgba.assign(static_cast<size_t>(w) * h * slices * 4, 0);
-  return t;
+RgbaTexture Blank(uint32_t w, uint32_t h, uint32_t slices = 1) {
+  return RgbaTexture{DdsLayout::Array, std::vector<RgbaImage>(slices, RgbaImage(w, h))};
 }
 
 // A tangent-space normal map of a tileable height field.
-TextureArray NormalMap(uint32_t side, int cells, int octaves, int seed, float strength) {
-  TextureArray t = Blank(side, side);
+RgbaTexture NormalMap(uint32_t side, int cells, int octaves, int seed, float strength) {
+  RgbaTexture t = Blank(side, side);
   auto h = [&](int x, int y) {
     return TileFbm(static_cast<float>(Picture::Wrap(x, side)) / side, static_cast<float>(Picture::Wrap(y, side)) / side,
                    cells, octaves, seed);
@@ -54,9 +39,9 @@ TextureArray NormalMap(uint32_t side, int cells, int octaves, int seed, float st
 }
 
 // A bubble: a bright rim, a faint body and a small highlight up and to the left.
-TextureArray Bubble() {
+RgbaTexture Bubble() {
   const uint32_t n = 64;
-  TextureArray t = Blank(n, n);
+  RgbaTexture t = Blank(n, n);
   for (uint32_t y = 0; y < n; ++y)
     for (uint32_t x = 0; x < n; ++x) {
       const float u = (x + 0.5f) / n * 2 - 1, v = (y + 0.5f) / n * 2 - 1;
@@ -73,9 +58,9 @@ TextureArray Bubble() {
 }
 
 // One kelp blade from its root (bottom row) to its tip (top row), waving and narrowing.
-TextureArray Kelp() {
+RgbaTexture Kelp() {
   const uint32_t w = 64, h = 256;
-  TextureArray t = Blank(w, h);
+  RgbaTexture t = Blank(w, h);
   for (uint32_t y = 0; y < h; ++y) {
     const float up = 1.0f - (y + 0.5f) / h;  // 0 at the root, 1 at the tip
     const float centre = 0.5f + 0.12f * std::sin(up * kTau * 1.5f);
@@ -95,9 +80,9 @@ TextureArray Kelp() {
 
 // Light focused by a rippling surface: thin bright lines where crossing waves cancel. Tileable
 // in space and periodic over the slices, so the frames loop without a seam.
-TextureArray Caustics() {
+RgbaTexture Caustics() {
   const uint32_t n = 128, frames = 40;  // 240 caustic frames are six laps
-  TextureArray t = Blank(n, n, frames);
+  RgbaTexture t = Blank(n, n, frames);
   struct Wave {
     float kx, ky;
     int speed;
@@ -117,8 +102,8 @@ TextureArray Caustics() {
 }
 
 // Facets: each cell of a jittered grid tilts its own flat normal, like cut crystal.
-TextureArray Facets(uint32_t side, int cells, int seed) {
-  TextureArray t = Blank(side, side);
+RgbaTexture Facets(uint32_t side, int cells, int seed) {
+  RgbaTexture t = Blank(side, side);
   for (uint32_t y = 0; y < side; ++y)
     for (uint32_t x = 0; x < side; ++x) {
       const float fx = (x + 0.5f) / side * cells, fy = (y + 0.5f) / side * cells;
@@ -142,8 +127,8 @@ TextureArray Facets(uint32_t side, int cells, int seed) {
 }
 
 // Grey noise in every channel (different octaves per channel).
-TextureArray Noise(uint32_t side, int cells, int seed, float floor) {
-  TextureArray t = Blank(side, side);
+RgbaTexture Noise(uint32_t side, int cells, int seed, float floor) {
+  RgbaTexture t = Blank(side, side);
   for (uint32_t y = 0; y < side; ++y)
     for (uint32_t x = 0; x < side; ++x) {
       const float u = (x + 0.5f) / side, v = (y + 0.5f) / side;
@@ -155,9 +140,9 @@ TextureArray Noise(uint32_t side, int cells, int seed, float floor) {
 }
 
 // A four-pointed glint with a soft core.
-TextureArray Sparkle() {
+RgbaTexture Sparkle() {
   const uint32_t n = 64;
-  TextureArray t = Blank(n, n);
+  RgbaTexture t = Blank(n, n);
   for (uint32_t y = 0; y < n; ++y)
     for (uint32_t x = 0; x < n; ++x) {
       const float u = std::fabs((x + 0.5f) / n * 2 - 1), v = std::fabs((y + 0.5f) / n * 2 - 1);
@@ -171,26 +156,6 @@ TextureArray Sparkle() {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeDdsArray(const TextureArray& t) {
-  std::vector<uint8_t> out(148 + t.rgba.size(), 0);
-  Put32(out, 0, 0x20534444);                  // "DDS "
-  Put32(out, 4, 124);                         // header size
-  Put32(out, 8, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
-  Put32(out, 12, t.height);
-  Put32(out, 16, t.width);
-  Put32(out, 20, t.width * 4);
-  Put32(out, 28, 1);
-  Put32(out, 76, 32);                         // pixel format size
-  Put32(out, 80, 0x4);                        // four-CC
-  Put32(out, 84, 0x30315844);                 // "DX10"
-  Put32(out, 108, 0x1000);                    // texture
-  Put32(out, 128, 28);                        // R8G8B8A8_UNORM
-  Put32(out, 132, 3);                         // two-dimensional
-  Put32(out, 140, t.slices);
-  std::copy(t.rgba.begin(), t.rgba.end(), out.begin() + 148);
-  return out;
-}
-
 const std::vector<std::string>& CrystalUnderwaterTextureNames() {
   static const std::vector<std::string> names = {"underwater_detail_normal.dds", "underwater_bubble.dds",
                                                   "underwater_kelp.dds", "caustics.dds",
@@ -199,7 +164,7 @@ const std::vector<std::string>& CrystalUnderwaterTextureNames() {
   return names;
 }
 
-TextureArray PaintCrystalUnderwaterTexture(const std::string& name) {
+RgbaTexture PaintCrystalUnderwaterTexture(const std::string& name) {
   if (name == "underwater_detail_normal.dds") return NormalMap(256, 8, 4, 31, 6.0f);
   if (name == "underwater_bubble.dds") return Bubble();
   if (name == "underwater_kelp.dds") return Kelp();

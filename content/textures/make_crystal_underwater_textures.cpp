@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/file_io.h"
 #include "content/textures/crystal_underwater_textures.h"
 
 int main(int argc, char** argv) {
@@ -10,13 +9,12 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_crystal_underwater_textures NAME OUT\n", stderr);
     return 2;
   }
-  const TextureArray t = PaintCrystalUnderwaterTexture(argv[1]);
-  if (t.rgba.empty()) {
+  const RgbaTexture t = PaintCrystalUnderwaterTexture(argv[1]);
+  if (t.images.empty()) {
     std::fprintf(stderr, "make_crystal_underwater_textures: unknown texture %s\n", argv[1]);
     return 1;
   }
-  const std::vector<uint8_t> file = EncodeDdsArray(t);
-  if (!WriteFileAtomic(argv[2], file.data(), file.size(), "world_texture")) {
+  if (!WriteDdsFile(argv[2], t)) {
     std::fprintf(stderr, "make_crystal_underwater_textures: cannot write %s\n", argv[2]);
     return 1;
   }

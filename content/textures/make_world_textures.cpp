@@ -8,12 +8,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_world_textures NAME OUT\n");
     return 2;
   }
-  const std::vector<RgbaImage> faces = PaintWorldTexture(argv[1]);
-  if (faces.empty()) {
+  const RgbaTexture t = PaintWorldTexture(argv[1]);
+  if (t.images.empty()) {
     std::fprintf(stderr, "make_world_textures: no texture named %s\n", argv[1]);
     return 1;
   }
-  if (!WriteDdsFile(argv[2], faces)) {
+  if (!WriteDdsFile(argv[2], t)) {
     std::fprintf(stderr, "make_world_textures: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -108,10 +108,10 @@ void Sky(float dx, float dy, float dz, float& r, float& g, float& b) {
 // Six faces of n x n (+x, -x, +y, -y, +z, -z), each texel painted from its unit direction.
 using CubePainter = std::function<void(RgbaImage&, int face, float dx, float dy, float dz, float u, float v,
                                        uint32_t x, uint32_t y)>;
-std::vector<RgbaImage> PaintCube(uint32_t n, const CubePainter& paint) {
-  std::vector<RgbaImage> faces;
+RgbaTexture PaintCube(uint32_t n, const CubePainter& paint) {
+  RgbaTexture cube{DdsLayout::Cube, {}};
   for (int f = 0; f < 6; ++f) {
-    faces.push_back(Paint(n, [&](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+    cube.images.push_back(Paint(n, [&](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
       const float a = u * 2 - 1, b = v * 2 - 1;  // face coordinates, b down
       float d[3];
       switch (f) {
@@ -126,53 +126,53 @@ std::vector<RgbaImage> PaintCube(uint32_t n, const CubePainter& paint) {
       paint(i, f, d[0] / l, d[1] / l, d[2] / l, u, v, x, y);
     }));
   }
-  return faces;
+  return cube;
 }
 
 struct Entry {
   const char* name;
-  std::function<std::vector<RgbaImage>()> paint;
+  std::function<RgbaTexture()> paint;
 };
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
       {"noise.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            const float n = Fbm(u, v, 5, 8, 11);
            i.Set(x, y, n, Fbm(u, v, 3, 16, 12), Fbm(u, v, 2, 32, 13), 1);
-         })};
+         })}};
        }},
       {"rust_ao.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            // Rust and burn-out in red, cavities in green.
            const float rust = Smooth(0.42f, 0.85f, Fbm(u, v, 5, 4, 21));
            const float ao = 1 - (1 - Fbm(u, v, 3, 8, 22)) * 0.5f;
            i.Set(x, y, rust, ao, 0, 1);
-         })};
+         })}};
        }},
       {"emissiveTexture.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            // Hot cracks: thin ridges of the noise.
            const float ridge = 1 - std::fabs(Fbm(u, v, 4, 4, 41) * 2 - 1);
            const float glow = Smooth(0.96f, 0.995f, ridge);
            i.Set(x, y, glow, glow * 0.4f, glow * 0.08f, 1);
-         })};
+         })}};
        }},
       {"spark.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(64, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(64, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            const float dx = u * 2 - 1, dy = v * 2 - 1, r = std::sqrt(dx * dx + dy * dy);
            const float core = 1 - Smooth(0.0f, 0.35f, r), halo = std::pow(std::max(0.0f, 1 - r), 2.5f);
            const float a = std::clamp(core + halo * 0.6f, 0.0f, 1.0f);
            i.Set(x, y, 1, 0.85f + 0.15f * core, 0.5f + 0.5f * core, a);
-         })};
+         })}};
        }},
       {"ScrapNormal.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            const float e = 1.0f / 256;
            const float hx = ScrapHeight(u + e, v) - ScrapHeight(u - e, v);
            const float hy = ScrapHeight(u, v + e) - ScrapHeight(u, v - e);
@@ -180,26 +180,26 @@ const std::vector<Entry>& Entries() {
            const float l = std::sqrt(nx * nx + ny * ny + nz * nz);
            nx /= l, ny /= l, nz /= l;
            i.Set(x, y, nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, nz * 0.5f + 0.5f, 1);
-         })};
+         })}};
        }},
       {"ScrapSpecular.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            // Bare metal shines, rust does not.
            const float rust = Smooth(0.4f, 0.75f, Fbm(u, v, 4, 4, 21));
            const float s = (0.8f - rust * 0.65f) * (0.85f + 0.15f * Fbm(u, v, 2, 32, 51));
            i.Set(x, y, s, s, s, 1);
-         })};
+         })}};
        }},
       {"SnowParticle.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(64, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(64, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            i.Set(x, y, 1, 1, 1, Flake(u, v));
-         })};
+         })}};
        }},
       {"snowfootprint.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(64, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(64, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            // A boot print, toe to the top: a sole and a heel, deepest in the middle.
            auto blob = [](float px, float py, float cx, float cy, float rx, float ry) {
              const float dx = (px - cx) / rx, dy = (py - cy) / ry;
@@ -207,7 +207,7 @@ const std::vector<Entry>& Entries() {
            };
            const float d = std::max(blob(u, v, 0.5f, 0.36f, 0.26f, 0.3f), blob(u, v, 0.5f, 0.8f, 0.2f, 0.15f));
            i.Set(x, y, d, d, d, 1);
-         })};
+         })}};
        }},
       {"cubemap.dds",
        [] {
@@ -229,39 +229,39 @@ const std::vector<Entry>& Entries() {
        }},
       {"dark_noise.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            const float n = Fbm(u, v, 4, 8, 61);
            i.Set(x, y, n, n, n, 1);
-         })};
+         })}};
        }},
       {"dark_ambient.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(16, [](RgbaImage& i, float, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(16, [](RgbaImage& i, float, float v, uint32_t x, uint32_t y) {
            i.Set(x, y, 0.04f + 0.04f * v, 0.02f + 0.03f * v, 0.08f + 0.06f * v, 1);
-         })};
+         })}};
        }},
       {"distortion.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            i.Set(x, y, Fbm(u, v, 3, 4, 71), Fbm(u, v, 3, 4, 87), 0.5f, 1);
-         })};
+         })}};
        }},
       {"wind_noise.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            // Long streaks along u: coarse noise along the wind, fine across it.
            const float streak = Noise(u * 4, v * 32, 4, 32, 91) * 0.7f + Fbm(u, v, 3, 8, 101) * 0.3f;
            i.Set(x, y, streak, streak, streak, 1);
-         })};
+         })}};
        }},
       {"ring_mask.dds",
        [] {
-         return std::vector<RgbaImage>{Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+         return RgbaTexture{DdsLayout::Plain, {Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
            const float dx = u * 2 - 1, dy = v * 2 - 1, r = std::sqrt(dx * dx + dy * dy);
            const float band = Smooth(0.58f, 0.72f, r) * (1 - Smooth(0.84f, 0.97f, r));
            const float glint = 0.85f + 0.15f * std::cos(std::atan2(dy, dx) * 3);
            i.Set(x, y, band * glint, band * glint, band * glint, band);
-         })};
+         })}};
        }},
   };
   return entries;
@@ -269,7 +269,7 @@ const std::vector<Entry>& Entries() {
 
 }  // namespace
 
-std::vector<RgbaImage> PaintWorldTexture(const std::string& name) {
+RgbaTexture PaintWorldTexture(const std::string& name) {
   for (const Entry& e : Entries())
     if (name == e.name) return e.paint();
   return {};

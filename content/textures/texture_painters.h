@@ -5,8 +5,8 @@
 
 #include "content/textures/dds_writer.h"
 
-// The faces of the texture `name` (one, or six for a cube); empty for an unknown name.
-std::vector<RgbaImage> PaintWorldTexture(const std::string& name);
+// The texture `name` (one image, or six for a cube); no images for an unknown name.
+RgbaTexture PaintWorldTexture(const std::string& name);
 
 // Every name PaintWorldTexture knows.
 const std::vector<std::string>& WorldTextureNames();

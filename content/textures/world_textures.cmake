@@ -1,7 +1,7 @@
 # The world units' textures: procedural DDS files, each painted once.
 add_library(marv3_world_textures STATIC ${CMAKE_CURRENT_LIST_DIR}/dds_writer.cpp ${CMAKE_CURRENT_LIST_DIR}/texture_painters.cpp)
 target_include_directories(marv3_world_textures PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(marv3_world_textures PUBLIC marv3_archive)
+target_link_libraries(marv3_world_textures PUBLIC marv3_archive PRIVATE marv3_texio)
 
 add_executable(make_world_textures ${CMAKE_CURRENT_LIST_DIR}/make_world_textures.cpp)
 target_link_libraries(make_world_textures PRIVATE marv3_world_textures)
@@ -25,5 +25,5 @@ endforeach()
 marv3_archive_files(content_world_textures ${world_texture_outputs})
 
 marv3_test(world_texture_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/world_texture_tests.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/world_texture_tests.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/dds_writer_tests.cpp
   LIBS marv3_world_textures marv3_texio)

@@ -103,5 +103,5 @@ std::vector<uint8_t> PaintWaterTexture(const std::string& name) {
       const Rgba c = paint((x + 0.5f) / kSide, (y + 0.5f) / kSide);
       image.Set(x, y, c.r, c.g, c.b, c.a);
     }
-  return EncodeDds({image});
+  return EncodeDds({DdsLayout::Plain, {image}});
 }

@@ -1,4 +1,5 @@
-#include "content/textures/crystal_underwater_textures.h"
+// The textures of the Underwater and Crystal Palace worlds: arrays of one or more slices.
+#include "content/textures/painter_groups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,22 +157,15 @@ RgbaTexture Sparkle() {
 
 }  // namespace
 
-const std::vector<std::string>& CrystalUnderwaterTextureNames() {
-  static const std::vector<std::string> names = {"underwater_detail_normal.dds", "underwater_bubble.dds",
-                                                  "underwater_kelp.dds", "caustics.dds",
-                                                  "crystal_normal.dds", "crystal_specular.dds",
-                                                  "crystal_noise.dds", "crystal_particle.dds"};
-  return names;
-}
-
-RgbaTexture PaintCrystalUnderwaterTexture(const std::string& name) {
-  if (name == "underwater_detail_normal.dds") return NormalMap(256, 8, 4, 31, 6.0f);
-  if (name == "underwater_bubble.dds") return Bubble();
-  if (name == "underwater_kelp.dds") return Kelp();
-  if (name == "caustics.dds") return Caustics();
-  if (name == "crystal_normal.dds") return Facets(256, 10, 53);
-  if (name == "crystal_specular.dds") return Noise(128, 6, 61, 0.35f);
-  if (name == "crystal_noise.dds") return Noise(128, 4, 67, 0.0f);
-  if (name == "crystal_particle.dds") return Sparkle();
-  return {};
+std::vector<NamedPainter> CrystalUnderwaterPainters() {
+  return {
+      {"underwater_detail_normal.dds", [] { return NormalMap(256, 8, 4, 31, 6.0f); }},
+      {"underwater_bubble.dds", Bubble},
+      {"underwater_kelp.dds", Kelp},
+      {"caustics.dds", Caustics},
+      {"crystal_normal.dds", [] { return Facets(256, 10, 53); }},
+      {"crystal_specular.dds", [] { return Noise(128, 6, 61, 0.35f); }},
+      {"crystal_noise.dds", [] { return Noise(128, 4, 67, 0.0f); }},
+      {"crystal_particle.dds", Sparkle},
+  };
 }

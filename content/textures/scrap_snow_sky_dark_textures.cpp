@@ -1,5 +1,5 @@
 // The textures of the Scrap, Snow, Sky and Dark Zone worlds.
-#include "content/textures/painter_groups.h"
+#include "content/textures/painting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,20 +40,6 @@ float Fbm(float u, float v, int octaves, int basePeriod, int seed) {
     period *= 2;
   }
   return sum / norm;
-}
-
-using Painter = std::function<void(RgbaImage&, float u, float v, uint32_t x, uint32_t y)>;
-
-RgbaImage Paint(uint32_t size, const Painter& paint) {
-  RgbaImage img(size, size);
-  for (uint32_t y = 0; y < size; ++y)
-    for (uint32_t x = 0; x < size; ++x) paint(img, (x + 0.5f) / size, (y + 0.5f) / size, x, y);
-  return img;
-}
-
-float Smooth(float e0, float e1, float x) {
-  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
 }
 
 // Height of the scrap's dented, riveted metal.
@@ -107,12 +93,12 @@ void Sky(float dx, float dy, float dz, float& r, float& g, float& b) {
 }
 
 // Six faces of n x n (+x, -x, +y, -y, +z, -z), each texel painted from its unit direction.
-using CubePainter = std::function<void(RgbaImage&, int face, float dx, float dy, float dz, float u, float v,
-                                       uint32_t x, uint32_t y)>;
+using CubePainter =
+    std::function<Rgba(int face, float dx, float dy, float dz, float u, float v, uint32_t x, uint32_t y)>;
 RgbaTexture PaintCube(uint32_t n, const CubePainter& paint) {
   RgbaTexture cube{DdsLayout::Cube, {}};
   for (int f = 0; f < 6; ++f) {
-    cube.images.push_back(Paint(n, [&](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+    cube.images.push_back(Paint(n, n, [&](float u, float v, uint32_t x, uint32_t y) {
       const float a = u * 2 - 1, b = v * 2 - 1;  // face coordinates, b down
       float d[3];
       switch (f) {
@@ -124,7 +110,7 @@ RgbaTexture PaintCube(uint32_t n, const CubePainter& paint) {
         default: d[0] = -a, d[1] = -b, d[2] = -1; break;
       }
       const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-      paint(i, f, d[0] / l, d[1] / l, d[2] / l, u, v, x, y);
+      return paint(f, d[0] / l, d[1] / l, d[2] / l, u, v, x, y);
     }));
   }
   return cube;
@@ -136,130 +122,124 @@ std::vector<NamedPainter> ScrapSnowSkyDarkPainters() {
   return {
     {"noise.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(256, 256, [](float u, float v) {
          const float n = Fbm(u, v, 5, 8, 11);
-         i.Set(x, y, n, Fbm(u, v, 3, 16, 12), Fbm(u, v, 2, 32, 13), 1);
-       })}};
+         return Rgba{n, Fbm(u, v, 3, 16, 12), Fbm(u, v, 2, 32, 13), 1};
+       }));
      }},
     {"rust_ao.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(256, 256, [](float u, float v) {
          // Rust and burn-out in red, cavities in green.
          const float rust = Smooth(0.42f, 0.85f, Fbm(u, v, 5, 4, 21));
          const float ao = 1 - (1 - Fbm(u, v, 3, 8, 22)) * 0.5f;
-         i.Set(x, y, rust, ao, 0, 1);
-       })}};
+         return Rgba{rust, ao, 0, 1};
+       }));
      }},
     {"emissiveTexture.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(256, 256, [](float u, float v) {
          // Hot cracks: thin ridges of the noise.
          const float ridge = 1 - std::fabs(Fbm(u, v, 4, 4, 41) * 2 - 1);
          const float glow = Smooth(0.96f, 0.995f, ridge);
-         i.Set(x, y, glow, glow * 0.4f, glow * 0.08f, 1);
-       })}};
+         return Rgba{glow, glow * 0.4f, glow * 0.08f, 1};
+       }));
      }},
     {"spark.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(64, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(64, 64, [](float u, float v) {
          const float dx = u * 2 - 1, dy = v * 2 - 1, r = std::sqrt(dx * dx + dy * dy);
          const float core = 1 - Smooth(0.0f, 0.35f, r), halo = std::pow(std::max(0.0f, 1 - r), 2.5f);
          const float a = std::clamp(core + halo * 0.6f, 0.0f, 1.0f);
-         i.Set(x, y, 1, 0.85f + 0.15f * core, 0.5f + 0.5f * core, a);
-       })}};
+         return Rgba{1, 0.85f + 0.15f * core, 0.5f + 0.5f * core, a};
+       }));
      }},
     {"ScrapNormal.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(256, 256, [](float u, float v) {
          const float e = 1.0f / 256;
          const float hx = ScrapHeight(u + e, v) - ScrapHeight(u - e, v);
          const float hy = ScrapHeight(u, v + e) - ScrapHeight(u, v - e);
-         float nx = -hx * 8, ny = -hy * 8, nz = 1;
-         const float l = std::sqrt(nx * nx + ny * ny + nz * nz);
-         nx /= l, ny /= l, nz /= l;
-         i.Set(x, y, nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, nz * 0.5f + 0.5f, 1);
-       })}};
+         return NormalColour(hx * 8, hy * 8);
+       }));
      }},
     {"ScrapSpecular.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(256, 256, [](float u, float v) {
          // Bare metal shines, rust does not.
          const float rust = Smooth(0.4f, 0.75f, Fbm(u, v, 4, 4, 21));
          const float s = (0.8f - rust * 0.65f) * (0.85f + 0.15f * Fbm(u, v, 2, 32, 51));
-         i.Set(x, y, s, s, s, 1);
-       })}};
+         return Rgba{s, s, s, 1};
+       }));
      }},
     {"SnowParticle.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(64, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
-         i.Set(x, y, 1, 1, 1, Flake(u, v));
-       })}};
+       return Plain(Paint(64, 64, [](float u, float v) { return Rgba{1, 1, 1, Flake(u, v)}; }));
      }},
     {"snowfootprint.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(64, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(64, 64, [](float u, float v) {
          // A boot print, toe to the top: a sole and a heel, deepest in the middle.
          auto blob = [](float px, float py, float cx, float cy, float rx, float ry) {
            const float dx = (px - cx) / rx, dy = (py - cy) / ry;
            return 1 - Smooth(0.7f, 1.0f, std::sqrt(dx * dx + dy * dy));
          };
          const float d = std::max(blob(u, v, 0.5f, 0.36f, 0.26f, 0.3f), blob(u, v, 0.5f, 0.8f, 0.2f, 0.15f));
-         i.Set(x, y, d, d, d, 1);
-       })}};
+         return Rgba{d, d, d, 1};
+       }));
      }},
     {"cubemap.dds",
      [] {
-       return PaintCube(64, [](RgbaImage& i, int, float dx, float dy, float dz, float, float, uint32_t x, uint32_t y) {
+       return PaintCube(64, [](int, float dx, float dy, float dz, float, float, uint32_t, uint32_t) {
          float r, g, b;
          Sky(dx, dy, dz, r, g, b);
-         i.Set(x, y, r, g, b, 1);
+         return Rgba{r, g, b, 1};
        });
      }},
     {"dark_cubemap.dds",
      [] {
-       return PaintCube(64, [](RgbaImage& i, int f, float, float dy, float, float u, float v, uint32_t x, uint32_t y) {
+       return PaintCube(64, [](int f, float, float dy, float, float u, float v, uint32_t x, uint32_t y) {
          // A deep violet night, a little lighter towards the horizon, with scattered faint stars.
          const float horizon = 1.0f - std::fabs(dy);
          const float haze = Fbm(u, v, 3, 4, 50 + f) * horizon;
          const float star = Hash(static_cast<int>(x), static_cast<int>(y), 90 + f) < 0.006f ? 0.6f : 0.0f;
-         i.Set(x, y, 0.05f + 0.08f * haze + star, 0.03f + 0.04f * haze + star, 0.10f + 0.14f * haze + star, 1);
+         return Rgba{0.05f + 0.08f * haze + star, 0.03f + 0.04f * haze + star, 0.10f + 0.14f * haze + star, 1};
        });
      }},
     {"dark_noise.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(128, 128, [](float u, float v) {
          const float n = Fbm(u, v, 4, 8, 61);
-         i.Set(x, y, n, n, n, 1);
-       })}};
+         return Rgba{n, n, n, 1};
+       }));
      }},
     {"dark_ambient.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(16, [](RgbaImage& i, float, float v, uint32_t x, uint32_t y) {
-         i.Set(x, y, 0.04f + 0.04f * v, 0.02f + 0.03f * v, 0.08f + 0.06f * v, 1);
-       })}};
+       return Plain(Paint(16, 16, [](float, float v) {
+         return Rgba{0.04f + 0.04f * v, 0.02f + 0.03f * v, 0.08f + 0.06f * v, 1};
+       }));
      }},
     {"distortion.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
-         i.Set(x, y, Fbm(u, v, 3, 4, 71), Fbm(u, v, 3, 4, 87), 0.5f, 1);
-       })}};
+       return Plain(
+           Paint(128, 128, [](float u, float v) { return Rgba{Fbm(u, v, 3, 4, 71), Fbm(u, v, 3, 4, 87), 0.5f, 1}; }));
      }},
     {"wind_noise.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(256, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(256, 256, [](float u, float v) {
          // Long streaks along u: coarse noise along the wind, fine across it.
          const float streak = Noise(u * 4, v * 32, 4, 32, 91) * 0.7f + Fbm(u, v, 3, 8, 101) * 0.3f;
-         i.Set(x, y, streak, streak, streak, 1);
-       })}};
+         return Rgba{streak, streak, streak, 1};
+       }));
      }},
     {"ring_mask.dds",
      [] {
-       return RgbaTexture{DdsLayout::Plain, {Paint(128, [](RgbaImage& i, float u, float v, uint32_t x, uint32_t y) {
+       return Plain(Paint(128, 128, [](float u, float v) {
          const float dx = u * 2 - 1, dy = v * 2 - 1, r = std::sqrt(dx * dx + dy * dy);
          const float band = Smooth(0.58f, 0.72f, r) * (1 - Smooth(0.84f, 0.97f, r));
          const float glint = 0.85f + 0.15f * std::cos(std::atan2(dy, dx) * 3);
-         i.Set(x, y, band * glint, band * glint, band * glint, band);
-       })}};
+         return Rgba{band * glint, band * glint, band * glint, band};
+       }));
      }},
   };
 }

@@ -1,6 +1,19 @@
 #include "content/textures/texture_painters.h"
 
-#include "content/textures/painter_groups.h"
+#include <algorithm>
+#include <cmath>
+
+#include "content/textures/painting.h"
+
+float Smooth(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+Rgba NormalColour(float sx, float sy) {
+  const float len = std::sqrt(sx * sx + sy * sy + 1.0f);
+  return {-sx / len * 0.5f + 0.5f, -sy / len * 0.5f + 0.5f, 1.0f / len * 0.5f + 0.5f, 1};
+}
 
 namespace {
 const std::vector<NamedPainter>& Painters() {

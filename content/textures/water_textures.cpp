@@ -5,21 +5,13 @@
 #include <utility>
 
 #include "content/models/picture.h"
-#include "content/textures/painter_groups.h"
+#include "content/textures/painting.h"
 
 namespace {
 
-constexpr int kSide = 256;
+constexpr uint32_t kSide = 256;
 
-struct Rgba {
-  float r = 0, g = 0, b = 0, a = 1;
-};
 using Painter = std::function<Rgba(float u, float v)>;
-
-float Smooth(float e0, float e1, float x) {
-  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
 
 Rgba Grey(float v, float a = 1) { return {v, v, v, a}; }
 
@@ -49,28 +41,19 @@ Rgba NormalOf(const std::function<float(float, float)>& height, float u, float v
   const float d = 1.0f / kSide;
   const float du = (height(u + d, v) - height(u - d, v)) * strength;
   const float dv = (height(u, v + d) - height(u, v - d)) * strength;
-  const float len = std::sqrt(du * du + dv * dv + 1);
-  return {0.5f - 0.5f * du / len, 0.5f - 0.5f * dv / len, 0.5f + 0.5f / len, 1};
+  return NormalColour(du, dv);
 }
 
 float Wrap01(float t) { return t - std::floor(t); }
-
-RgbaTexture PaintSquare(const Painter& paint) {
-  RgbaImage image(kSide, kSide);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      const Rgba c = paint((x + 0.5f) / kSide, (y + 0.5f) / kSide);
-      image.Set(x, y, c.r, c.g, c.b, c.a);
-    }
-  return {DdsLayout::Plain, {image}};
-}
 
 }  // namespace
 
 std::vector<NamedPainter> WaterPainters() {
   const std::pair<const char*, Painter> painters[] = {
       {"rennga_ambient.dds",
-       [](float u, float v) { return Grey(0.45f + 0.55f * BrickFace(u, v) * (0.85f + 0.15f * TileFbm(u, v, 8, 2, 5))); }},
+       [](float u, float v) {
+         return Grey(0.45f + 0.55f * BrickFace(u, v) * (0.85f + 0.15f * TileFbm(u, v, 8, 2, 5)));
+       }},
       {"rennga_displacement.dds", [](float u, float v) { return Grey(BrickHeight(u, v)); }},
       {"rennga_normal.dds",
        [](float u, float v) {
@@ -99,6 +82,7 @@ std::vector<NamedPainter> WaterPainters() {
        }},
   };
   std::vector<NamedPainter> named;
-  for (const auto& [name, paint] : painters) named.push_back({name, [paint] { return PaintSquare(paint); }});
+  for (const auto& [name, paint] : painters)
+    named.push_back({name, [paint] { return Plain(Paint(kSide, kSide, paint)); }});
   return named;
 }

@@ -4,12 +4,23 @@
 #include <cmath>
 
 #include "archive/file_io.h"
+#include "platform/texio/dds.h"
+#include "platform/texio/dxgi_format.h"
 
 namespace {
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+bool CountFits(DdsLayout layout, size_t count) {
+  switch (layout) {
+    case DdsLayout::Plain: return count == 1;
+    case DdsLayout::Cube: return count == 6;
+    case DdsLayout::Array: return count >= 1;
+  }
+  return false;
+}
 }  // namespace
 
 void RgbaImage::Set(uint32_t x, uint32_t y, float r, float g, float b, float a) {
@@ -20,38 +31,43 @@ void RgbaImage::Set(uint32_t x, uint32_t y, float r, float g, float b, float a) 
   p[3] = Byte(a);
 }
 
-std::vector<uint8_t> EncodeDds(const std::vector<RgbaImage>& faces) {
-  std::vector<uint8_t> out;
-  if (faces.size() != 1 && faces.size() != 6) return out;
-  const uint32_t w = faces[0].width, h = faces[0].height;
-  for (const RgbaImage& f : faces)
-    if (f.width != w || f.height != h || f.pixels.size() != static_cast<size_t>(w) * h * 4) return out;
-  const bool cube = faces.size() == 6;
-  Put32(out, 0x20534444);  // "DDS "
-  Put32(out, 124);
-  Put32(out, 0x100F);  // caps, height, width, pitch, pixel format
-  Put32(out, h);
-  Put32(out, w);
-  Put32(out, w * 4);
-  Put32(out, 0);  // depth
-  Put32(out, 1);  // mips
-  for (int i = 0; i < 11; ++i) Put32(out, 0);
-  Put32(out, 32);    // pixel format size
-  Put32(out, 0x41);  // RGB with alpha
-  Put32(out, 0);
-  Put32(out, 32);
-  Put32(out, 0x000000FF);
-  Put32(out, 0x0000FF00);
-  Put32(out, 0x00FF0000);
-  Put32(out, 0xFF000000);
-  Put32(out, cube ? 0x1008 : 0x1000);  // texture (complex for a cube)
-  Put32(out, cube ? 0xFE00 : 0);        // all six cube faces
-  for (int i = 0; i < 3; ++i) Put32(out, 0);
-  for (const RgbaImage& f : faces) out.insert(out.end(), f.pixels.begin(), f.pixels.end());
+std::vector<uint8_t> EncodeDds(const RgbaTexture& t) {
+  const std::vector<RgbaImage>& images = t.images;
+  if (!CountFits(t.layout, images.size())) return {};
+  const uint32_t w = images[0].width, h = images[0].height;
+  for (const RgbaImage& i : images)
+    if (i.width != w || i.height != h || i.pixels.size() != static_cast<size_t>(w) * h * 4) return {};
+  const bool cube = t.layout == DdsLayout::Cube, dx10 = t.layout == DdsLayout::Array;
+  std::vector<uint8_t> out(dx10 ? kDdsDx10HeaderEnd : kDdsHeaderEnd, 0);
+  Put32(out, 0, kDdsMagic);
+  Put32(out, 4, 124);     // header size
+  Put32(out, 8, 0x100F);  // caps, height, width, pitch, pixel format
+  Put32(out, 12, h);
+  Put32(out, 16, w);
+  Put32(out, 20, w * 4);
+  Put32(out, 28, 1);   // mips
+  Put32(out, 76, 32);  // pixel format size
+  if (dx10) {
+    Put32(out, 80, 0x4);         // four-CC
+    Put32(out, 84, 0x30315844);  // "DX10"
+    Put32(out, 128, DXGI_FORMAT_R8G8B8A8_UNORM);
+    Put32(out, 132, static_cast<uint32_t>(DdsDimension::Texture2D));
+    Put32(out, 140, static_cast<uint32_t>(images.size()));
+  } else {
+    Put32(out, 80, 0x41);  // RGB with alpha
+    Put32(out, 88, 32);
+    Put32(out, 92, 0x000000FF);
+    Put32(out, 96, 0x0000FF00);
+    Put32(out, 100, 0x00FF0000);
+    Put32(out, 104, 0xFF000000);
+  }
+  Put32(out, 108, cube ? 0x1008 : 0x1000);  // texture (complex for a cube)
+  Put32(out, 112, cube ? 0xFE00 : 0);        // all six cube faces
+  for (const RgbaImage& i : images) out.insert(out.end(), i.pixels.begin(), i.pixels.end());
   return out;
 }
 
-bool WriteDdsFile(const std::string& path, const std::vector<RgbaImage>& faces) {
-  const std::vector<uint8_t> bytes = EncodeDds(faces);
+bool WriteDdsFile(const std::string& path, const RgbaTexture& t) {
+  const std::vector<uint8_t> bytes = EncodeDds(t);
   return !bytes.empty() && WriteFileAtomic(path, bytes.data(), bytes.size(), "dds");
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Writing RGBA8 textures as DDS files (legacy header, one mip), plain 2-D or cube.
+// Writing RGBA8 textures as DDS files, one mip: a 2-D image or a cube under the legacy header, or
+// an array of slices under the DX10 extension header.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,9 +14,20 @@ struct RgbaImage {
   void Set(uint32_t x, uint32_t y, float r, float g, float b, float a);
 };
 
-// The DDS file image of `faces`: one face gives a 2-D texture, six (+x, -x, +y, -y, +z, -z) a
-// cube. All faces must share one size; empty on a mismatch.
-std::vector<uint8_t> EncodeDds(const std::vector<RgbaImage>& faces);
+enum class DdsLayout {
+  Plain,  // one image, legacy header
+  Cube,   // six faces (+x, -x, +y, -y, +z, -z), legacy header
+  Array,  // one or more slices, DX10 header (R8G8B8A8_UNORM)
+};
+
+struct RgbaTexture {
+  DdsLayout layout = DdsLayout::Plain;
+  std::vector<RgbaImage> images;  // all of one size, in file order
+};
+
+// The DDS file image of `t`; empty when the number of images does not fit the layout or their
+// sizes differ.
+std::vector<uint8_t> EncodeDds(const RgbaTexture& t);
 
 // Writes the file atomically; false on failure.
-bool WriteDdsFile(const std::string& path, const std::vector<RgbaImage>& faces);
+bool WriteDdsFile(const std::string& path, const RgbaTexture& t);

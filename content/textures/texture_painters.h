@@ -1,12 +1,12 @@
 #pragma once
-// The procedural textures of the world units, by file name.
+// The procedural textures of the worlds, by file name.
 #include <string>
 #include <vector>
 
 #include "content/textures/dds_writer.h"
 
-// The faces of the texture `name` (one, or six for a cube); empty for an unknown name.
-std::vector<RgbaImage> PaintWorldTexture(const std::string& name);
+// The texture `name`; no images for an unknown name.
+RgbaTexture PaintTexture(const std::string& name);
 
-// Every name PaintWorldTexture knows.
-const std::vector<std::string>& WorldTextureNames();
+// Every name PaintTexture knows.
+const std::vector<std::string>& TextureNames();

@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(EveryWorld, CaptureWorld, ::testing::ValuesIn(kWorldSta
                            return "World" + std::to_string(info.param.world);
                          });
 
-// A stage file walked by a script: the player stands where the moves took it (the minimap's
-// player mark moves), and the attempt goes on to its clear when the script solves it.
+// A stage file walked by a script: the player stands where the moves took it, and the attempt
+// goes on to its clear when the script solves it.
 TEST(Capture, FeedsTheMovesAsThePlayersInput) {
   TempExeFolder dir;
   const std::string stage = dir.path() + "stage001.map";
@@ -117,7 +117,9 @@ TEST(Capture, FeedsTheMovesAsThePlayersInput) {
   ProgramResult walked = Tool({"capture", stage, two, "--size", "320x180", "--moves", "R t20 R t20", "--frames", "100"});
   ASSERT_EQ(walked.exitCode, 0) << walked.err;
   EXPECT_EQ(walked.err.find("could not start"), std::string::npos) << walked.err;
-  ProgramResult start = Tool({"capture", stage, dir.path() + "start.png", "--size", "320x180", "--frames", "100"});
+  // The stage's text form draws the same start.
+  ProgramResult start = Tool({"capture", SourceFolder() + "content/stages/stage001.txt", dir.path() + "start.png",
+                              "--size", "320x180", "--frames", "100"});
   ASSERT_EQ(start.exitCode, 0) << start.err;
   EXPECT_GT(ChangedShare(ReadPng(two), ReadPng(dir.path() + "start.png")), 0.01);
 
@@ -138,6 +140,7 @@ TEST(Capture, RefusesWhatItCannotDraw) {
   TempExeFolder dir;
   const std::string png = dir.path() + "out.png";
   WriteBytes(dir.path() + "short.map", std::vector<uint8_t>(100, 0));
+  WriteBytes(dir.path() + "bad.txt", {'w', 'o', 'r', 'l', 'd', ' ', '9', '\n'});
   struct Case {
     std::vector<std::string> args;
     const char* says;
@@ -145,6 +148,7 @@ TEST(Capture, RefusesWhatItCannotDraw) {
   const Case cases[] = {
       {{"capture", dir.path() + "nothing.map", png}, "nothing.map"},
       {{"capture", dir.path() + "short.map", png}, "short.map"},
+      {{"capture", dir.path() + "bad.txt", png}, "bad.txt"},
       {{"capture", "111", png}, "bad stage"},
       {{"capture", "1", png, "--size", "10x10"}, "bad size"},
       {{"capture", "1", png, "--frames", "0"}, "bad frame count"},

@@ -6,6 +6,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "formats/stage_text.h"
 
 int CliError(const std::string& message) {
   std::fprintf(stderr, "marv3tool: %s\n", message.c_str());
@@ -33,4 +37,25 @@ bool ParseInteger(const std::string& s, long long lo, long long hi, long long& o
   if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
   out = v;
   return true;
+}
+
+bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = "cannot open " + path;
+      return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!ParseStageText(text.str(), image, &error)) {
+      error = path + ": " + error;
+      return false;
+    }
+    return true;
+  }
+  const StageStatus status = ReadStageFile(path, image);
+  if (status == StageStatus::Complete) return true;
+  error = StageStatusMessage(status, path);
+  return false;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/stage_file.h"
+
 using Args = std::vector<std::string>;
 
 // Prints "marv3tool: <message>" on stderr and returns 1 (the exit code of a failed command).
@@ -13,6 +15,9 @@ std::string AbsolutePath(const std::string& path);
 
 // Splits "folder/stem" into the folder (with '/') and the last component.
 void SplitPath(const std::string& path, std::string& folder, std::string& name);
+
+// A complete stage file, or its text form when the name ends in ".txt"; false with the reason.
+bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error);
 
 // Parses a whole decimal integer in [lo, hi].
 bool ParseInteger(const std::string& s, long long lo, long long hi, long long& out);

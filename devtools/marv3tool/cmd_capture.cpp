@@ -42,17 +42,15 @@ struct CaptureOptions {
 };
 
 // Stage play on the hidden renderer, silent, leaving the record on disk alone; a stage given as
-// a file is read from that file.
+// a file is played from that file's image.
 class CaptureHost final : public RendererPlayHost {
  public:
-  CaptureHost(StagePlayShell& shell, const GameState& g, SaveData& record, std::string stageFile)
-      : RendererPlayHost(shell, g, record), stageFile_(std::move(stageFile)) {}
+  CaptureHost(StagePlayShell& shell, const GameState& g, SaveData& record, const StageImage* given)
+      : RendererPlayHost(shell, g, record), given_(given) {}
   StageStatus ReadStage(const std::string& name, StageImage& image) override {
-    if (stageFile_.empty()) return RendererPlayHost::ReadStage(name, image);
-    StageImage read = image;
-    const StageStatus status = ReadStageFile(stageFile_, read);
-    if (status == StageStatus::Complete) image = read;
-    return status;
+    if (given_ == nullptr) return RendererPlayHost::ReadStage(name, image);
+    image = *given_;
+    return StageStatus::Complete;
   }
   void PlaySe(int) override {}
   void PlayBgmTrack(int) override {}
@@ -60,7 +58,7 @@ class CaptureHost final : public RendererPlayHost {
   bool WriteRecord() override { return true; }
 
  private:
-  std::string stageFile_;
+  const StageImage* given_;
 };
 
 // The script fed as the player's input between frames: a walk holds the left button with the
@@ -134,7 +132,8 @@ class InputFeed {
   int refused_ = 0;
 };
 
-// STAGE as a number (from the archive beside the tool, as the game reads it) or a stage file.
+// STAGE as a number (from the archive beside the tool, as the game reads it) or a stage file
+// (its text form when the name ends in ".txt").
 bool ParseStage(const std::string& arg, int& number, std::string& file) {
   long long n = 0;
   if (ParseInteger(arg, 1, kHomeMadeStage, n)) {
@@ -147,7 +146,7 @@ bool ParseStage(const std::string& arg, int& number, std::string& file) {
   std::smatch m;
   const std::string base = file.substr(file.find_last_of('/') + 1);
   number = kHomeMadeStage;
-  if (std::regex_match(base, m, std::regex("stage([0-9]{3})\\.map")) && std::stoi(m[1]) >= 1 &&
+  if (std::regex_match(base, m, std::regex("stage([0-9]{3})\\.(map|txt)")) && std::stoi(m[1]) >= 1 &&
       std::stoi(m[1]) <= 110)
     number = std::stoi(m[1]);
   return true;
@@ -211,10 +210,10 @@ int RunCapture(const Args& args) {
   CaptureOptions o;
   std::string error;
   if (!ParseOptions(args, o, error)) return CliError(error);
+  std::unique_ptr<StageImage> given;
   if (!stageFile.empty()) {  // a file that stage play would refuse is said before the renderer starts
-    auto probe = std::make_unique<StageImage>();
-    const StageStatus status = ReadStageFile(stageFile, *probe);
-    if (status != StageStatus::Complete) return CliError(StageStatusMessage(status, stageFile));
+    given = std::make_unique<StageImage>();
+    if (!ReadStageArgument(stageFile, *given, error)) return CliError(error);
   }
 
   SaveData& record = RendererRecord();
@@ -236,7 +235,7 @@ int RunCapture(const Args& args) {
   g->ticks = 1;
   g->stageNumber = stage;
   ScriptShell shell(*g);
-  CaptureHost host(shell, *g, record, stageFile);
+  CaptureHost host(shell, *g, record, given.get());
   StageAttempt attempt(*g, record, host, 110);
   if (!attempt.Load()) return CliError("stage " + args[0] + " cannot be played: " + shell.log);
   const int world = g->stage.image.world;

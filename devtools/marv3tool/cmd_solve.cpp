@@ -31,27 +31,6 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error) {
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      error = "cannot open " + path;
-      return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!ParseStageText(text.str(), image, &error)) {
-      error = path + ": " + error;
-      return false;
-    }
-    return true;
-  }
-  const StageStatus status = ReadStageFile(path, image);
-  if (status == StageStatus::Complete) return true;
-  error = StageStatusMessage(status, path);
-  return false;
-}
-
 bool ParseLimitOptions(const Args& a, size_t from, solver::Limits& limits, std::string& error) {
   for (size_t i = from; i < a.size(); i += 2) {
     long long v = 0;

@@ -6,8 +6,5 @@
 #include "devtools/solver/search.h"
 #include "formats/stage_file.h"
 
-// A stage file, or its text form when the name ends in ".txt".
-bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error);
-
 // "--max-moves N" and "--max-states N" pairs from a[from] on.
 bool ParseLimitOptions(const Args& a, size_t from, solver::Limits& limits, std::string& error);

@@ -1,5 +1,5 @@
-// Developer preview of the generated models: draws each world's models and a small stage of
-// each world from the game's default camera into PNG pictures.
+// Developer preview of the generated models: draws each world's models and the character's walk
+// frames into PNG sheets (stages are drawn by stage play itself: marv3tool capture).
 // usage: marv3_model_preview MODELDIR OUTDIR
 #include <cmath>
 #include <cstdio>
@@ -10,75 +10,12 @@
 #include "content/models/models.h"
 #include "content/models/preview/raster.h"
 #include "content/models/worlds.h"
-#include "formats/stage_text.h"
 
 namespace {
 constexpr float kPi = 3.1415927f;
 constexpr int kSuper = 2;
 
-// Every kind of cell in a few rows; the player stands in row 1, the camera looks along +x.
-const char* kDemoStage = R"(start 1 6
-floor
-|--------------
-|--------------
-|-G--S--I--^<v>
-|--------------
-|-C--u--r--H--F
-|--------------
-|-X--W--R---GG-
-|--------------
-|--------------
-wall
-|
-|
-|
-|
-|
-|
-|
-|
-|#####M#P#####
-|#############
-baggage
-|
-|
-|...B.....^
-|
-|.......<
-|
-|...........BB
-ground
-|##############
-|##############
-|##############
-|##############
-|##############
-|##############
-|##############
-|##############
-|##############
-block1
-|
-|
-|
-|
-|
-|
-|
-|
-|##.....#####
-block2
-|
-|
-|
-|
-|
-|
-|
-|
-|#..........#
-)";
-
+// Sky colours behind each world's models (top and bottom of a tile).
 struct Backdrop {
   Vec3 top, bottom;
 };
@@ -95,7 +32,7 @@ Mat4 Placement(Vec3 p, float angleZ = 0, float angleX = 0, float angleY = 0) {
          Mat4::Translation(p);
 }
 
-// The stage camera: orbit around the player as stage play starts it.
+// An orbit camera around a point, as stage play's camera turns about the player.
 void OrbitCamera(Canvas& c, Vec3 player, float yaw, float pitch, float zoom) {
   const Vec3 eye{std::cos(yaw) * std::cos(pitch) * zoom + player.x, std::sin(pitch) * zoom,
                  std::sin(yaw) * std::cos(pitch) * zoom + player.z};
@@ -123,50 +60,6 @@ class Preview {
     const Picture p = c.Resolve(kSuper);
     const std::vector<uint8_t> png = EncodePng(p);
     if (!WriteFileAtomic(out_ + "/" + name, png.data(), png.size(), "preview")) ok = false;
-  }
-
-  // A stage of the world drawn like the main pass of stage play.
-  void Stage(int world) {
-    StageImage image;
-    std::string error;
-    if (!ParseStageText("world " + std::to_string(world) + "\n" + kDemoStage, image, &error)) {
-      std::fprintf(stderr, "demo stage: %s\n", error.c_str());
-      ok = false;
-      return;
-    }
-    Canvas c(960 * kSuper, 540 * kSuper);
-    c.Clear(kBackdrops[world].top, kBackdrops[world].bottom);
-    const Vec3 player{image.startRow * 12.0f, 12.01f, image.startColumn * 12.0f};
-    OrbitCamera(c, player, 6.245f, -0.82899976f, -150);
-    struct Late {
-      int handle;
-      Vec3 p;
-    };
-    std::vector<Late> translucent;
-    auto put = [&](int r, Vec3 p, bool floor) {
-      if (!DrawsModel(r)) return;
-      if (r < 0 && floor) {
-        translucent.push_back({-r, p});
-        return;
-      }
-      if (const LoadedModel* m = Model(r < 0 ? -r : r)) c.Draw(*m, Placement(p));
-    };
-    for (int row = 0; row < kGridSize; ++row)
-      for (int col = 0; col < kGridSize; ++col) {
-        const float x = row * 12.0f, z = col * 12.0f;
-        put(CellModelIndex(world, image.ground[row][col], 0), {x, -12, z}, false);
-        put(CellModelIndex(world, image.floor[row][col], 1), {x, 0, z}, true);
-        put(CellModelIndex(world, image.wall[row][col], 0), {x, 12, z}, false);
-        put(CellModelIndex(world, image.baggage[row][col], 2), {x, 12, z}, false);
-        put(CellModelIndex(world, image.block1[row][col], 0), {x, 24, z}, false);
-        put(CellModelIndex(world, image.block2[row][col], 0), {x, 36, z}, false);
-        if (image.floor[row][col] == FLOOR_GOAL && image.baggage[row][col] > 0)
-          put(CellModelIndex(world, 16, 0), {x, 19, z}, false);
-      }
-    if (const LoadedModel* m = Model(3)) c.Draw(*m, Placement({player.x, 12, player.z}, 0, 0, 0));
-    for (const Late& l : translucent)
-      if (const LoadedModel* m = Model(l.handle)) c.Draw(*m, Placement(l.p), 0.7f);
-    Save(c, "stage_w" + std::to_string(world + 1) + ".png");
   }
 
   // Every model of a world block, one per tile, with a floor block under the standing ones.
@@ -233,10 +126,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Preview p(argv[1], argv[2]);
-  for (int w = 0; w < kWorlds; ++w) {
-    p.Sheet(w);
-    p.Stage(w);
-  }
+  for (int w = 0; w < kWorlds; ++w) p.Sheet(w);
   p.Walk();
   return p.ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The renderer object: construction, release of everything, destruction.
 #include "render/dxsystem_dx11.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -131,3 +132,11 @@ void RegisterRendererExitHooks() {
     ClearMeshList();
   });
 }
+
+bool IsSoftwareRasteriser(const std::string& rendererName) {
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+    if (rendererName.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+float TessellationFactorFor(const dxsystem_dx11& r, float wanted) { return std::min(wanted, r.tessellationCap); }

@@ -28,6 +28,12 @@ struct ScreenPoint {
 // The language-change text object: none is ever made (the text keeps its start-up face).
 struct TextObject;
 
+inline constexpr float kHardwareTessellationCap = 64.0f;
+// A software rasteriser (llvmpipe and its kin) slows down sharply above this factor.
+inline constexpr float kSoftwareTessellationCap = 6.0f;
+// Whether a GL renderer string names a software rasteriser.
+bool IsSoftwareRasteriser(const std::string& rendererName);
+
 class dxsystem_dx11 {
  public:
   // The object is large: made on the heap only, zero-filled before the constructor runs.
@@ -61,6 +67,9 @@ class dxsystem_dx11 {
   gpu::DepthStencilView* mainDSV = nullptr;
   gpu::ShaderResourceView* backBufferSRV = nullptr;
   gpu::Texture2D* mainDepthTexture = nullptr;
+  // The largest tessellation factor the world programs use: the factors the worlds ask for,
+  // lowered only where a software rasteriser draws (see TessellationFactorFor).
+  float tessellationCap = kHardwareTessellationCap;
   // 4, 5
   gpu::Viewport mainViewport{0, 0, 0, 0, 0, 1};
   int32_t screenWidth = 0, screenHeight = 0;
@@ -168,6 +177,9 @@ bool CompilePixelShaderFromSource(gpu::Device* device, const std::string& source
 // Registers, once, the program-exit release of what outlives the renderer (the effect slots'
 // objects and the mesh store), each only when still present. Called at program start.
 void RegisterRendererExitHooks();
+
+// The tessellation factor a world program gets for `wanted`: `wanted`, at most the renderer's cap.
+float TessellationFactorFor(const dxsystem_dx11& r, float wanted);
 
 // The light matrices of initialisation: eye (800, 1000, -500) looking at (360, 0, 360).
 void FillLightGroup(dxsystem_dx11& r);

@@ -51,6 +51,9 @@ class Backend {
   virtual bool ReadTexture(Texture2D& t, uint32_t mip, std::vector<uint8_t>& pixels) = 0;
   virtual HRESULT Present(Texture2D& backBuffer, uint32_t syncInterval) = 0;
   virtual void Flush() = 0;
+
+  // The name of what draws (the GL renderer string); empty where nothing is drawn.
+  virtual std::string RendererName() const { return ""; }
 };
 
 // Creates a device over a backend; the common part of both creation functions.

@@ -643,4 +643,6 @@ const char* StageName(Stage s) {
   return kNames[static_cast<int>(s)];
 }
 
+std::string Device::RendererName() const { return backend_->RendererName(); }
+
 }  // namespace gpu

@@ -248,6 +248,7 @@ class GlBackend final : public Backend {
   bool ReadTexture(Texture2D& t, uint32_t mip, std::vector<uint8_t>& pixels) override;
   HRESULT Present(Texture2D& backBuffer, uint32_t syncInterval) override;
   void Flush() override;
+  std::string RendererName() const override { return rendererName_; }
 
  private:
   bool Current();
@@ -277,6 +278,7 @@ class GlBackend final : public Backend {
   GLuint uniformBuffers_[kStageCount * kCbPerStage] = {};
   int swapInterval_ = -1;
   bool hasPolygonOffsetClamp_ = false;
+  std::string rendererName_;
 };
 
 GlBackend::~GlBackend() {
@@ -315,6 +317,7 @@ bool GlBackend::Init(std::string& error) {
     return false;
   }
   hasPolygonOffsetClamp_ = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_polygon_offset_clamp");
+  if (const GLubyte* name = glGetString(GL_RENDERER)) rendererName_ = reinterpret_cast<const char*>(name);
   if (g_glDebug.load() && epoxy_has_gl_extension("GL_KHR_debug")) {
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(DebugCallback, nullptr);

@@ -595,6 +595,8 @@ class Device final : public Object {
   // Objects of this device still alive (the device and its context excluded).
   int liveObjects() const { return live_.load(); }
   Backend& backend() { return *backend_; }
+  // The name of what draws (the GL renderer string; empty for the recording backend).
+  std::string RendererName() const;
   // Why the last creation failed (validation or the backend), for logs and tests.
   const std::string& lastError() const { return lastError_; }
 

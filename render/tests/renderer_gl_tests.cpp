@@ -1,4 +1,5 @@
 // The renderer on the real GL device, headless at a small size.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -69,6 +70,24 @@ TEST_F(GlRenderer, ClearsAndPresents) {
   BeginScene2();
   EndScene();
   EXPECT_EQ(r.m_pSwapChain->presentCount(), presents + 1);
+}
+
+// The worlds' tessellation factors are lowered only where a software rasteriser draws, as the
+// test machines' llvmpipe does.
+TEST_F(GlRenderer, TessellationIsCappedOnASoftwareRasteriser) {
+  const std::string name = g_pDXSystem->m_pDevice->RendererName();
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(g_pDXSystem->tessellationCap, IsSoftwareRasteriser(name) ? kSoftwareTessellationCap : kHardwareTessellationCap);
+  EXPECT_EQ(TessellationFactorFor(*g_pDXSystem, 32), std::min(32.0f, g_pDXSystem->tessellationCap));
+  EXPECT_EQ(TessellationFactorFor(*g_pDXSystem, 2), 2.0f);
+  struct Case {
+    const char* name;
+    bool software;
+  };
+  for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                        Case{"Google SwiftShader", true}, Case{"Mesa Intel(R) UHD Graphics 620", false},
+                        Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"", false}})
+    EXPECT_EQ(IsSoftwareRasteriser(c.name), c.software) << c.name;
 }
 
 TEST_F(GlRenderer, TheProbeSceneIsLitTexturedAndShadowed) {

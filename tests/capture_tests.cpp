@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kW = 320, kH = 180;
+// The HUD's text lines (10 + 30 per line, five lines) end above this row at every size.
+constexpr int kBelowHud = 165;
 
 ProgramResult Tool(const std::vector<std::string>& args) { return RunProgram(BuiltBinFolder() + "marv3tool", args); }
 
@@ -26,7 +29,7 @@ Image ReadPng(const std::string& path) {
 
 const uint8_t* Pixel(const Image& im, int x, int y) { return &im.pixels[(size_t(y) * im.width + x) * 4]; }
 
-// What the scene shows outside the HUD's text block (top left): lit pixels and colours.
+// What the scene shows below the HUD's text: lit pixels and colours.
 struct SceneStats {
   double lit = 0;
   size_t colours = 0;
@@ -36,7 +39,7 @@ SceneStats Scene(const Image& im) {
   int lit = 0, n = 0;
   for (int y = 0; y < int(im.height); ++y)
     for (int x = 0; x < int(im.width); ++x) {
-      if (y < int(im.height) * 2 / 5 && x < int(im.width) * 7 / 10) continue;
+      if (y < kBelowHud) continue;
       const uint8_t* p = Pixel(im, x, y);
       ++n;
       lit += p[0] + p[1] + p[2] > 90;
@@ -56,6 +59,38 @@ double ChangedShare(const Image& a, const Image& b) {
   return double(changed) / (a.pixels.size() / 4);
 }
 
+// Edge strength of a frame (grey level differences across each pixel).
+std::vector<float> Edges(const Image& im) {
+  const int w = int(im.width), h = int(im.height);
+  auto grey = [&](int x, int y) {
+    const uint8_t* p = Pixel(im, x, y);
+    return (p[0] + p[1] + p[2]) / 3.0f;
+  };
+  std::vector<float> e(size_t(w) * h, 0.0f);
+  for (int y = 1; y < h - 1; ++y)
+    for (int x = 1; x < w - 1; ++x)
+      e[size_t(y) * w + x] = std::abs(grey(x + 1, y) - grey(x - 1, y)) + std::abs(grey(x, y + 1) - grey(x, y - 1));
+  return e;
+}
+
+// How well the edges of `a`, scaled by `s` about the centre, match those of `b` (normalised
+// cross-correlation) below the HUD.
+double EdgeMatch(const Image& a, const Image& b, double s) {
+  const int w = int(a.width), h = int(a.height);
+  const std::vector<float> ea = Edges(a), eb = Edges(b);
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  int n = 0;
+  for (int y = kBelowHud; y < h - 2; ++y)
+    for (int x = 2; x < w - 2; ++x) {
+      const int ax = int(w / 2.0 + (x - w / 2.0) * s), ay = int(h / 2.0 + (y - h / 2.0) * s);
+      if (ax < 0 || ax >= w || ay < 0 || ay >= h) continue;
+      const double va = ea[size_t(ay) * w + ax], vb = eb[size_t(y) * w + x];
+      sa += va, sb += vb, saa += va * va, sbb += vb * vb, sab += va * vb, ++n;
+    }
+  const double cov = sab - sa * sb / n, var = (saa - sa * sa / n) * (sbb - sb * sb / n);
+  return var > 0 ? cov / std::sqrt(var) : 0;
+}
+
 // One stage of each world.
 struct WorldStage {
   int world;
@@ -68,36 +103,43 @@ class CaptureWorld : public ::testing::TestWithParam<WorldStage> {};
 
 }  // namespace
 
-// Each world through stage play, effects on and off: past the opening cover the frame shows
-// the lit scene around the HUD, and the world's effects change what is seen.
+// Each world through stage play, effects on and off, at two sizes: past the opening cover the
+// frame shows the lit scene around the HUD, the world's effects change what is seen, and the
+// frame the effects compose lines up with the plain one (nothing magnified or cropped).
 TEST_P(CaptureWorld, ShowsItsSceneAndItsEffects) {
   const WorldStage w = GetParam();
   TempExeFolder dir;
-  Image frames[2];
-  for (int effects : {1, 0}) {
-    const std::string png = dir.path() + (effects ? "on.png" : "off.png");
-    ProgramResult run = Tool({"capture", w.stage, png, "--size", "320x180", "--effects", effects ? "on" : "off"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("world " + std::to_string(w.world) + ", 86 frames"), std::string::npos) << run.out;
-    frames[effects] = ReadPng(png);
-    if (const char* keep = std::getenv("MARV3_FRAMES_DIR"))
-      WriteBytes(std::string(keep) + "/capture_" + std::to_string(w.world) + (effects ? "_on.png" : "_off.png"),
-                 ReadBytes(png));
-    ASSERT_EQ(frames[effects].width, unsigned(kW));
-    ASSERT_EQ(frames[effects].height, unsigned(kH));
-    const SceneStats s = Scene(frames[effects]);
-    EXPECT_GT(s.lit, 0.3) << "effects " << effects;
-    EXPECT_GT(s.colours, 150u) << "effects " << effects;
-    // The HUD's white text at the top left (still fading in).
-    int white = 0;
-    for (int y = 0; y < kH / 3; ++y)
-      for (int x = 0; x < kW / 2; ++x) {
-        const uint8_t* p = Pixel(frames[effects], x, y);
-        white += p[0] > 150 && p[1] > 150 && p[2] > 150;
-      }
-    EXPECT_GT(white, 100) << "effects " << effects;
+  for (const char* size : {"480x270", "640x360"}) {
+    Image frames[2];
+    for (int effects : {1, 0}) {
+      const std::string png = dir.path() + (effects ? "on.png" : "off.png");
+      ProgramResult run = Tool({"capture", w.stage, png, "--size", size, "--effects", effects ? "on" : "off"});
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_NE(run.out.find("world " + std::to_string(w.world) + ", 86 frames"), std::string::npos) << run.out;
+      frames[effects] = ReadPng(png);
+      if (const char* keep = std::getenv("MARV3_FRAMES_DIR"))
+        WriteBytes(std::string(keep) + "/capture_" + std::to_string(w.world) + "_" + size + (effects ? "_on.png" : "_off.png"),
+                   ReadBytes(png));
+      const Image& f = frames[effects];
+      ASSERT_EQ(std::to_string(f.width) + "x" + std::to_string(f.height), size);
+      const SceneStats s = Scene(f);
+      EXPECT_GT(s.lit, 0.3) << size << " effects " << effects;
+      EXPECT_GT(s.colours, 150u) << size << " effects " << effects;
+      // The HUD's white text at the top left (still fading in).
+      int white = 0;
+      for (int y = 0; y < kBelowHud; ++y)
+        for (int x = 0; x < int(f.width) / 2; ++x) {
+          const uint8_t* p = Pixel(f, x, y);
+          white += p[0] > 150 && p[1] > 150 && p[2] > 150;
+        }
+      EXPECT_GT(white, 100) << size << " effects " << effects;
+    }
+    EXPECT_GT(ChangedShare(frames[1], frames[0]), 0.01) << size;
+    const double same = EdgeMatch(frames[1], frames[0], 1.0);
+    const double zoomed = std::max(EdgeMatch(frames[1], frames[0], 1.15), EdgeMatch(frames[1], frames[0], 1 / 1.15));
+    EXPECT_GT(same, 0.3) << size;
+    EXPECT_GT(same, 1.5 * zoomed) << size;
   }
-  EXPECT_GT(ChangedShare(frames[1], frames[0]), 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWorld, CaptureWorld, ::testing::ValuesIn(kWorldStages),

@@ -13,10 +13,9 @@
 #include "render/world_play_hooks.h"
 #include "render/worlds/water_logic.h"
 #include "render/worlds/water_shared.h"
+#include "render/worlds/world_item_draw.h"
 
 namespace {
-
-constexpr float kMatrixEpsilon = 0.000001f;
 
 xm::float4 EyePosition(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f}; }
 
@@ -132,45 +131,26 @@ void BrickDrawObjects(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 4, 1, &b.brickAmbientView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 5, 1, &b.brickDisplacementView);
   ctx->SetShaderResources(gpu::Stage::Domain, 5, 1, &b.brickDisplacementView);
-  xm::float4x4 written = xm::float4x4::Identity();
-  gpu::ShaderResourceView* lastView = nullptr;
-  gpu::Buffer *lastVertex = nullptr, *lastIndex = nullptr;
-  bool first = true;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (item.mode == SUBMIT_REGISTER_OCCLUDER || item.isCharacter == 1 || item.drawFlag == 0) continue;
-    if (first || item.mesh.textureView != lastView) {
-      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &item.mesh.textureView);
-      lastView = item.mesh.textureView;
-    }
-    if (xm::MaxElementDifference(written, item.worldViewProjection) > kMatrixEpsilon) {
-      written = item.worldViewProjection;
-      WriteConstants<CBufferBrick>(ctx, b.brickConstants, [&](CBufferBrick& c) {
-        c.World = T(item.world);
-        c.View = T(item.view);
-        c.Projection = T(item.projection);
-        c.WorldViewProjection = T(item.worldViewProjection);
-        c.LightViewProjection = T(item.shadowTexture);
-        c.LightDir = item.lightVector;
-        c.CameraPos = EyePosition(r);
-        c.Time = b.brickTime;
-        c.WaterLevel = 4;
-        c.TessellationFactor = 32;
-        c.MossAmount = 0.5f;
-        c.Wetness = 1;
-        c.Alpha = item.alpha;
-        c.DisplacementScale = 3;
-        for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
-      });
-      BindConstants(ctx, b.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Hull, gpu::Stage::Domain, gpu::Stage::Pixel});
-    }
-    BindMeshBuffers(ctx, item.mesh.vertexBuffer != lastVertex ? item.mesh.vertexBuffer : nullptr,
-                    item.mesh.indexBuffer != lastIndex ? item.mesh.indexBuffer : nullptr);
-    lastVertex = item.mesh.vertexBuffer;
-    lastIndex = item.mesh.indexBuffer;
-    first = false;
-    ctx->DrawIndexed(item.mesh.indexCount, 0, 0);
-  }
+  DrawListItems(r, IsWorldObjectItem, kWalkOnChange, [&](const DrawItem& item) {
+    WriteConstants<CBufferBrick>(ctx, b.brickConstants, [&](CBufferBrick& c) {
+      c.World = T(item.world);
+      c.View = T(item.view);
+      c.Projection = T(item.projection);
+      c.WorldViewProjection = T(item.worldViewProjection);
+      c.LightViewProjection = T(item.shadowTexture);
+      c.LightDir = item.lightVector;
+      c.CameraPos = EyePosition(r);
+      c.Time = b.brickTime;
+      c.WaterLevel = 4;
+      c.TessellationFactor = 32;
+      c.MossAmount = 0.5f;
+      c.Wetness = 1;
+      c.Alpha = item.alpha;
+      c.DisplacementScale = 3;
+      for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
+    });
+    BindConstants(ctx, b.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Hull, gpu::Stage::Domain, gpu::Stage::Pixel});
+  });
 }
 
 void BrickDrawCharacters(dxsystem_dx11& r) {
@@ -179,16 +159,7 @@ void BrickDrawCharacters(dxsystem_dx11& r) {
   ctx->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
   if (g_shaderManager.BeginEffect(EFFECT_BRICK_CHARACTER) == nullptr) return;
   ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &r.shadowMapSRV);
-  gpu::ShaderResourceView* lastView = nullptr;
-  bool first = true;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (item.isCharacter != 1 || item.mode == SUBMIT_REGISTER_OCCLUDER) continue;
-    if (first || item.mesh.textureView != lastView) {
-      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &item.mesh.textureView);
-      lastView = item.mesh.textureView;
-    }
-    first = false;
+  DrawListItems(r, IsCharacterItem, kWalkEveryItem, [&](const DrawItem& item) {
     WriteConstants<CBufferPerFrame_BrickCharacter>(ctx, r.brick.brickConstants, [&](CBufferPerFrame_BrickCharacter& c) {
       c.World = T(item.world);
       c.WorldViewProjection = T(item.view * item.projection);
@@ -200,10 +171,7 @@ void BrickDrawCharacters(dxsystem_dx11& r) {
       for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
     });
     BindConstants(ctx, r.brick.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Pixel});
-    BindMeshBuffers(ctx, item.mesh.vertexBuffer, item.mesh.indexBuffer);
-    ctx->IASetPrimitiveTopology(gpu::Topology::TriangleList);
-    ctx->DrawIndexed(item.mesh.indexCount, 0, 0);
-  }
+  });
 }
 
 void BrickDrawWaterSurface(dxsystem_dx11& r) {

@@ -11,7 +11,7 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/crystal_motion.h"
-#include "render/worlds/world_items.h"
+#include "render/worlds/world_item_draw.h"
 #include "render/worlds/world_resources.h"
 
 namespace {
@@ -241,15 +241,19 @@ void CrystalDrawObjects(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr) return;
   CBufferForCrystalRendering block{};
-  worldres::DrawListWithEffects(
-      r, EFFECT_CRYSTAL_OBJECT, EFFECT_CRYSTAL_CHARACTER,
-      [&](EffectSlot& slot, const DrawItem& item) {
-        BindCrystalViews(ctx, r, item);
-        for (Stage s : {Stage::Vertex, Stage::Domain, Stage::Pixel}) ctx->SetConstantBuffers(s, 1, 1, &slot.constantBuffer);
-      },
-      [&](EffectSlot& slot, const DrawItem& item) {
+  EffectSlot* slot = nullptr;
+  DrawListItems(
+      r, IsDrawnItem, kWalkOnChange,
+      [&](const DrawItem& item) {
         FillCrystalBlock(r, item, block);
-        worldres::WriteConstants(ctx, slot.constantBuffer, block);
+        worldres::WriteConstants(ctx, slot->constantBuffer, block);
+      },
+      [&](const DrawItem& item) {
+        slot = BeginItemEffect(item, EFFECT_CRYSTAL_OBJECT, EFFECT_CRYSTAL_CHARACTER);
+        if (slot == nullptr) return false;
+        BindCrystalViews(ctx, r, item);
+        for (Stage s : {Stage::Vertex, Stage::Domain, Stage::Pixel}) ctx->SetConstantBuffers(s, 1, 1, &slot->constantBuffer);
+        return true;
       });
   ClearPixelViews(ctx, 7);
 }
@@ -337,7 +341,7 @@ void CrystalDrawCaustics(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr) return;
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_CAUSTICS);
-  if (!worldres::SlotCanDraw(slot)) return;
+  if (!SlotCanDraw(slot)) return;
   const CrystalShared shared = Shared(r);
   gpu::DepthStencilState* remembered = nullptr;
   uint32_t reference = 0;
@@ -350,20 +354,14 @@ void CrystalDrawCaustics(dxsystem_dx11& r) {
   ctx->OMSetDepthStencilState(shared.depthReadOnly, 0);
   ctx->SetShaderResources(Stage::Pixel, 0, 1, &c.causticsTextureView);
   CBufferForCaustics k{};
-  xm::float4x4 written = xm::float4x4::Identity();
-  ItemBindings bound;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (item.drawFlag == 0 || item.isCharacter != 0) continue;
-    if (WvpChanged(written, item.worldViewProjection)) {
-      k.CausticsWorld = xm::Transpose(item.world);
-      k.CausticsViewProjection = xm::Transpose(item.view * item.projection);
-      k.CausticsTime = c.crystalTime;
-      k.CausticsIntensity = 1.7f;
-      worldres::WriteConstants(ctx, slot->constantBuffer, k);
-    }
-    BindAndDrawItem(ctx, item, bound);
-  }
+  auto shown = [](const DrawItem& item) { return item.drawFlag != 0 && item.isCharacter == 0; };
+  DrawListItems(r, shown, kWalkOwnTexture, [&](const DrawItem& item) {
+    k.CausticsWorld = xm::Transpose(item.world);
+    k.CausticsViewProjection = xm::Transpose(item.view * item.projection);
+    k.CausticsTime = c.crystalTime;
+    k.CausticsIntensity = 1.7f;
+    worldres::WriteConstants(ctx, slot->constantBuffer, k);
+  });
   ctx->OMSetRenderTargets(1, &shared.sceneTarget, r.mainDSV);
   ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(remembered, reference);

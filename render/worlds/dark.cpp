@@ -86,7 +86,7 @@ void DarkDrawObjects(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 5, views);
   CBufferForDark& block = DarkBlockStaging();
   PackDarkOrbs(r.dark.darkLights, block);
-  DrawListItems(r, ctx, IsDrawnItem, [&](const DrawItem& item) {
+  DrawListItems(r, IsDrawnItem, kWalkOnChange, [&](const DrawItem& item) {
     PackDarkItem(item, r.orbitEye, r.pcfOffsets, r.dark.darkTime, block);
     UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   });

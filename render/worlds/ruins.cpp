@@ -12,10 +12,9 @@
 #include "render/world_play_hooks.h"
 #include "render/worlds/water_logic.h"
 #include "render/worlds/water_shared.h"
+#include "render/worlds/world_item_draw.h"
 
 namespace {
-
-constexpr float kMatrixEpsilon = 0.000001f;
 
 gpu::Buffer* MakeDynamic(gpu::Device* device, uint32_t bytes, uint32_t bindFlags) {
   gpu::BufferDesc d;
@@ -96,47 +95,25 @@ void RuinsDrawObjects(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr) return;
   EffectSlot* slot = nullptr;
-  bool character = false;
-  xm::float4x4 written = xm::float4x4::Identity();
-  gpu::ShaderResourceView* lastView = nullptr;
-  gpu::Buffer *lastVertex = nullptr, *lastIndex = nullptr;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (item.drawFlag == 0 || item.mode == SUBMIT_REGISTER_OCCLUDER) continue;
-    if (slot == nullptr || (item.isCharacter != 0) != character) {
-      character = item.isCharacter != 0;
-      slot = BeginRuinsEffect(r, character);
-      if (slot == nullptr) return;
-      // The effect unbound the textures: the next item binds its own again.
-      lastView = nullptr;
-      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &lastView);
-    }
-    if (xm::MaxElementDifference(written, item.worldViewProjection) > kMatrixEpsilon) {
-      const bool mapped = WriteConstants<CBufferPerFrame_Ruins>(ctx, slot->constantBuffer, [&](CBufferPerFrame_Ruins& c) {
-        c.World = T(item.world);
-        c.WorldInverseTranspose = T(xm::Inverse(item.world));
-        c.WorldViewProjection = T(item.worldViewProjection);
-        c.LightViewProjection = T(item.shadowTexture);
-        c.BiasMatrix = T(item.shadowBias);
-        c.LightDir = item.lightVector;
-        c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
-        for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
-        c.MaxTessellationFactor = 3;
-        c.DisplacementScale = 3;
-        c.Alpha = item.alpha;
-      });
-      if (mapped) written = item.worldViewProjection;
-    }
-    if (item.mesh.textureView != lastView) {
-      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &item.mesh.textureView);
-      lastView = item.mesh.textureView;
-    }
-    BindMeshBuffers(ctx, item.mesh.vertexBuffer != lastVertex ? item.mesh.vertexBuffer : nullptr,
-                    item.mesh.indexBuffer != lastIndex ? item.mesh.indexBuffer : nullptr);
-    lastVertex = item.mesh.vertexBuffer;
-    lastIndex = item.mesh.indexBuffer;
-    ctx->DrawIndexed(item.mesh.indexCount, 0, 0);
-  }
+  const bool drawn = DrawListItems(
+      r, IsDrawnItem, kWalkOnChange,
+      [&](const DrawItem& item) {
+        WriteConstants<CBufferPerFrame_Ruins>(ctx, slot->constantBuffer, [&](CBufferPerFrame_Ruins& c) {
+          c.World = T(item.world);
+          c.WorldInverseTranspose = T(xm::Inverse(item.world));
+          c.WorldViewProjection = T(item.worldViewProjection);
+          c.LightViewProjection = T(item.shadowTexture);
+          c.BiasMatrix = T(item.shadowBias);
+          c.LightDir = item.lightVector;
+          c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+          for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
+          c.MaxTessellationFactor = 3;
+          c.DisplacementScale = 3;
+          c.Alpha = item.alpha;
+        });
+      },
+      [&](const DrawItem& item) { return (slot = BeginRuinsEffect(r, item.isCharacter != 0)) != nullptr; });
+  if (!drawn) return;
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 7, nullptr);
   ctx->SetShaderResources(gpu::Stage::Domain, 2, 2, nullptr);
 }

@@ -90,7 +90,7 @@ void ScrapDrawObjects(dxsystem_dx11& r) {
                                              nullptr, r.shadowMapSRV};
   BindPixelViews(ctx, views);
   CBufferScrapObject& p = ObjectParams(s);
-  DrawObjectItems(r, ctx, [&](const DrawItem& item) {
+  DrawListItems(r, IsWorldObjectItem, kWalkOnChange, [&](const DrawItem& item) {
     FillLitObjectFields(r, item, p);
     p.LightViewProjection = xm::Transpose(item.shadowTexture);
     p.Time = s.scrapTime;
@@ -112,7 +112,7 @@ void ScrapDrawCharacters(dxsystem_dx11& r) {
                                              nullptr, r.shadowMapSRV};
   BindPixelViews(ctx, views);
   CBufferScrapObject& p = ObjectParams(s);
-  DrawCharacterItems(r, ctx, [&](const DrawItem& item) {
+  DrawListItems(r, IsCharacterItem, kWalkEveryItem, [&](const DrawItem& item) {
     FillLitObjectFields(r, item, p);
     p.LightViewProjection = xm::Transpose(item.lightView * item.lightProjection);
     p.Alpha = 1.0f;

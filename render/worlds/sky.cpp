@@ -257,7 +257,7 @@ void SkyDrawObjects(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 5, views);
   static SkyConstantBuffer block{};
   const xm::float2 screen{static_cast<float>(r.screenWidth), static_cast<float>(r.screenHeight)};
-  DrawListItems(r, ctx, IsDrawnItem, [&](const DrawItem& item) {
+  DrawListItems(r, IsDrawnItem, kWalkOnChange, [&](const DrawItem& item) {
     PackSkyObject(item, r.orbitEye, r.pcfOffsets, r.sky.animClock, screen, r.cameraTarget, block);
     UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   });

@@ -295,7 +295,7 @@ void SnowDrawObjects(dxsystem_dx11& r) {
                                              s.snowNormalView, r.shadowMapSRV, s.snowCubeView};
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 7, pixel);
   CBufferPerFrame_Snow& p = SurfaceParams(s);
-  DrawObjectItems(r, ctx, [&](const DrawItem& item) {
+  DrawListItems(r, IsWorldObjectItem, kWalkOnChange, [&](const DrawItem& item) {
     FillLitObjectFields(r, item, p);
     p.LightViewProjection = xm::Transpose(item.shadowTexture);
     p.Time = 0;
@@ -319,7 +319,7 @@ void SnowDrawCharacters(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 7, pixel);
   CBufferPerFrame_Snow& p = SurfaceParams(s);
   ctx->IASetPrimitiveTopology(gpu::Topology::TriangleList);
-  DrawCharacterItems(r, ctx, [&](const DrawItem& item) {
+  DrawListItems(r, IsCharacterItem, kWalkEveryItem, [&](const DrawItem& item) {
     p.World = xm::Transpose(item.world);
     p.LightViewProjection = xm::Transpose(item.world * item.lightView * item.lightProjection);
     if (UploadDiscard(ctx, s.snowSurfaceConstants, s.snowSurfaceParams, sizeof s.snowSurfaceParams)) {

@@ -12,7 +12,7 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/underwater_motion.h"
-#include "render/worlds/world_items.h"
+#include "render/worlds/world_item_draw.h"
 #include "render/worlds/world_resources.h"
 
 namespace {
@@ -68,15 +68,20 @@ void BindObjectResources(gpu::DeviceContext* ctx, const dxsystem_dx11& r, const 
 }
 
 // Objects and characters of the main list; false when the object effects are missing.
-bool DrawListItems(dxsystem_dx11& r) {
+bool DrawSceneItems(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   CBufferForUnderwaterRendering block{};
-  return worldres::DrawListWithEffects(
-      r, EFFECT_UNDERWATER_OBJECT, EFFECT_UNDERWATER_CHARACTER,
-      [&](EffectSlot&, const DrawItem& item) { BindObjectResources(ctx, r, item); },
-      [&](EffectSlot& slot, const DrawItem& item) {
+  EffectSlot* slot = nullptr;
+  return DrawListItems(
+      r, IsDrawnItem, kWalkOnChange,
+      [&](const DrawItem& item) {
         FillObjectBlock(r, item, block);
-        worldres::WriteConstants(ctx, slot.constantBuffer, block);
+        worldres::WriteConstants(ctx, slot->constantBuffer, block);
+      },
+      [&](const DrawItem& item) {
+        slot = BeginItemEffect(item, EFFECT_UNDERWATER_OBJECT, EFFECT_UNDERWATER_CHARACTER);
+        if (slot != nullptr) BindObjectResources(ctx, r, item);
+        return slot != nullptr;
       });
 }
 
@@ -86,7 +91,7 @@ void DrawKelp(dxsystem_dx11& r) {
   UnderwaterBlock& u = r.underwater;
   if (u.kelpStrands.empty() || u.kelpVertexBuffer == nullptr) return;
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_KELP);
-  if (!worldres::SlotCanDraw(slot)) return;
+  if (!SlotCanDraw(slot)) return;
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   CBufferForUnderwaterRendering block{};
   block.WorldViewProjection = xm::Transpose(r.currentView * r.currentProjection);
@@ -104,7 +109,7 @@ void DrawKelp(dxsystem_dx11& r) {
 void DrawParticles(dxsystem_dx11& r) {
   UnderwaterBlock& u = r.underwater;
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_PARTICLE);
-  if (!worldres::SlotCanDraw(slot)) return;
+  if (!SlotCanDraw(slot)) return;
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   ctx->OMSetBlendState(u.underwaterBlendState, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(u.underwaterDepthState, 0);
@@ -202,7 +207,7 @@ bool UnderwaterBeginScene(dxsystem_dx11& r) {
 }
 
 void UnderwaterDrawObjects(dxsystem_dx11& r) {
-  if (r.m_pImmediateContext == nullptr || !DrawListItems(r)) return;
+  if (r.m_pImmediateContext == nullptr || !DrawSceneItems(r)) return;
   DrawKelp(r);
   DrawParticles(r);
 }
@@ -214,7 +219,7 @@ void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
   UnderwaterBlock& u = r.underwater;
   ctx->OMSetRenderTargets(1, &r.backBufferRTV, nullptr);
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_POSTEFFECT);
-  if (!worldres::SlotCanDraw(slot)) return;
+  if (!SlotCanDraw(slot)) return;
   CBufferForUnderwaterPostEffect post{};
   post.Projection = xm::Transpose(r.currentProjection);
   post.PostEffectTime = std::fmod(u.underwaterTime, 3600.0f);

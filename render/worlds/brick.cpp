@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archive/libarc.h"
-#include "platform/sys/debug_output.h"
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
@@ -14,6 +12,7 @@
 #include "render/worlds/water_logic.h"
 #include "render/worlds/water_shared.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
 
@@ -55,13 +54,8 @@ bool BrickLoadTextures(dxsystem_dx11& r) {
                         {"rennga_normal.dds", &b.brickNormalView},
                         {"rennga_specular.dds", &b.brickSpecularView},
                         {"waterfall.dds", &b.waterfallPictureView}};
-  libarc arc;
-  for (const Load& l : loads) {
-    if (!LoadArchiveTexture(r.m_pDevice, arc, l.name, l.view)) {
-      DebugOutput(std::string("Failed to load ") + l.name + "\n");
-      return false;
-    }
-  }
+  for (const Load& l : loads)
+    if (!LoadRequiredDds(r.m_pDevice, l.name, l.view)) return false;
   return true;
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archive/libarc.h"
-#include "platform/sys/debug_output.h"
 #include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
 #include "render/shader_manager.h"
@@ -13,6 +11,7 @@
 #include "render/worlds/water_logic.h"
 #include "render/worlds/water_shared.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
 
@@ -50,14 +49,9 @@ bool RuinsInit(dxsystem_dx11& r) {
   const Load loads[] = {{"wind_noise.dds", &b.ruinsWindNoiseView},   {"ruins_normal.dds", &b.ruinsNormalView},
                         {"ruins_height.dds", &b.ruinsHeightView},    {"ruins_specular.dds", &b.ruinsSpecularView},
                         {"puddle_mask.dds", &b.puddleMaskView},      {"ruins_normal.dds", &b.puddleNormalView}};
-  libarc arc;
-  for (const Load& l : loads) {
-    if (!LoadArchiveTexture(r.m_pDevice, arc, l.name, l.view)) {
-      DebugOutput(std::string("Failed to load ") + l.name + " for Ruins stage.\n");
-      return false;
-    }
-  }
-  LoadArchiveTexture(r.m_pDevice, arc, "ruins_particle.dds", &b.ruinsParticleView);  // optional
+  for (const Load& l : loads)
+    if (!LoadRequiredDds(r.m_pDevice, l.name, l.view, " for Ruins stage.")) return false;
+  LoadArchiveDds(r.m_pDevice, "ruins_particle.dds", &b.ruinsParticleView);  // optional
   b.timers.dripTimer = 5.0f;
   b.ruinsParticles.assign(kRuinsParticleCount, RuinsParticle{});
   for (RuinsParticle& p : b.ruinsParticles) p.age = -1;  // the first update respawns them all

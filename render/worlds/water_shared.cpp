@@ -4,9 +4,7 @@
 
 #include <vector>
 
-#include "archive/libarc.h"
 #include "formats/stage_file.h"
-#include "render/pictures.h"
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
 #include "render/world_hooks.h"
@@ -145,11 +143,4 @@ void BindMeshBuffers(gpu::DeviceContext* ctx, gpu::Buffer* vertices, gpu::Buffer
 void RestoreDefaultStates(gpu::DeviceContext* ctx) {
   ctx->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(nullptr, 0);
-}
-
-bool LoadArchiveTexture(gpu::Device* device, libarc& arc, const char* name, gpu::ShaderResourceView** out) {
-  const std::string file = arc.Extract(name);
-  const bool ok = !file.empty() && !gpu::Failed(LoadDdsTexture(device, file.c_str(), out));
-  arc.Release();
-  return ok;
 }

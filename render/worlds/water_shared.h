@@ -42,8 +42,3 @@ void RestoreDefaultStates(gpu::DeviceContext* ctx);
 
 // A matrix as the programs read it (transposed).
 inline xm::float4x4 T(const xm::float4x4& m) { return xm::Transpose(m); }
-
-class libarc;
-// Extracts `name` with `arc`, loads it as a DDS texture view and releases the extracted file.
-// False when the entry or the texture cannot be made.
-bool LoadArchiveTexture(gpu::Device* device, libarc& arc, const char* name, gpu::ShaderResourceView** out);

@@ -25,9 +25,9 @@ bool LoadArchiveDds(gpu::Device* device, const char* name, gpu::ShaderResourceVi
   return *out != nullptr;
 }
 
-bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out) {
+bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out, const char* note) {
   if (LoadArchiveDds(device, name, out)) return true;
-  DebugOutput(std::string("Failed to load ") + name + "\n");
+  DebugOutput(std::string("Failed to load ") + name + note + "\n");
   return false;
 }
 

@@ -8,8 +8,8 @@ class dxsystem_dx11;
 // lock; the extracted file is released. False, `out` left empty, when it is missing or unreadable.
 bool LoadArchiveDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out);
 
-// The same, writing "Failed to load <name>\n" to the debugger output on failure.
-bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out);
+// The same, writing "Failed to load <name><note>\n" to the debugger output on failure.
+bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out, const char* note = "");
 
 // A constant buffer of `bytes`: dynamic with CPU write when `dynamic`, else default usage.
 gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynamic);

@@ -26,14 +26,6 @@ struct EdgeGlowBlock {
 };
 static_assert(sizeof(GodRayBlock) == 288 && sizeof(EdgeGlowBlock) == 368 && sizeof(CBufferSettings) == 16);
 
-void MakeScreenTarget(gpu::Device* device, uint32_t w, uint32_t h, gpu::Format format, gpu::RenderTargetView** rtv,
-                      gpu::ShaderResourceView** srv) {
-  if (!MakeTargetTexture(device, w, h, format, gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE, rtv, srv)) {
-    gpu::SafeRelease(*rtv);
-    gpu::SafeRelease(*srv);
-  }
-}
-
 // One target bound without depth, cleared to opaque black, with the viewport given.
 void BeginTarget(gpu::DeviceContext* ctx, gpu::RenderTargetView* target, float w, float h) {
   ctx->OMSetRenderTargets(1, &target, nullptr);
@@ -82,9 +74,9 @@ bool PostProcessInit(dxsystem_dx11& r) {
   const gpu::Texture2DDesc back = buffer->desc();
   buffer->Release();
   const uint32_t w = back.width, h = back.height;
-  MakeScreenTarget(device, w, h, back.format, &p.postSceneTarget, &p.postSceneView);
-  MakeScreenTarget(device, w, h, back.format, &p.godRayTarget, &p.godRayView);
-  MakeScreenTarget(device, w / 4, h / 4, back.format, &p.occlusionTarget, &p.occlusionView);
+  MakeTargetTexture(device, w, h, back.format, kColourTarget, &p.postSceneTarget, &p.postSceneView);
+  MakeTargetTexture(device, w, h, back.format, kColourTarget, &p.godRayTarget, &p.godRayView);
+  MakeTargetTexture(device, w / 4, h / 4, back.format, kColourTarget, &p.occlusionTarget, &p.occlusionView);
 
   const float hw = static_cast<float>(w) / 2, hh = static_cast<float>(h) / 2;
   const QuadVertex quad[4] = {
@@ -106,7 +98,7 @@ bool PostProcessInit(dxsystem_dx11& r) {
   device->CreateSamplerState(&linear, &p.postLinearSampler);
   p.occlusionConstants = MakeConstantBuffer(device, 16, false);
   p.godRayConstants = MakeConstantBuffer(device, 288, false);
-  MakeScreenTarget(device, w, h, back.format, &p.edgeGlowTarget, &p.edgeGlowView);
+  MakeTargetTexture(device, w, h, back.format, kColourTarget, &p.edgeGlowTarget, &p.edgeGlowView);
   p.edgeGlowConstants = MakeConstantBuffer(device, 368, false);
   r.worldUnitDraws[2] = 1;
   return true;

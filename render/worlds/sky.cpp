@@ -46,8 +46,7 @@ bool CreateNoiseVolume(dxsystem_dx11& r) {
 // A picture in the back buffer's format that can be drawn into and read.
 bool CreateTarget(dxsystem_dx11& r, uint32_t w, uint32_t h, gpu::Texture2D** tex, gpu::RenderTargetView** target,
                   gpu::ShaderResourceView** view) {
-  return MakeTargetTexture(r.m_pDevice, w, h, r.backBufferFormat, gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE,
-                           target, view, nullptr, tex);
+  return MakeTargetTexture(r.m_pDevice, w, h, r.backBufferFormat, kColourTarget, target, view, nullptr, tex);
 }
 
 bool CreateRingQuad(dxsystem_dx11& r) {

@@ -186,8 +186,7 @@ bool SnowCreateMapTargets(dxsystem_dx11& r) {
                            &s.snowFootprintMapViews[i], &s.snowFootprintMapUavs[i]))
       return false;
   }
-  return MakeTargetTexture(r.m_pDevice, kMapSize, kMapSize, r.backBufferFormat,
-                           gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE, &s.snowNormalTarget,
+  return MakeTargetTexture(r.m_pDevice, kMapSize, kMapSize, r.backBufferFormat, kColourTarget, &s.snowNormalTarget,
                            &s.snowNormalView);
 }
 

@@ -10,20 +10,9 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/water_logic.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
-
-// A texture shaped like the back buffer that is both drawn into and read.
-bool MakeTargetTexture(gpu::Device* device, const gpu::Texture2DDesc& backBuffer, gpu::Texture2D** texture) {
-  gpu::Texture2DDesc d = backBuffer;
-  d.mipLevels = 1;
-  d.arraySize = 1;
-  d.usage = gpu::Usage::Default;
-  d.bindFlags = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
-  d.cpuAccessFlags = 0;
-  d.miscFlags = 0;
-  return !gpu::Failed(device->CreateTexture2D(&d, nullptr, texture));
-}
 
 bool ReflectionClearColour(int world, float colour[4]) {
   static const float kColours[3][4] = {{0.4f, 0.4f, 0.4f, 1.0f}, {0.1f, 0.2f, 0.45f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}};
@@ -44,12 +33,10 @@ bool CreateSharedWaterResources(dxsystem_dx11& r) {
   if (gpu::Failed(r.m_pSwapChain->GetBuffer(0, &backBuffer))) return false;
   const gpu::Texture2DDesc desc = backBuffer->desc();
   gpu::SafeRelease(backBuffer);
-  if (!MakeTargetTexture(device, desc, &b.reflectionTexture) ||
-      gpu::Failed(device->CreateRenderTargetView(b.reflectionTexture, nullptr, &b.reflectionTarget)) ||
-      gpu::Failed(device->CreateShaderResourceView(b.reflectionTexture, nullptr, &b.reflectionView)))
-    return false;
-  if (!MakeTargetTexture(device, desc, &b.sceneCopyTexture) ||
-      gpu::Failed(device->CreateShaderResourceView(b.sceneCopyTexture, nullptr, &b.sceneCopyView)))
+  if (!MakeTargetTexture(device, desc.width, desc.height, desc.format, kColourTarget, &b.reflectionTarget,
+                         &b.reflectionView, nullptr, &b.reflectionTexture) ||
+      !MakeTargetTexture(device, desc.width, desc.height, desc.format, kColourTarget, nullptr, &b.sceneCopyView,
+                         nullptr, &b.sceneCopyTexture))
     return false;
   // 2. The water grid.
   std::vector<GridVertex> vertices;

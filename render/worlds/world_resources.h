@@ -1,6 +1,6 @@
 #pragma once
 // Device helpers of the Underwater and Crystal Palace units beside those of world_textures.h:
-// dynamic buffers with data, constant blocks written whole, and the colour target's bindings.
+// dynamic buffers with data and constant blocks written whole.
 #include <cstdint>
 
 #include "platform/gpu/gpu.h"
@@ -17,9 +17,6 @@ bool WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const T& block
 }  // namespace worldres
 
 #include "render/worlds/world_textures.h"
-
-// Bound as render target and shader resource.
-inline constexpr uint32_t kColourTarget = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
 
 template <class T>
 bool worldres::WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const T& block) {

@@ -14,6 +14,9 @@ bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceV
 // A constant buffer of `bytes`: dynamic with CPU write when `dynamic`, else default usage.
 gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynamic);
 
+// Bound as render target and shader resource.
+inline constexpr uint32_t kColourTarget = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
+
 // A 2-D texture of width x height in `format` with the bindings asked for, and its views (any
 // of them may be null when not wanted). The texture reference goes to `texture` when given, else
 // it is released once the views exist. On failure (also a zero size) nothing made is kept.

@@ -40,7 +40,8 @@ inline gpu::RasterizerDesc NoCulling(bool depthClip) {
   return d;
 }
 
-// A default-usage buffer holding `bytes` bytes of `data`; null when it cannot be made.
+// A default-usage buffer holding `bytes` bytes of `data` (zeros when it is null); null when it
+// cannot be made.
 inline gpu::Buffer* MakeBuffer(gpu::Device* device, const void* data, uint32_t bytes, uint32_t bindFlags) {
   if (device == nullptr) return nullptr;
   gpu::BufferDesc d;

@@ -12,6 +12,7 @@
 #include "render/worlds/water_logic.h"
 #include "render/worlds/water_shared.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -61,12 +62,7 @@ bool BrickLoadTextures(dxsystem_dx11& r) {
 
 bool BrickInit(dxsystem_dx11& r) {
   if (r.m_pDevice == nullptr) return false;
-  gpu::BufferDesc d;
-  d.byteWidth = 720;
-  d.usage = gpu::Usage::Dynamic;
-  d.bindFlags = gpu::BIND_CONSTANT_BUFFER;
-  d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
-  if (gpu::Failed(r.m_pDevice->CreateBuffer(&d, nullptr, &r.brick.brickConstants))) return false;
+  if ((r.brick.brickConstants = MakeDynamicBuffer(r.m_pDevice, 720, gpu::BIND_CONSTANT_BUFFER)) == nullptr) return false;
   if (!CreateSharedWaterResources(r) || !BrickLoadTextures(r)) return false;
   r.worldUnitDraws[0] = 1;
   return true;
@@ -219,14 +215,9 @@ void BrickDrawDroplets(dxsystem_dx11& r) {
   WriteConstants<CBufferBrick>(ctx, b.brickConstants,
                                [&](CBufferBrick& c) { FillViewBlock(r, xm::float4x4::Identity(), c); });
   BindConstants(ctx, b.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Geometry});
-  if (b.dropletVertexBuffer == nullptr) {
-    gpu::BufferDesc d;
-    d.byteWidth = static_cast<uint32_t>(std::max(b.dropletCapacity, 0)) * sizeof(Droplet);
-    d.usage = gpu::Usage::Dynamic;
-    d.bindFlags = gpu::BIND_VERTEX_BUFFER;
-    d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
-    r.m_pDevice->CreateBuffer(&d, nullptr, &b.dropletVertexBuffer);
-  }
+  if (b.dropletVertexBuffer == nullptr)
+    b.dropletVertexBuffer = MakeDynamicBuffer(
+        r.m_pDevice, static_cast<uint32_t>(std::max(b.dropletCapacity, 0)) * sizeof(Droplet), gpu::BIND_VERTEX_BUFFER);
   const size_t count = std::min(b.droplets.size(), static_cast<size_t>(std::max(b.dropletCapacity, 0)));
   gpu::MappedSubresource mapped;
   if (b.dropletVertexBuffer != nullptr &&

@@ -156,15 +156,15 @@ bool CrystalInitParticles(dxsystem_dx11& r) {
   CreateVertexShaderFromResource(662, device, &c.particleVertexShader, nullptr, nullptr);
   CreateGeometryShaderFromResource(663, device, &c.particleGeometryShader);
   CreatePixelShaderFromResource(664, device, &c.particlePixelShader);
-  c.particleSimConstants = MakeConstantBuffer(device, sizeof(CSConstants), true);
-  c.particleDrawConstants = MakeConstantBuffer(device, sizeof(DrawConstants), true);
-  c.particlePixelConstants = MakeConstantBuffer(device, sizeof(ParticlePixelConstants), true);
+  c.particleSimConstants = MakeDynamicBuffer(device, sizeof(CSConstants), gpu::BIND_CONSTANT_BUFFER);
+  c.particleDrawConstants = MakeDynamicBuffer(device, sizeof(DrawConstants), gpu::BIND_CONSTANT_BUFFER);
+  c.particlePixelConstants = MakeDynamicBuffer(device, sizeof(ParticlePixelConstants), gpu::BIND_CONSTANT_BUFFER);
   LoadArchiveDds(device, "crystal_particle.dds", &c.crystalParticleTextureView);
   LoadArchiveDds(device, "caustics.dds", &c.causticsTextureView);
   bool ok = MakeTargetTexture(device, static_cast<uint32_t>(r.screenWidth / 2), static_cast<uint32_t>(r.screenHeight / 2),
                               r.backBufferFormat, kColourTarget, &c.shaftMaskTarget, &c.shaftMaskView, nullptr,
                               &c.shaftMaskTexture);
-  c.lightShaftConstants = MakeConstantBuffer(device, sizeof(CBufferLightShafts), true);
+  c.lightShaftConstants = MakeDynamicBuffer(device, sizeof(CBufferLightShafts), gpu::BIND_CONSTANT_BUFFER);
   ok = MakeBloomLevels(r) && ok;
   ok = MakeTargetTexture(device, static_cast<uint32_t>(r.screenWidth), static_cast<uint32_t>(r.screenHeight),
                          r.backBufferFormat, kColourTarget, &c.causticsTarget, &c.causticsView, nullptr,

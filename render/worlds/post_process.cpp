@@ -96,10 +96,10 @@ bool PostProcessInit(dxsystem_dx11& r) {
   linear.minLOD = 0;
   linear.maxLOD = FLT_MAX;
   device->CreateSamplerState(&linear, &p.postLinearSampler);
-  p.occlusionConstants = MakeConstantBuffer(device, 16, false);
-  p.godRayConstants = MakeConstantBuffer(device, 288, false);
+  p.occlusionConstants = devobj::MakeBuffer(device, nullptr, 16, gpu::BIND_CONSTANT_BUFFER);
+  p.godRayConstants = devobj::MakeBuffer(device, nullptr, 288, gpu::BIND_CONSTANT_BUFFER);
   MakeTargetTexture(device, w, h, back.format, kColourTarget, &p.edgeGlowTarget, &p.edgeGlowView);
-  p.edgeGlowConstants = MakeConstantBuffer(device, 368, false);
+  p.edgeGlowConstants = devobj::MakeBuffer(device, nullptr, 368, gpu::BIND_CONSTANT_BUFFER);
   r.worldUnitDraws[2] = 1;
   return true;
 }

@@ -11,19 +11,10 @@
 #include "render/worlds/water_logic.h"
 #include "render/worlds/water_shared.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
-
-gpu::Buffer* MakeDynamic(gpu::Device* device, uint32_t bytes, uint32_t bindFlags) {
-  gpu::BufferDesc d;
-  d.byteWidth = bytes;
-  d.usage = gpu::Usage::Dynamic;
-  d.bindFlags = bindFlags;
-  d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
-  gpu::Buffer* b = nullptr;
-  return gpu::Failed(device->CreateBuffer(&d, nullptr, &b)) ? nullptr : b;
-}
 
 // Applies the object or the character effect with the detail textures; null when it cannot.
 EffectSlot* BeginRuinsEffect(dxsystem_dx11& r, bool character) {
@@ -56,8 +47,8 @@ bool RuinsInit(dxsystem_dx11& r) {
   b.ruinsParticles.assign(kRuinsParticleCount, RuinsParticle{});
   for (RuinsParticle& p : b.ruinsParticles) p.age = -1;  // the first update respawns them all
   b.ruinsParticleVertexBuffer =
-      MakeDynamic(r.m_pDevice, kRuinsParticleCount * sizeof(RuinsParticle), gpu::BIND_VERTEX_BUFFER);
-  b.ruinsParticleConstants = MakeDynamic(r.m_pDevice, sizeof(CBufferRuinsParticle), gpu::BIND_CONSTANT_BUFFER);
+      MakeDynamicBuffer(r.m_pDevice, kRuinsParticleCount * sizeof(RuinsParticle), gpu::BIND_VERTEX_BUFFER);
+  b.ruinsParticleConstants = MakeDynamicBuffer(r.m_pDevice, sizeof(CBufferRuinsParticle), gpu::BIND_CONSTANT_BUFFER);
   if (b.ruinsParticleVertexBuffer == nullptr || b.ruinsParticleConstants == nullptr) return false;
   r.worldUnitDraws[3] = 1;
   return true;

@@ -9,6 +9,7 @@
 #include "render/world_play_hooks.h"
 #include "render/worlds/scrap_sparks.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -39,12 +40,9 @@ bool ScrapInit(dxsystem_dx11& r) {
 bool ScrapInitParticles(dxsystem_dx11& r) {
   ScrapBlock& s = r.scrap;
   if (r.m_pDevice == nullptr || s.sparkCapacity <= 0) return false;
-  gpu::BufferDesc d;
-  d.byteWidth = static_cast<uint32_t>(s.sparkCapacity) * sizeof(Spark);
-  d.usage = gpu::Usage::Dynamic;
-  d.bindFlags = gpu::BIND_VERTEX_BUFFER;
-  d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
-  if (gpu::Failed(r.m_pDevice->CreateBuffer(&d, nullptr, &s.sparkVertexBuffer))) return false;
+  s.sparkVertexBuffer =
+      MakeDynamicBuffer(r.m_pDevice, static_cast<uint32_t>(s.sparkCapacity) * sizeof(Spark), gpu::BIND_VERTEX_BUFFER);
+  if (s.sparkVertexBuffer == nullptr) return false;
   s.sparkConstants = g_shaderManager.slot(EFFECT_SCRAP_PARTICLE).constantBuffer;
   if (!LoadRequiredDds(r.m_pDevice, "spark.dds", &s.sparkView) ||
       !LoadRequiredDds(r.m_pDevice, "ScrapNormal.dds", &s.scrapNormalView) ||

@@ -13,6 +13,7 @@
 #include "render/worlds/snow.h"
 #include "render/worlds/snow_logic.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -89,7 +90,7 @@ void DrawNormalMap(dxsystem_dx11& r) {
       {"NORMAL", 0, gpu::Format::R32G32B32_FLOAT, 0, 12, gpu::InputClassification::PerVertex, 0},
   };
   if (gpu::Failed(device->CreateInputLayout(elements, 2, code.data(), code.size(), &layout)) ||
-      (constants = MakeConstantBuffer(device, sizeof(NormalGenConstants), false)) == nullptr) {
+      (constants = devobj::MakeBuffer(device, nullptr, sizeof(NormalGenConstants), gpu::BIND_CONSTANT_BUFFER)) == nullptr) {
     release();
     return;
   }
@@ -150,17 +151,13 @@ bool SnowInitParticles(dxsystem_dx11& r) {
     p.age = SnowUniform(f.snowRandom) * p.lifetime;
   }
   if (device == nullptr) return false;
-  gpu::BufferDesc vb;
-  vb.byteWidth = 500 * sizeof(SnowParticle);
-  vb.usage = gpu::Usage::Dynamic;
-  vb.bindFlags = gpu::BIND_VERTEX_BUFFER;
-  vb.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
   const gpu::BlendDesc blend = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
   const gpu::DepthStencilDesc depth = devobj::DepthTest(gpu::ComparisonFunc::Less, false);
   const gpu::RasterizerDesc raster = devobj::NoCulling(true);
-  if (gpu::Failed(device->CreateBuffer(&vb, nullptr, &f.snowParticleVertexBuffer)) ||
-      (f.snowParticleConstants = MakeConstantBuffer(device, 256, false)) == nullptr ||
-      (f.snowLightConstants = MakeConstantBuffer(device, 64, false)) == nullptr ||
+  if ((f.snowParticleVertexBuffer = MakeDynamicBuffer(device, 500 * sizeof(SnowParticle), gpu::BIND_VERTEX_BUFFER)) ==
+          nullptr ||
+      (f.snowParticleConstants = devobj::MakeBuffer(device, nullptr, 256, gpu::BIND_CONSTANT_BUFFER)) == nullptr ||
+      (f.snowLightConstants = devobj::MakeBuffer(device, nullptr, 64, gpu::BIND_CONSTANT_BUFFER)) == nullptr ||
       gpu::Failed(device->CreateBlendState(&blend, &f.snowAlphaBlendState)) ||
       gpu::Failed(device->CreateDepthStencilState(&depth, &f.snowDepthState)) ||
       gpu::Failed(device->CreateRasterizerState(&raster, &f.snowRasterState)))
@@ -212,8 +209,8 @@ bool SnowInit(dxsystem_dx11& r) {
   ctx->CSSetUnorderedAccessViews(0, 4, none);
   ctx->CSSetShader(nullptr);
 
-  if ((s.snowSimConstants = MakeConstantBuffer(device, 1104, true)) == nullptr ||
-      (s.snowSurfaceConstants = MakeConstantBuffer(device, 448, true)) == nullptr)
+  if ((s.snowSimConstants = MakeDynamicBuffer(device, 1104, gpu::BIND_CONSTANT_BUFFER)) == nullptr ||
+      (s.snowSurfaceConstants = MakeDynamicBuffer(device, 448, gpu::BIND_CONSTANT_BUFFER)) == nullptr)
     return false;
   s.snowSimParams = SnowSimParams{};
   DrawNormalMap(r);

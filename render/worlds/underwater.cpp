@@ -153,7 +153,7 @@ bool underwaterInit(dxsystem_dx11& r) {
   CreateSceneTargets(r, u);
   for (UnderwaterParticle& p : u.underwaterParticles) FillUnderwaterParticle(p);
   u.underwaterParticleBuffer =
-      worldres::MakeDynamicBuffer(device, sizeof u.underwaterParticles, gpu::BIND_VERTEX_BUFFER, u.underwaterParticles);
+      MakeDynamicBuffer(device, sizeof u.underwaterParticles, gpu::BIND_VERTEX_BUFFER, u.underwaterParticles);
   r.worldUnitDraws[7] = 1;
   return true;
 }
@@ -239,7 +239,7 @@ void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
       xm::Transpose(xm::Translation(0, 0, 800) * r.camera.viewMatrix * r.camera.projectionMatrix);
   gpu::Buffer* vb = devobj::MakeBuffer(device, vertices, sizeof vertices, gpu::BIND_VERTEX_BUFFER);
   gpu::Buffer* ib = devobj::MakeBuffer(device, indices, sizeof indices, gpu::BIND_INDEX_BUFFER);
-  gpu::Buffer* matrix = worldres::MakeDynamicBuffer(device, sizeof mvp, gpu::BIND_CONSTANT_BUFFER, &mvp);
+  gpu::Buffer* matrix = MakeDynamicBuffer(device, sizeof mvp, gpu::BIND_CONSTANT_BUFFER, &mvp);
   if (vb != nullptr && ib != nullptr && matrix != nullptr) {
     ctx->SetConstantBuffers(gpu::Stage::Vertex, 0, 1, &matrix);
     const uint32_t stride = 20, offset = 0;

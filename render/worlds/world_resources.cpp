@@ -1,7 +1,5 @@
 #include "render/worlds/world_resources.h"
 
-namespace worldres {
-
 gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bindFlags, const void* init) {
   if (device == nullptr) return nullptr;
   gpu::BufferDesc d;
@@ -14,5 +12,3 @@ gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bin
   if (gpu::Failed(device->CreateBuffer(&d, init != nullptr ? &data : nullptr, &b))) return nullptr;
   return b;
 }
-
-}  // namespace worldres

@@ -5,10 +5,11 @@
 
 #include "platform/gpu/gpu.h"
 
-namespace worldres {
-
-// A dynamic, CPU-writable buffer of `bytes` with optional initial data; null on failure.
+// A dynamic, CPU-writable buffer of `bytes` with optional initial data; null on failure (also
+// without a device).
 gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bindFlags, const void* init = nullptr);
+
+namespace worldres {
 
 // Maps `buffer` with write-discard and copies the block; false (contents kept) when it cannot.
 template <class T>

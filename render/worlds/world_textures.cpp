@@ -31,18 +31,6 @@ bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceV
   return false;
 }
 
-gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynamic) {
-  if (device == nullptr) return nullptr;
-  gpu::BufferDesc d;
-  d.byteWidth = bytes;
-  d.usage = dynamic ? gpu::Usage::Dynamic : gpu::Usage::Default;
-  d.bindFlags = gpu::BIND_CONSTANT_BUFFER;
-  d.cpuAccessFlags = dynamic ? static_cast<uint32_t>(gpu::CPU_ACCESS_WRITE) : 0u;
-  gpu::Buffer* b = nullptr;
-  if (gpu::Failed(device->CreateBuffer(&d, nullptr, &b))) return nullptr;
-  return b;
-}
-
 bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format, uint32_t bindFlags,
                        gpu::RenderTargetView** rtv, gpu::ShaderResourceView** srv, gpu::UnorderedAccessView** uav,
                        gpu::Texture2D** texture) {

@@ -11,9 +11,6 @@ bool LoadArchiveDds(gpu::Device* device, const char* name, gpu::ShaderResourceVi
 // The same, writing "Failed to load <name><note>\n" to the debugger output on failure.
 bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out, const char* note = "");
 
-// A constant buffer of `bytes`: dynamic with CPU write when `dynamic`, else default usage.
-gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynamic);
-
 // Bound as render target and shader resource.
 inline constexpr uint32_t kColourTarget = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
 

@@ -1,7 +1,6 @@
 // Brick Street (world 0): wet brick objects, the water surface over the whole stage, curtains of
 // water over the open floor edges and drops falling from the raised objects.
 #include <algorithm>
-#include <cstring>
 
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
@@ -122,23 +121,23 @@ void BrickDrawObjects(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 5, 1, &b.brickDisplacementView);
   ctx->SetShaderResources(gpu::Stage::Domain, 5, 1, &b.brickDisplacementView);
   DrawListItems(r, IsWorldObjectItem, kWalkOnChange, [&](const DrawItem& item) {
-    WriteConstants<CBufferBrick>(ctx, b.brickConstants, [&](CBufferBrick& c) {
-      c.World = T(item.world);
-      c.View = T(item.view);
-      c.Projection = T(item.projection);
-      c.WorldViewProjection = T(item.worldViewProjection);
-      c.LightViewProjection = T(item.shadowTexture);
-      c.LightDir = item.lightVector;
-      c.CameraPos = EyePosition(r);
-      c.Time = b.brickTime;
-      c.WaterLevel = 4;
-      c.TessellationFactor = 32;
-      c.MossAmount = 0.5f;
-      c.Wetness = 1;
-      c.Alpha = item.alpha;
-      c.DisplacementScale = 3;
-      for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
-    });
+    CBufferBrick c{};
+    c.World = T(item.world);
+    c.View = T(item.view);
+    c.Projection = T(item.projection);
+    c.WorldViewProjection = T(item.worldViewProjection);
+    c.LightViewProjection = T(item.shadowTexture);
+    c.LightDir = item.lightVector;
+    c.CameraPos = EyePosition(r);
+    c.Time = b.brickTime;
+    c.WaterLevel = 4;
+    c.TessellationFactor = 32;
+    c.MossAmount = 0.5f;
+    c.Wetness = 1;
+    c.Alpha = item.alpha;
+    c.DisplacementScale = 3;
+    for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
+    UploadDiscard(ctx, b.brickConstants, &c, sizeof c);
     BindConstants(ctx, b.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Hull, gpu::Stage::Domain, gpu::Stage::Pixel});
   });
 }
@@ -150,16 +149,16 @@ void BrickDrawCharacters(dxsystem_dx11& r) {
   if (g_shaderManager.BeginEffect(EFFECT_BRICK_CHARACTER) == nullptr) return;
   ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &r.shadowMapSRV);
   DrawListItems(r, IsCharacterItem, kWalkEveryItem, [&](const DrawItem& item) {
-    WriteConstants<CBufferPerFrame_BrickCharacter>(ctx, r.brick.brickConstants, [&](CBufferPerFrame_BrickCharacter& c) {
-      c.World = T(item.world);
-      c.WorldViewProjection = T(item.view * item.projection);
-      // The program places the shadow as World x LightViewProjection x BiasMatrix.
-      c.LightViewProjection = T(r.lightView * r.lightProjection);
-      c.BiasMatrix = T(r.shadowBias);
-      c.LightDir = item.lightVector;
-      c.CameraPos = EyePosition(r);
-      for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
-    });
+    CBufferPerFrame_BrickCharacter c{};
+    c.World = T(item.world);
+    c.WorldViewProjection = T(item.view * item.projection);
+    // The program places the shadow as World x LightViewProjection x BiasMatrix.
+    c.LightViewProjection = T(r.lightView * r.lightProjection);
+    c.BiasMatrix = T(r.shadowBias);
+    c.LightDir = item.lightVector;
+    c.CameraPos = EyePosition(r);
+    for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
+    UploadDiscard(ctx, r.brick.brickConstants, &c, sizeof c);
     BindConstants(ctx, r.brick.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Pixel});
   });
 }
@@ -170,13 +169,13 @@ void BrickDrawWaterSurface(dxsystem_dx11& r) {
   if (slot == nullptr) return;
   BrickBlock& b = r.brick;
   BindAlphaAndReadOnlyDepth(r);
-  WriteConstants<CBufferBrick>(ctx, slot->constantBuffer, [&](CBufferBrick& c) {
-    FillViewBlock(r, xm::Translation(0, 6, 0), c);
-    c.ReflectionView = T(b.reflectionViewMatrix);
-    c.Time = b.brickTime;
-    c.WaterLevel = 4;
-    c.Alpha = 0.85f;
-  });
+  CBufferBrick c{};
+  FillViewBlock(r, xm::Translation(0, 6, 0), c);
+  c.ReflectionView = T(b.reflectionViewMatrix);
+  c.Time = b.brickTime;
+  c.WaterLevel = 4;
+  c.Alpha = 0.85f;
+  UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
   BindConstants(ctx, slot->constantBuffer, {gpu::Stage::Vertex, gpu::Stage::Pixel});
   ctx->SetShaderResources(gpu::Stage::Pixel, 6, 1, &b.reflectionView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 7, 1, &b.sceneCopyView);
@@ -195,10 +194,10 @@ void BrickDrawWaterfall(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 7, 1, &b.sceneCopyView);
   for (const Waterfall& w : b.waterfalls) {
     if (w.vertexBuffer == nullptr || w.indexBuffer == nullptr) continue;
-    WriteConstants<CBufferBrick>(ctx, slot->constantBuffer, [&](CBufferBrick& c) {
-      FillViewBlock(r, w.world, c);
-      c.Time = b.brickTime;
-    });
+    CBufferBrick c{};
+    FillViewBlock(r, w.world, c);
+    c.Time = b.brickTime;
+    UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
     BindConstants(ctx, slot->constantBuffer, {gpu::Stage::Vertex, gpu::Stage::Pixel});
     BindMeshBuffers(ctx, w.vertexBuffer, w.indexBuffer);
     ctx->DrawIndexed(6, 0, 0);
@@ -212,19 +211,15 @@ void BrickDrawDroplets(dxsystem_dx11& r) {
   if (b.droplets.empty() || ctx == nullptr || r.m_pDevice == nullptr) return;
   if (g_shaderManager.BeginEffect(EFFECT_WATER_DROPLET) == nullptr) return;
   BindAlphaAndReadOnlyDepth(r);
-  WriteConstants<CBufferBrick>(ctx, b.brickConstants,
-                               [&](CBufferBrick& c) { FillViewBlock(r, xm::float4x4::Identity(), c); });
+  CBufferBrick c{};
+  FillViewBlock(r, xm::float4x4::Identity(), c);
+  UploadDiscard(ctx, b.brickConstants, &c, sizeof c);
   BindConstants(ctx, b.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Geometry});
   if (b.dropletVertexBuffer == nullptr)
     b.dropletVertexBuffer = MakeDynamicBuffer(
         r.m_pDevice, static_cast<uint32_t>(std::max(b.dropletCapacity, 0)) * sizeof(Droplet), gpu::BIND_VERTEX_BUFFER);
   const size_t count = std::min(b.droplets.size(), static_cast<size_t>(std::max(b.dropletCapacity, 0)));
-  gpu::MappedSubresource mapped;
-  if (b.dropletVertexBuffer != nullptr &&
-      !gpu::Failed(ctx->Map(b.dropletVertexBuffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) {
-    std::memcpy(mapped.data, b.droplets.data(), count * sizeof(Droplet));
-    ctx->Unmap(b.dropletVertexBuffer, 0);
-  }
+  UploadDiscard(ctx, b.dropletVertexBuffer, b.droplets.data(), count * sizeof(Droplet));
   if (b.dropletVertexBuffer != nullptr) {
     BindMeshBuffers(ctx, b.dropletVertexBuffer, nullptr);
     ctx->IASetPrimitiveTopology(gpu::Topology::PointList);

@@ -13,6 +13,7 @@
 #include "render/worlds/crystal_motion.h"
 #include "render/worlds/world_item_draw.h"
 #include "render/worlds/world_resources.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void CrystalUpdateParticles(dxsystem_dx11& r) {
   k.wind = {1.5f, 0, 1};
   k.turbulenceStrength = 1.2f;
   k.gravity = 0.8f;
-  worldres::WriteConstants(ctx, c.particleSimConstants, k);
+  UploadDiscard(ctx, c.particleSimConstants, &k, sizeof k);
   ctx->CSSetShader(c.particleComputeShader);
   ctx->SetConstantBuffers(Stage::Compute, 2, 1, &c.particleSimConstants);
   ctx->CSSetUnorderedAccessViews(0, 1, &c.crystalParticleUav);
@@ -246,7 +247,7 @@ void CrystalDrawObjects(dxsystem_dx11& r) {
       r, IsDrawnItem, kWalkOnChange,
       [&](const DrawItem& item) {
         FillCrystalBlock(r, item, block);
-        worldres::WriteConstants(ctx, slot->constantBuffer, block);
+        UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
       },
       [&](const DrawItem& item) {
         slot = BeginItemEffect(item, EFFECT_CRYSTAL_OBJECT, EFFECT_CRYSTAL_CHARACTER);
@@ -270,9 +271,9 @@ void CrystalDrawParticles(dxsystem_dx11& r) {
   draw.Projection = xm::Transpose(r.savedProjection);
   draw.CameraPos = r.orbitEye;
   draw.Time = c.crystalTime;
-  worldres::WriteConstants(ctx, c.particleDrawConstants, draw);
+  UploadDiscard(ctx, c.particleDrawConstants, &draw, sizeof draw);
   const ParticlePixelConstants tint{{0.5f, 0.5f, 0.5f, 0.5f}};
-  worldres::WriteConstants(ctx, c.particlePixelConstants, tint);
+  UploadDiscard(ctx, c.particlePixelConstants, &tint, sizeof tint);
   ctx->IASetInputLayout(nullptr);
   gpu::Buffer* noBuffer = nullptr;
   const uint32_t zero = 0;
@@ -312,7 +313,7 @@ void CrystalDrawLightShafts(dxsystem_dx11& r) {
   k.LightShaftDensity = 0.8f;
   k.LightShaftWeight = 0.25f;
   k.LightShaftDecay = 0.985f;
-  worldres::WriteConstants(ctx, c.lightShaftConstants, k);
+  UploadDiscard(ctx, c.lightShaftConstants, &k, sizeof k);
 
   ctx->OMSetRenderTargets(1, &c.shaftMaskTarget, nullptr);
   const gpu::Viewport half{0, 0, static_cast<float>(r.screenWidth / 2), static_cast<float>(r.screenHeight / 2), 0, 1};
@@ -360,7 +361,7 @@ void CrystalDrawCaustics(dxsystem_dx11& r) {
     k.CausticsViewProjection = xm::Transpose(item.view * item.projection);
     k.CausticsTime = c.crystalTime;
     k.CausticsIntensity = 1.7f;
-    worldres::WriteConstants(ctx, slot->constantBuffer, k);
+    UploadDiscard(ctx, slot->constantBuffer, &k, sizeof k);
   });
   ctx->OMSetRenderTargets(1, &shared.sceneTarget, r.mainDSV);
   ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);

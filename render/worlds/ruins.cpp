@@ -1,7 +1,6 @@
 // Abandoned Houses (world 3): weathered, displaced objects, a puddle sheet with rings where drops
 // fall and the player steps, and drifting dust and falling debris.
 #include <algorithm>
-#include <cstring>
 
 #include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
@@ -83,19 +82,19 @@ void RuinsDrawObjects(dxsystem_dx11& r) {
   const bool drawn = DrawListItems(
       r, IsDrawnItem, kWalkOnChange,
       [&](const DrawItem& item) {
-        WriteConstants<CBufferPerFrame_Ruins>(ctx, slot->constantBuffer, [&](CBufferPerFrame_Ruins& c) {
-          c.World = T(item.world);
-          c.WorldInverseTranspose = T(xm::Inverse(item.world));
-          c.WorldViewProjection = T(item.worldViewProjection);
-          c.LightViewProjection = T(item.shadowTexture);
-          c.BiasMatrix = T(item.shadowBias);
-          c.LightDir = item.lightVector;
-          c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
-          for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
-          c.MaxTessellationFactor = 3;
-          c.DisplacementScale = 3;
-          c.Alpha = item.alpha;
-        });
+        CBufferPerFrame_Ruins c{};
+        c.World = T(item.world);
+        c.WorldInverseTranspose = T(xm::Inverse(item.world));
+        c.WorldViewProjection = T(item.worldViewProjection);
+        c.LightViewProjection = T(item.shadowTexture);
+        c.BiasMatrix = T(item.shadowBias);
+        c.LightDir = item.lightVector;
+        c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+        for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
+        c.MaxTessellationFactor = 3;
+        c.DisplacementScale = 3;
+        c.Alpha = item.alpha;
+        UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
       },
       [&](const DrawItem& item) { return (slot = BeginRuinsEffect(r, item.isCharacter != 0)) != nullptr; });
   if (!drawn) return;
@@ -114,22 +113,22 @@ void RuinsDrawPuddles(dxsystem_dx11& r) {
   ctx->OMGetDepthStencilState(&remembered, &reference);
   ctx->OMSetBlendState(r.brick.alphaBlendState, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(r.brick.depthReadOnlyState, 0);
-  WriteConstants<CBufferPuddle>(ctx, slot->constantBuffer, [&](CBufferPuddle& c) {
-    const xm::float4x4 world = xm::Translation(0, 6, 0);
-    c.World = T(world);
-    c.View = T(r.currentView);
-    c.Projection = T(r.currentProjection);
-    c.WorldViewProjection = T(world * r.currentView * r.currentProjection);
-    c.ReflectionView = T(r.brick.reflectionViewMatrix);
-    c.LightDir = r.lightDirection;
-    c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
-    c.Time = 0;
-    c.WaterLevel = 2.5f;
-    int32_t n = 0;
-    for (const Ripple& p : r.ruins.ripples)
-      if (p.active && n < kRippleCount) c.RippleData[n++] = {p.centreX, p.centreZ, p.age, p.strength};
-    c.RippleCount = n;
-  });
+  CBufferPuddle c{};
+  const xm::float4x4 world = xm::Translation(0, 6, 0);
+  c.World = T(world);
+  c.View = T(r.currentView);
+  c.Projection = T(r.currentProjection);
+  c.WorldViewProjection = T(world * r.currentView * r.currentProjection);
+  c.ReflectionView = T(r.brick.reflectionViewMatrix);
+  c.LightDir = r.lightDirection;
+  c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+  c.Time = 0;
+  c.WaterLevel = 2.5f;
+  int32_t n = 0;
+  for (const Ripple& p : r.ruins.ripples)
+    if (p.active && n < kRippleCount) c.RippleData[n++] = {p.centreX, p.centreZ, p.age, p.strength};
+  c.RippleCount = n;
+  UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
   BindConstants(ctx, slot->constantBuffer, {gpu::Stage::Vertex, gpu::Stage::Pixel});
   gpu::ShaderResourceView* views[5] = {r.brick.reflectionView, r.brick.sceneCopyView, r.ruins.puddleNormalView,
                                        r.ruins.puddleMaskView, r.brick.groundMaskView};
@@ -144,20 +143,15 @@ void RuinsDrawParticles(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr || g_shaderManager.BeginEffect(EFFECT_RUINS_PARTICLE) == nullptr) return;
   RuinsBlock& b = r.ruins;
-  gpu::MappedSubresource mapped;
   const size_t count = std::min(b.ruinsParticles.size(), static_cast<size_t>(kRuinsParticleCount));
-  if (b.ruinsParticleVertexBuffer != nullptr &&
-      !gpu::Failed(ctx->Map(b.ruinsParticleVertexBuffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) {
-    std::memcpy(mapped.data, b.ruinsParticles.data(), count * sizeof(RuinsParticle));
-    ctx->Unmap(b.ruinsParticleVertexBuffer, 0);
-  }
+  UploadDiscard(ctx, b.ruinsParticleVertexBuffer, b.ruinsParticles.data(), count * sizeof(RuinsParticle));
   BindMeshBuffers(ctx, b.ruinsParticleVertexBuffer, nullptr, sizeof(RuinsParticle));
-  WriteConstants<CBufferRuinsParticle>(ctx, b.ruinsParticleConstants, [&](CBufferRuinsParticle& c) {
-    c.View = T(r.currentView);
-    c.Projection = T(r.currentProjection);
-    c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
-    c.Time = 0;
-  });
+  CBufferRuinsParticle c{};
+  c.View = T(r.currentView);
+  c.Projection = T(r.currentProjection);
+  c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+  c.Time = 0;
+  UploadDiscard(ctx, b.ruinsParticleConstants, &c, sizeof c);
   BindConstants(ctx, b.ruinsParticleConstants, {gpu::Stage::Vertex, gpu::Stage::Geometry});
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &b.ruinsParticleView);
   ctx->Draw(kRuinsParticleCount, 0);

@@ -2,7 +2,6 @@
 // objects with caustics, kelp strands, rising bubbles, then composed onto the back buffer with
 // depth of field and an optional sway.
 #include <cmath>
-#include <cstring>
 
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
@@ -14,6 +13,7 @@
 #include "render/worlds/underwater_motion.h"
 #include "render/worlds/world_item_draw.h"
 #include "render/worlds/world_resources.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ bool DrawSceneItems(dxsystem_dx11& r) {
       r, IsDrawnItem, kWalkOnChange,
       [&](const DrawItem& item) {
         FillObjectBlock(r, item, block);
-        worldres::WriteConstants(ctx, slot->constantBuffer, block);
+        UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
       },
       [&](const DrawItem& item) {
         slot = BeginItemEffect(item, EFFECT_UNDERWATER_OBJECT, EFFECT_UNDERWATER_CHARACTER);
@@ -98,7 +98,7 @@ void DrawKelp(dxsystem_dx11& r) {
   block.LightDir = r.lightDirection;
   block.CameraPos = Eye(r);
   block.Time = u.underwaterTime;
-  worldres::WriteConstants(ctx, slot->constantBuffer, block);
+  UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterKelpView);
   ctx->SetSamplers(gpu::Stage::Pixel, 2, 1, &u.underwaterLinearClampSampler);
   const uint32_t stride = sizeof(KelpStrand), offset = 0;
@@ -117,7 +117,7 @@ void DrawParticles(dxsystem_dx11& r) {
   block.ViewProjectionForParticles = xm::Transpose(r.currentView * r.currentProjection);
   block.CamPosForParticles = Eye(r);
   block.CurrentTimeForParticles = u.underwaterTime;
-  worldres::WriteConstants(ctx, slot->constantBuffer, block);
+  UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   ctx->SetConstantBuffers(gpu::Stage::Geometry, 1, 1, &slot->constantBuffer);
   ctx->SetConstantBuffers(gpu::Stage::Pixel, 1, 1, &slot->constantBuffer);
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterBubbleView);
@@ -226,7 +226,7 @@ void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
   post.DofStart = 100;
   post.DofEnd = 400;
   post.yure = RendererRecord().underwaterSway != 0 ? 1u : 0u;
-  worldres::WriteConstants(ctx, slot->constantBuffer, post);
+  UploadDiscard(ctx, slot->constantBuffer, &post, sizeof post);
   ctx->SetConstantBuffers(gpu::Stage::Pixel, 2, 1, &slot->constantBuffer);
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterSceneView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &u.underwaterDepthView);

@@ -1,7 +1,6 @@
 #pragma once
 // The water and reflection resources several worlds share (held in the Brick Street block), and
 // small helpers of the water worlds' draws.
-#include <cstring>
 #include <initializer_list>
 
 #include "platform/gpu/gpu.h"
@@ -17,19 +16,6 @@ void ReleaseSharedWaterResources(dxsystem_dx11& r);
 
 // Binds the water grid's buffers and draws all of it.
 void DrawWaterGrid(dxsystem_dx11& r);
-
-// Map with discard, fill the record, unmap; a failed map skips the upload. False when skipped.
-template <class Block, class Fill>
-bool WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, Fill fill) {
-  if (ctx == nullptr || buffer == nullptr) return false;
-  gpu::MappedSubresource mapped;
-  if (gpu::Failed(ctx->Map(buffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) return false;
-  Block block{};
-  fill(block);
-  std::memcpy(mapped.data, &block, sizeof block);
-  ctx->Unmap(buffer, 0);
-  return true;
-}
 
 // Binds one buffer to slot 0 of each listed stage.
 void BindConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, std::initializer_list<gpu::Stage> stages);

@@ -1,5 +1,7 @@
 #include "render/worlds/world_resources.h"
 
+#include <cstring>
+
 gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bindFlags, const void* init) {
   if (device == nullptr) return nullptr;
   gpu::BufferDesc d;
@@ -11,4 +13,13 @@ gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bin
   gpu::Buffer* b = nullptr;
   if (gpu::Failed(device->CreateBuffer(&d, init != nullptr ? &data : nullptr, &b))) return nullptr;
   return b;
+}
+
+bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes) {
+  if (ctx == nullptr || buffer == nullptr) return false;
+  gpu::MappedSubresource mapped;
+  if (gpu::Failed(ctx->Map(buffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) return false;
+  std::memcpy(mapped.data, data, bytes);
+  ctx->Unmap(buffer, 0);
+  return true;
 }

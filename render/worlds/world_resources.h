@@ -1,6 +1,6 @@
 #pragma once
-// Device helpers of the Underwater and Crystal Palace units beside those of world_textures.h:
-// dynamic buffers with data and constant blocks written whole.
+// Buffers the world units fill from the CPU: made dynamic, written whole with discard.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gpu/gpu.h"
@@ -9,17 +9,6 @@
 // without a device).
 gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bindFlags, const void* init = nullptr);
 
-namespace worldres {
-
-// Maps `buffer` with write-discard and copies the block; false (contents kept) when it cannot.
-template <class T>
-bool WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const T& block);
-
-}  // namespace worldres
-
-#include "render/worlds/world_textures.h"
-
-template <class T>
-bool worldres::WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const T& block) {
-  return UploadDiscard(ctx, buffer, &block, sizeof block);
-}
+// Maps `buffer` with discard and copies `bytes` of `data`; false (nothing written) when the map
+// fails or there is no buffer.
+bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes);

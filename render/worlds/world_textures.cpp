@@ -1,6 +1,5 @@
 #include "render/worlds/world_textures.h"
 
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -54,14 +53,5 @@ bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu
   }
   if (texture != nullptr) *texture = made;
   else made->Release();  // the views hold it
-  return true;
-}
-
-bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes) {
-  if (ctx == nullptr || buffer == nullptr) return false;
-  gpu::MappedSubresource mapped;
-  if (gpu::Failed(ctx->Map(buffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) return false;
-  std::memcpy(mapped.data, data, bytes);
-  ctx->Unmap(buffer, 0);
   return true;
 }

@@ -20,7 +20,3 @@ inline constexpr uint32_t kColourTarget = gpu::BIND_RENDER_TARGET | gpu::BIND_SH
 bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format, uint32_t bindFlags,
                        gpu::RenderTargetView** rtv, gpu::ShaderResourceView** srv,
                        gpu::UnorderedAccessView** uav = nullptr, gpu::Texture2D** texture = nullptr);
-
-// Maps `buffer` with discard and copies `bytes` of `data`; false (nothing written) when the map
-// fails or there is no buffer.
-bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes);

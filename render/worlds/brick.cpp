@@ -16,8 +16,6 @@
 
 namespace {
 
-xm::float4 EyePosition(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f}; }
-
 void ReleaseWaterfalls(std::vector<Waterfall>& waterfalls) {
   for (Waterfall& w : waterfalls) {
     gpu::SafeRelease(w.vertexBuffer);

@@ -43,13 +43,6 @@ CrystalShared Shared(const dxsystem_dx11& r) {
   return s;
 }
 
-xm::float4 Eye(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1}; }
-
-void ClearPixelViews(gpu::DeviceContext* ctx, uint32_t count) {
-  gpu::ShaderResourceView* none[8] = {};
-  ctx->SetShaderResources(Stage::Pixel, 0, count, none);
-}
-
 // One screen-covering triangle from the vertex number, into the bound target.
 void DrawTriangle(gpu::DeviceContext* ctx) {
   ctx->IASetInputLayout(nullptr);
@@ -62,7 +55,7 @@ void FillCrystalBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForCr
   b.WorldViewProjection = xm::Transpose(item.worldViewProjection);
   b.LightViewProjection = xm::Transpose(item.shadowTexture);
   b.LightDir = item.lightVector;
-  b.CameraPos = Eye(r);
+  b.CameraPos = EyePosition(r);
   for (int i = 0; i < 12; ++i) b.pcfOffsets[i] = r.pcfOffsets[i];
   b.Time = c.crystalTime;
   b.Alpha = item.alpha;
@@ -297,7 +290,7 @@ void CrystalDrawParticles(dxsystem_dx11& r) {
   ctx->OMSetDepthStencilState(nullptr, 0);
   gpu::ShaderResourceView* none = nullptr;
   ctx->SetShaderResources(Stage::Vertex, 1, 1, &none);
-  ctx->SetShaderResources(Stage::Pixel, 0, 1, &none);
+  ClearPixelViews(ctx, 1);
 }
 
 void CrystalDrawLightShafts(dxsystem_dx11& r) {

@@ -91,5 +91,5 @@ void DarkDrawObjects(dxsystem_dx11& r) {
     PackDarkItem(item, r.orbitEye, r.pcfOffsets, r.dark.darkTime, block);
     UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   });
-  ClearPixelResources(ctx, 0, 5);
+  ClearPixelViews(ctx, 5);
 }

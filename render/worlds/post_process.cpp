@@ -11,6 +11,7 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/scrap_sparks.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -170,7 +171,7 @@ void ScrapDrawGodRays(dxsystem_dx11& r) {
   BeginTarget(ctx, p.edgeGlowTarget, w, h);
   EdgeGlowBlock glow{};
   glow.fields.ProjectionInv = xm::Transpose(xm::Inverse(r.currentProjection));
-  glow.fields.PlayerPosWS = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
+  glow.fields.PlayerPosWS = EyePosition(r);
   glow.fields.TexelSize = {1.0f / w, 1.0f / h};
   glow.fields.EdgeThreshold = 0.01f;
   glow.fields.GlowFalloff = 100.0f;
@@ -195,6 +196,5 @@ void ScrapDrawGodRays(dxsystem_dx11& r) {
   // 5. Defaults again.
   ctx->RSSetState(nullptr);
   ctx->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
-  gpu::ShaderResourceView* const none[9] = {};
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 9, none);
+  ClearPixelViews(ctx, 9);
 }

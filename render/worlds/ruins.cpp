@@ -89,7 +89,7 @@ void RuinsDrawObjects(dxsystem_dx11& r) {
         c.LightViewProjection = T(item.shadowTexture);
         c.BiasMatrix = T(item.shadowBias);
         c.LightDir = item.lightVector;
-        c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+        c.CameraPos = EyePosition(r);
         for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
         c.MaxTessellationFactor = 3;
         c.DisplacementScale = 3;
@@ -98,7 +98,7 @@ void RuinsDrawObjects(dxsystem_dx11& r) {
       },
       [&](const DrawItem& item) { return (slot = BeginRuinsEffect(r, item.isCharacter != 0)) != nullptr; });
   if (!drawn) return;
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 7, nullptr);
+  ClearPixelViews(ctx, 7);
   ctx->SetShaderResources(gpu::Stage::Domain, 2, 2, nullptr);
 }
 
@@ -121,7 +121,7 @@ void RuinsDrawPuddles(dxsystem_dx11& r) {
   c.WorldViewProjection = T(world * r.currentView * r.currentProjection);
   c.ReflectionView = T(r.brick.reflectionViewMatrix);
   c.LightDir = r.lightDirection;
-  c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+  c.CameraPos = EyePosition(r);
   c.Time = 0;
   c.WaterLevel = 2.5f;
   int32_t n = 0;
@@ -149,7 +149,7 @@ void RuinsDrawParticles(dxsystem_dx11& r) {
   CBufferRuinsParticle c{};
   c.View = T(r.currentView);
   c.Projection = T(r.currentProjection);
-  c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+  c.CameraPos = EyePosition(r);
   c.Time = 0;
   UploadDiscard(ctx, b.ruinsParticleConstants, &c, sizeof c);
   BindConstants(ctx, b.ruinsParticleConstants, {gpu::Stage::Vertex, gpu::Stage::Geometry});

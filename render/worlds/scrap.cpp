@@ -98,7 +98,7 @@ void ScrapDrawObjects(dxsystem_dx11& r) {
     p.Alpha = item.alpha;
     UploadDiscard(ctx, s.scrapObjectConstants, s.scrapParams, sizeof s.scrapParams);
   });
-  ClearPixelResources(ctx, 0, 6);
+  ClearPixelViews(ctx, 6);
 }
 
 void ScrapDrawCharacters(dxsystem_dx11& r) {
@@ -116,7 +116,7 @@ void ScrapDrawCharacters(dxsystem_dx11& r) {
     p.Alpha = 1.0f;
     UploadDiscard(ctx, slot->constantBuffer, s.scrapParams, sizeof s.scrapParams);
   });
-  ClearPixelResources(ctx, 0, 6);
+  ClearPixelViews(ctx, 6);
 }
 
 void ScrapDrawParticles(dxsystem_dx11& r) {

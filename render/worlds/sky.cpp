@@ -261,7 +261,7 @@ void SkyDrawObjects(dxsystem_dx11& r) {
     PackSkyObject(item, r.orbitEye, r.pcfOffsets, r.sky.animClock, screen, r.cameraTarget, block);
     UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   });
-  ClearPixelResources(ctx, 0, 5);
+  ClearPixelViews(ctx, 5);
 }
 
 void SkyDrawRings(dxsystem_dx11& r) {
@@ -289,7 +289,7 @@ void SkyDrawRings(dxsystem_dx11& r) {
       UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
       ctx->DrawIndexed(6, 0, 0);
     }
-    ClearPixelResources(ctx, 0, 3);
+    ClearPixelViews(ctx, 3);
   }
   ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
 }
@@ -312,7 +312,7 @@ void SkyDrawPostProcess(dxsystem_dx11& r) {
     ctx->IASetInputLayout(nullptr);
     ctx->Draw(4, 0);
   }
-  ClearPixelResources(ctx, 0, 3);
+  ClearPixelViews(ctx, 3);
   ctx->RSSetState(nullptr);
   ctx->OMSetDepthStencilState(nullptr, 0);
 }
@@ -324,7 +324,7 @@ void SkyDrawParticles(dxsystem_dx11& r) {
   if (slot == nullptr || ctx == nullptr) return;
   CBuffer c{};
   c.ViewProjection = xm::Transpose(r.currentView * r.currentProjection);
-  c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+  c.CameraPos = EyePosition(r);
   UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
   // The Scrap world's spark texture and states serve the particles too.
   ctx->OMSetBlendState(r.scrap.sparkBlendState, nullptr, 0xFFFFFFFFu);

@@ -49,7 +49,7 @@ void FillObjectBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForUnd
   b.WorldViewProjection = xm::Transpose(item.worldViewProjection);
   b.LightViewProjection = xm::Transpose(item.shadowTexture);
   b.LightDir = item.lightVector;
-  b.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
+  b.CameraPos = EyePosition(r);
   for (int i = 0; i < 12; ++i) b.pcfOffsets[i] = r.pcfOffsets[i];
   b.Time = std::fmod(t, 3600.0f);
   b.CausticsFrame1 = static_cast<uint32_t>(20.0f * t) % 240u;
@@ -85,8 +85,6 @@ bool DrawSceneItems(dxsystem_dx11& r) {
       });
 }
 
-xm::float4 Eye(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1}; }
-
 void DrawKelp(dxsystem_dx11& r) {
   UnderwaterBlock& u = r.underwater;
   if (u.kelpStrands.empty() || u.kelpVertexBuffer == nullptr) return;
@@ -96,7 +94,7 @@ void DrawKelp(dxsystem_dx11& r) {
   CBufferForUnderwaterRendering block{};
   block.WorldViewProjection = xm::Transpose(r.currentView * r.currentProjection);
   block.LightDir = r.lightDirection;
-  block.CameraPos = Eye(r);
+  block.CameraPos = EyePosition(r);
   block.Time = u.underwaterTime;
   UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterKelpView);
@@ -115,7 +113,7 @@ void DrawParticles(dxsystem_dx11& r) {
   ctx->OMSetDepthStencilState(u.underwaterDepthState, 0);
   CBufferForUnderwaterParticles block{};
   block.ViewProjectionForParticles = xm::Transpose(r.currentView * r.currentProjection);
-  block.CamPosForParticles = Eye(r);
+  block.CamPosForParticles = EyePosition(r);
   block.CurrentTimeForParticles = u.underwaterTime;
   UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   ctx->SetConstantBuffers(gpu::Stage::Geometry, 1, 1, &slot->constantBuffer);
@@ -250,6 +248,5 @@ void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
   SafeRelease(vb);
   SafeRelease(ib);
   SafeRelease(matrix);
-  gpu::ShaderResourceView* none[3] = {};
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 3, none);
+  ClearPixelViews(ctx, 3);
 }

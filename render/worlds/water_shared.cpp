@@ -10,6 +10,7 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/water_logic.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -94,7 +95,7 @@ bool BeginReflectionTarget(dxsystem_dx11& r, int world) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (!ReflectionClearColour(world, colour) || ctx == nullptr || r.brick.reflectionTarget == nullptr) return false;
   // The previous frame's reflection may still be bound for reading.
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 16, nullptr);
+  ClearPixelViews(ctx, 16);
   ctx->OMSetRenderTargets(1, &r.brick.reflectionTarget, r.mainDSV);
   ctx->RSSetViewports(1, &r.mainViewport);
   // The mirrored view turns the winding round: draw both faces, as the main pass does.

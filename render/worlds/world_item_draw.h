@@ -8,6 +8,7 @@
 #include "render/draw_types.h"
 #include "render/dxsystem_dx11.h"
 #include "render/shader_manager.h"
+#include "render/worlds/world_resources.h"
 
 // Objects: not an occluder registration, not a character, not moved to the see-through list.
 inline bool IsWorldObjectItem(const DrawItem& item) {
@@ -93,12 +94,6 @@ void FillLitObjectFields(const dxsystem_dx11& r, const DrawItem& item, Layout& p
   p.World = xm::Transpose(item.world);
   p.WorldViewProjection = xm::Transpose(item.worldViewProjection);
   p.LightDir = item.lightVector;
-  p.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
+  p.CameraPos = EyePosition(r);
   for (int i = 0; i < 12; ++i) p.pcfOffsets[i] = r.pcfOffsets[i];
-}
-
-// Clears pixel-shader resource registers first .. first + count - 1 (count at most 16).
-inline void ClearPixelResources(gpu::DeviceContext* ctx, uint32_t first, uint32_t count) {
-  gpu::ShaderResourceView* const none[16] = {};
-  ctx->SetShaderResources(gpu::Stage::Pixel, first, count, none);
 }

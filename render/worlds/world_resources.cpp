@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "render/dxsystem_dx11.h"
+
 gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bindFlags, const void* init) {
   if (device == nullptr) return nullptr;
   gpu::BufferDesc d;
@@ -23,3 +25,9 @@ bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* dat
   ctx->Unmap(buffer, 0);
   return true;
 }
+
+void ClearPixelViews(gpu::DeviceContext* ctx, uint32_t count) {
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, count, nullptr);
+}
+
+xm::float4 EyePosition(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f}; }

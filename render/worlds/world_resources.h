@@ -1,9 +1,13 @@
 #pragma once
-// Buffers the world units fill from the CPU: made dynamic, written whole with discard.
+// What the world units' draws share beside the walk: buffers filled from the CPU (made dynamic,
+// written whole with discard), unbinding their pictures, and the eye point their programs read.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/gpu/gpu.h"
+#include "platform/xmath/xmath.h"
+
+class dxsystem_dx11;
 
 // A dynamic, CPU-writable buffer of `bytes` with optional initial data; null on failure (also
 // without a device).
@@ -12,3 +16,9 @@ gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bin
 // Maps `buffer` with discard and copies `bytes` of `data`; false (nothing written) when the map
 // fails or there is no buffer.
 bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes);
+
+// Unbinds pixel-shader resource registers 0 .. count - 1.
+void ClearPixelViews(gpu::DeviceContext* ctx, uint32_t count);
+
+// The camera's eye as a point (w = 1), as the programs' CameraPos.
+xm::float4 EyePosition(const dxsystem_dx11& r);

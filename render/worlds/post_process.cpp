@@ -1,6 +1,5 @@
 // The post-process system: the off-screen scene target and the god-ray, edge-glow and composite
 // passes that put it on the back buffer.
-#include <cfloat>
 #include <cstring>
 
 #include "render/device_objects.h"
@@ -90,12 +89,7 @@ bool PostProcessInit(dxsystem_dx11& r) {
   if (gpu::Failed(device->CreateRasterizerState(&raster, &p.postRasterState))) return false;
   const gpu::BlendDesc additive = devobj::Blending(gpu::Blend::One, gpu::Blend::One);
   device->CreateBlendState(&additive, &p.postAdditiveBlendState);
-  gpu::SamplerDesc linear;
-  linear.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
-  linear.addressU = linear.addressV = linear.addressW = gpu::AddressMode::Clamp;
-  linear.maxAnisotropy = 1;
-  linear.minLOD = 0;
-  linear.maxLOD = FLT_MAX;
+  const gpu::SamplerDesc linear = devobj::LinearSampler(gpu::AddressMode::Clamp);
   device->CreateSamplerState(&linear, &p.postLinearSampler);
   p.occlusionConstants = devobj::MakeBuffer(device, nullptr, 16, gpu::BIND_CONSTANT_BUFFER);
   p.godRayConstants = devobj::MakeBuffer(device, nullptr, 288, gpu::BIND_CONSTANT_BUFFER);

@@ -138,15 +138,8 @@ bool underwaterInit(dxsystem_dx11& r) {
   LoadArchiveDds(device, "underwater_bubble.dds", &u.underwaterBubbleView);
   LoadArchiveDds(device, "underwater_kelp.dds", &u.underwaterKelpView);
   if (device != nullptr) {
-    gpu::SamplerDesc s;
-    s.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
-    s.addressU = s.addressV = s.addressW = gpu::AddressMode::Clamp;
-    s.maxAnisotropy = 0;
-    s.comparisonFunc = gpu::ComparisonFunc::Never;
-    for (float& c : s.borderColor) c = 0;
-    s.minLOD = 0;
-    s.maxLOD = gpu::kFloatMax;
-    device->CreateSamplerState(&s, &u.underwaterLinearClampSampler);
+    const gpu::SamplerDesc clamp = devobj::LinearSampler(gpu::AddressMode::Clamp);
+    device->CreateSamplerState(&clamp, &u.underwaterLinearClampSampler);
   }
   CreateSceneTargets(r, u);
   for (UnderwaterParticle& p : u.underwaterParticles) FillUnderwaterParticle(p);

@@ -24,21 +24,6 @@ void ReleaseWaterfalls(std::vector<Waterfall>& waterfalls) {
   waterfalls.clear();
 }
 
-// The common matrices of the water draws.
-template <class Block>
-void FillViewBlock(const dxsystem_dx11& r, const xm::float4x4& world, Block& b) {
-  b.World = T(world);
-  b.View = T(r.currentView);
-  b.Projection = T(r.currentProjection);
-  b.WorldViewProjection = T(world * r.currentView * r.currentProjection);
-  b.CameraPos = EyePosition(r);
-}
-
-void BindAlphaAndReadOnlyDepth(const dxsystem_dx11& r) {
-  r.m_pImmediateContext->OMSetBlendState(r.brick.alphaBlendState, nullptr, 0xFFFFFFFFu);
-  r.m_pImmediateContext->OMSetDepthStencilState(r.brick.depthReadOnlyState, 0);
-}
-
 }  // namespace
 
 bool BrickLoadTextures(dxsystem_dx11& r) {

@@ -116,6 +116,11 @@ void DrawWaterGrid(dxsystem_dx11& r) {
   ctx->DrawIndexed(static_cast<uint32_t>(r.brick.waterGridIndexCount), 0, 0);
 }
 
+void BindAlphaAndReadOnlyDepth(const dxsystem_dx11& r) {
+  r.m_pImmediateContext->OMSetBlendState(r.brick.alphaBlendState, nullptr, 0xFFFFFFFFu);
+  r.m_pImmediateContext->OMSetDepthStencilState(r.brick.depthReadOnlyState, 0);
+}
+
 void BindConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, std::initializer_list<gpu::Stage> stages) {
   for (gpu::Stage s : stages) ctx->SetConstantBuffers(s, 0, 1, &buffer);
 }

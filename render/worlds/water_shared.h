@@ -5,8 +5,8 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/xmath/xmath.h"
-
-class dxsystem_dx11;
+#include "render/dxsystem_dx11.h"
+#include "render/worlds/world_resources.h"
 
 // Makes the reflection target, the scene copy, the water grid, the alpha-blend and read-only
 // depth states, in this order; false at the first failure.
@@ -28,3 +28,17 @@ void RestoreDefaultStates(gpu::DeviceContext* ctx);
 
 // A matrix as the programs read it (transposed).
 inline xm::float4x4 T(const xm::float4x4& m) { return xm::Transpose(m); }
+
+// The matrices of `world` in the current camera (World, View, Projection, WorldViewProjection)
+// and the eye, as every water block starts.
+template <class Block>
+void FillViewBlock(const dxsystem_dx11& r, const xm::float4x4& world, Block& b) {
+  b.World = T(world);
+  b.View = T(r.currentView);
+  b.Projection = T(r.currentProjection);
+  b.WorldViewProjection = T(world * r.currentView * r.currentProjection);
+  b.CameraPos = EyePosition(r);
+}
+
+// Alpha blending over a depth test without writes, as the water sheets draw.
+void BindAlphaAndReadOnlyDepth(const dxsystem_dx11& r);

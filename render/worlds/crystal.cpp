@@ -49,6 +49,17 @@ void DrawTriangle(gpu::DeviceContext* ctx) {
   ctx->Draw(3, 0);
 }
 
+// One screen-covering triangle into bloom level `level`, reading `view` through `sampler`.
+void DrawBloomLevel(gpu::DeviceContext* ctx, const CrystalBlock& c, int level, gpu::ShaderResourceView* view,
+                    gpu::SamplerState* sampler) {
+  ctx->OMSetRenderTargets(1, &c.bloomTargets[level], nullptr);
+  ctx->RSSetViewports(1, &c.bloomViewports[level]);
+  ctx->SetShaderResources(Stage::Pixel, 0, 1, &view);
+  ctx->SetSamplers(Stage::Pixel, 0, 1, &sampler);
+  DrawTriangle(ctx);
+  ClearPixelViews(ctx, 1);
+}
+
 void FillCrystalBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForCrystalRendering& b) {
   const CrystalBlock& c = r.crystal;
   b.World = xm::Transpose(item.world);
@@ -369,33 +380,16 @@ void CrystalDrawBloom(dxsystem_dx11& r) {
   if (ctx == nullptr) return;
   const CrystalShared shared = Shared(r);
   // Bright pass into level 0.
-  ctx->OMSetRenderTargets(1, &c.bloomTargets[0], nullptr);
-  ctx->RSSetViewports(1, &c.bloomViewports[0]);
   g_shaderManager.BeginEffect(EFFECT_BLOOM_EXTRACT);
-  ctx->SetShaderResources(Stage::Pixel, 0, 1, &shared.sceneView);
-  ctx->SetSamplers(Stage::Pixel, 0, 1, &c.crystalLinearClampSampler);
-  DrawTriangle(ctx);
-  ClearPixelViews(ctx, 1);
+  DrawBloomLevel(ctx, c, 0, shared.sceneView, c.crystalLinearClampSampler);
   // Down the levels, blurring.
   for (int i = 0; i < 3; ++i) {
-    ctx->OMSetRenderTargets(1, &c.bloomTargets[i + 1], nullptr);
-    ctx->RSSetViewports(1, &c.bloomViewports[i + 1]);
     g_shaderManager.BeginEffect(EFFECT_GAUSSIAN_BLUR_V);
-    ctx->SetShaderResources(Stage::Pixel, 0, 1, &c.bloomViews[i]);
-    ctx->SetSamplers(Stage::Pixel, 0, 1, &c.crystalLinearBorderSampler);
-    DrawTriangle(ctx);
-    ClearPixelViews(ctx, 1);
+    DrawBloomLevel(ctx, c, i + 1, c.bloomViews[i], c.crystalLinearBorderSampler);
   }
   // Back up, adding each level onto the larger one.
   ctx->OMSetBlendState(shared.sparkBlend, nullptr, 0xFFFFFFFFu);
-  for (int i = 3; i >= 1; --i) {
-    ctx->OMSetRenderTargets(1, &c.bloomTargets[i - 1], nullptr);
-    ctx->RSSetViewports(1, &c.bloomViewports[i - 1]);
-    ctx->SetShaderResources(Stage::Pixel, 0, 1, &c.bloomViews[i]);
-    ctx->SetSamplers(Stage::Pixel, 0, 1, &c.crystalLinearClampSampler);
-    DrawTriangle(ctx);
-    ClearPixelViews(ctx, 1);
-  }
+  for (int i = 3; i >= 1; --i) DrawBloomLevel(ctx, c, i - 1, c.bloomViews[i], c.crystalLinearClampSampler);
   // The frame: scene, glow and caustics onto the back buffer.
   ctx->OMSetRenderTargets(1, &r.backBufferRTV, nullptr);
   ctx->RSSetViewports(1, &r.mainViewport);

@@ -66,13 +66,11 @@ namespace {
 
 DrawItem ListItem(const MeshRecord& mesh, ShaderResourceView* texture, float x, uint8_t character, uint8_t drawFlag = 1,
                   int32_t mode = SUBMIT_DRAW) {
-  DrawItem item;
-  item.mesh = {mesh.vertexBuffer, mesh.indexBuffer, mesh.vertexCount, mesh.indexCount, texture, mesh.colour};
-  item.worldViewProjection = xm::Translation(x, 0, 0);
-  item.isCharacter = character;
-  item.drawFlag = drawFlag;
-  item.mode = mode;
-  return item;
+  return {.worldViewProjection = xm::Translation(x, 0, 0),
+          .isCharacter = character,
+          .mode = mode,
+          .mesh = {mesh.vertexBuffer, mesh.indexBuffer, mesh.vertexCount, mesh.indexCount, texture, mesh.colour},
+          .drawFlag = drawFlag};
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "platform/gpu/gpu.h"
 #include "render/draw_lists.h"
-#include "render/draw_types.h"
 #include "render/dxsystem_dx11.h"
 #include "render/shader_manager.h"
 #include "render/worlds/world_resources.h"
@@ -21,6 +20,7 @@ inline bool IsCharacterItem(const DrawItem& item) {
   return item.isCharacter == 1 && item.mode != SUBMIT_REGISTER_OCCLUDER;
 }
 
+// The slot has its vertex program and its constant buffer.
 inline bool SlotCanDraw(const EffectSlot* slot) {
   return slot != nullptr && slot->vertexShader != nullptr && slot->constantBuffer != nullptr;
 }

@@ -1,8 +1,6 @@
 #pragma once
-// Textures and small objects the world units make from the archive and descriptions.
+// Textures the world units load from the archive or make as targets.
 #include "platform/gpu/gpu.h"
-
-class dxsystem_dx11;
 
 // The DDS file `name` of the archive as a view (its own format and mips), made under the render
 // lock; the extracted file is released. False, `out` left empty, when it is missing or unreadable.

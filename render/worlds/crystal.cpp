@@ -121,24 +121,8 @@ void MakeParticleBuffer(dxsystem_dx11& r) {
   CrystalBlock& c = r.crystal;
   std::vector<CrystalParticle> particles(kCrystalParticleCount);
   for (CrystalParticle& p : particles) FillCrystalParticle(p, r.snowfall.snowRandom, c.crystalRealDistribution);
-  gpu::Device* device = r.m_pDevice;
-  if (device == nullptr) return;
-  gpu::BufferDesc d;
-  d.byteWidth = sizeof(CrystalParticle) * kCrystalParticleCount;
-  d.usage = gpu::Usage::Default;
-  d.bindFlags = gpu::BIND_SHADER_RESOURCE | gpu::BIND_UNORDERED_ACCESS;
-  d.miscFlags = gpu::MISC_BUFFER_STRUCTURED;
-  d.structureByteStride = sizeof(CrystalParticle);
-  const gpu::SubresourceData init{particles.data(), 0, 0};
-  if (gpu::Failed(device->CreateBuffer(&d, &init, &c.crystalParticleBuffer))) return;
-  gpu::UnorderedAccessViewDesc uav;
-  uav.dimension = gpu::ViewDimension::Buffer;
-  uav.numElements = kCrystalParticleCount;
-  device->CreateUnorderedAccessView(c.crystalParticleBuffer, &uav, &c.crystalParticleUav);
-  gpu::ShaderResourceViewDesc srv;
-  srv.dimension = gpu::ViewDimension::Buffer;
-  srv.numElements = kCrystalParticleCount;
-  device->CreateShaderResourceView(c.crystalParticleBuffer, &srv, &c.crystalParticleView);
+  MakeStructuredBuffer(r.m_pDevice, sizeof(CrystalParticle), kCrystalParticleCount, particles.data(),
+                       &c.crystalParticleBuffer, &c.crystalParticleView, &c.crystalParticleUav);
 }
 
 }  // namespace

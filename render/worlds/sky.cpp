@@ -103,25 +103,10 @@ bool SkyInitParticles(dxsystem_dx11& r) {
   SkyBlock& s = r.sky;
   s.particleCount = kSkyParticleCount;
   s.particleCurrent = 0;
-  for (int i = 0; i < 2; ++i) {
-    gpu::BufferDesc d;
-    d.byteWidth = kSkyParticleCount * kParticleStride;
-    d.bindFlags = gpu::BIND_SHADER_RESOURCE | gpu::BIND_UNORDERED_ACCESS;
-    d.miscFlags = gpu::MISC_BUFFER_STRUCTURED;
-    d.structureByteStride = kParticleStride;
-    if (gpu::Failed(r.m_pDevice->CreateBuffer(&d, nullptr, &s.particleBuffers[i]))) return false;
-    gpu::ShaderResourceViewDesc v;
-    v.dimension = gpu::ViewDimension::Buffer;
-    v.firstElement = 0;
-    v.numElements = kSkyParticleCount;
-    gpu::UnorderedAccessViewDesc u;
-    u.dimension = gpu::ViewDimension::Buffer;
-    u.firstElement = 0;
-    u.numElements = kSkyParticleCount;
-    if (gpu::Failed(r.m_pDevice->CreateShaderResourceView(s.particleBuffers[i], &v, &s.particleViews[i])) ||
-        gpu::Failed(r.m_pDevice->CreateUnorderedAccessView(s.particleBuffers[i], &u, &s.particleUavs[i])))
+  for (int i = 0; i < 2; ++i)
+    if (!MakeStructuredBuffer(r.m_pDevice, kParticleStride, kSkyParticleCount, nullptr, &s.particleBuffers[i],
+                              &s.particleViews[i], &s.particleUavs[i]))
       return false;
-  }
   const SkyParticleCBuffer constants = SimulationConstants(0.0f, 0.0f);
   EffectSlot* slot = BeginSimulation(r, &constants);
   if (slot == nullptr) return false;

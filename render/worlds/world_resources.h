@@ -13,6 +13,11 @@ class dxsystem_dx11;
 // without a device).
 gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bindFlags, const void* init = nullptr);
 
+// A structured buffer of `count` elements of `stride` bytes (filled from `init` when given) with a
+// shader-resource and an unordered-access view of all of it; on failure nothing made is kept.
+bool MakeStructuredBuffer(gpu::Device* device, uint32_t stride, uint32_t count, const void* init, gpu::Buffer** buffer,
+                          gpu::ShaderResourceView** srv, gpu::UnorderedAccessView** uav);
+
 // Maps `buffer` with discard and copies `bytes` of `data`; false (nothing written) when the map
 // fails or there is no buffer.
 bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes);

@@ -40,7 +40,19 @@ inline gpu::RasterizerDesc NoCulling(bool depthClip) {
   return d;
 }
 
-// A default-usage buffer holding `bytes` bytes of `data`; null when it cannot be made.
+// Linear filtering with `mode` on every axis, border colour 0, all mip levels from the first.
+inline gpu::SamplerDesc LinearSampler(gpu::AddressMode mode) {
+  gpu::SamplerDesc d;
+  d.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
+  d.addressU = d.addressV = d.addressW = mode;
+  for (float& c : d.borderColor) c = 0;
+  d.minLOD = 0;
+  d.maxLOD = gpu::kFloatMax;
+  return d;
+}
+
+// A default-usage buffer holding `bytes` bytes of `data` (zeros when it is null); null when it
+// cannot be made.
 inline gpu::Buffer* MakeBuffer(gpu::Device* device, const void* data, uint32_t bytes, uint32_t bindFlags) {
   if (device == nullptr) return nullptr;
   gpu::BufferDesc d;

@@ -95,25 +95,6 @@ void UploadBlock(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const cbShadowCon
   ctx->Unmap(buffer, 0);
 }
 
-// Binds the vertex and index buffers of an item, each only when it differs from the last bound.
-void BindItemBuffers(gpu::DeviceContext* ctx, const DrawMesh& m, gpu::Buffer*& lastVertex, gpu::Buffer*& lastIndex,
-                     bool always) {
-  if (always || m.vertexBuffer != lastVertex) {
-    const uint32_t stride = sizeof(MeshVertex), offset = 0;
-    ctx->IASetVertexBuffers(0, 1, &m.vertexBuffer, &stride, &offset);
-    lastVertex = m.vertexBuffer;
-  }
-  if (m.indexBuffer != nullptr && (always || m.indexBuffer != lastIndex)) {
-    ctx->IASetIndexBuffer(m.indexBuffer, gpu::Format::R32_UINT, 0);
-    lastIndex = m.indexBuffer;
-  }
-}
-
-void DrawMeshOf(gpu::DeviceContext* ctx, const DrawMesh& m) {
-  if (m.indexBuffer != nullptr && m.indexCount != 0) ctx->DrawIndexed(m.indexCount, 0, 0);
-  else ctx->Draw(m.vertexCount, 0);
-}
-
 void DrawShadowMap(dxsystem_dx11& r) {
   SortDrawOrder(r.mainList, r.mainCount);
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
@@ -249,6 +230,24 @@ void DrawSeeThrough(dxsystem_dx11& r) {
 }
 
 }  // namespace
+
+void BindItemBuffers(gpu::DeviceContext* ctx, const DrawMesh& m, gpu::Buffer*& lastVertex, gpu::Buffer*& lastIndex,
+                     bool always) {
+  if (always || m.vertexBuffer != lastVertex) {
+    const uint32_t stride = sizeof(MeshVertex), offset = 0;
+    ctx->IASetVertexBuffers(0, 1, &m.vertexBuffer, &stride, &offset);
+    lastVertex = m.vertexBuffer;
+  }
+  if (m.indexBuffer != nullptr && (always || m.indexBuffer != lastIndex)) {
+    ctx->IASetIndexBuffer(m.indexBuffer, gpu::Format::R32_UINT, 0);
+    lastIndex = m.indexBuffer;
+  }
+}
+
+void DrawMeshOf(gpu::DeviceContext* ctx, const DrawMesh& m) {
+  if (m.indexBuffer != nullptr && m.indexCount != 0) ctx->DrawIndexed(m.indexCount, 0, 0);
+  else ctx->Draw(m.vertexCount, 0);
+}
 
 bool WorldUnitDraws(const dxsystem_dx11& r, int world) {
   return world >= 0 && world < 8 && r.worldUnitDraws[world] != 0;

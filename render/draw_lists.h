@@ -9,6 +9,7 @@
 // SUBMIT_DRAW_OCCLUDER in the order they were registered, so the n-th meets the n-th box's flag.
 #include <cstdint>
 
+#include "platform/gpu/gpu.h"
 #include "render/draw_types.h"
 
 class dxsystem_dx11;
@@ -26,6 +27,13 @@ void RenderDrawList(int32_t pass);
 
 // The character models: handles 0 to 10, 20 and 30.
 bool IsCharacterModel(int32_t handle);
+
+// Binds the mesh's vertex buffer (stride 32) and, when it has one, its 32-bit index buffer, each
+// when `always` or when it differs from the last bound (which it then becomes).
+void BindItemBuffers(gpu::DeviceContext* ctx, const DrawMesh& m, gpu::Buffer*& lastVertex, gpu::Buffer*& lastIndex,
+                     bool always);
+// Draws the mesh: by its indices when it has them, else its vertices.
+void DrawMeshOf(gpu::DeviceContext* ctx, const DrawMesh& m);
 
 // Stable sort in draw order: by isCharacter, then the mesh's texture view, vertex buffer and
 // index buffer (characters last, equal objects together, submission order kept among equals).

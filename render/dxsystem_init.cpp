@@ -56,16 +56,6 @@ bool MakeShadowConstants(gpu::Device* device, gpu::Buffer** out) {
   return !Failed(device->CreateBuffer(&d, nullptr, out));
 }
 
-gpu::SamplerDesc LinearSampler(gpu::AddressMode mode) {
-  gpu::SamplerDesc d;
-  d.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
-  d.addressU = d.addressV = d.addressW = mode;
-  for (float& c : d.borderColor) c = 0;
-  d.minLOD = 0;
-  d.maxLOD = gpu::kFloatMax;
-  return d;
-}
-
 }  // namespace
 
 void FillLightGroup(dxsystem_dx11& r) {
@@ -296,8 +286,8 @@ bool dxsystem_dx11::init() {
   // 26
   gpu::BlendDesc additive = devobj::Blending(gpu::Blend::One, gpu::Blend::One);
   m_pDevice->CreateBlendState(&additive, &crystal.additiveBlendState);
-  gpu::SamplerDesc clamp = LinearSampler(gpu::AddressMode::Clamp);
-  gpu::SamplerDesc border = LinearSampler(gpu::AddressMode::Border);
+  gpu::SamplerDesc clamp = devobj::LinearSampler(gpu::AddressMode::Clamp);
+  gpu::SamplerDesc border = devobj::LinearSampler(gpu::AddressMode::Border);
   m_pDevice->CreateSamplerState(&clamp, &crystal.crystalLinearClampSampler);
   m_pDevice->CreateSamplerState(&border, &crystal.crystalLinearBorderSampler);
   gpu::RasterizerDesc shadowRaster;

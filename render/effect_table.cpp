@@ -1,5 +1,7 @@
 #include "render/effect_table.h"
 
+#include "render/device_objects.h"
+
 namespace {
 
 using gpu::Topology;
@@ -184,15 +186,6 @@ void EffectSamplers(SamplerCode code, int anisotropyIndex, gpu::SamplerDesc& s0,
   has1 = false;
   s0 = MakeEffectSamplerDesc(anisotropyIndex);
   s1 = s0;
-  auto linear = [](gpu::AddressMode mode) {
-    gpu::SamplerDesc d;
-    d.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
-    d.addressU = d.addressV = d.addressW = mode;
-    d.comparisonFunc = gpu::ComparisonFunc::Never;
-    d.minLOD = 0;
-    d.maxLOD = gpu::kFloatMax;
-    return d;
-  };
   switch (code) {
     case S::None:
     case S::W: break;
@@ -213,11 +206,8 @@ void EffectSamplers(SamplerCode code, int anisotropyIndex, gpu::SamplerDesc& s0,
       s1.minLOD = 0;
       s1.maxLOD = 0;
       break;
-    case S::LC: s0 = linear(gpu::AddressMode::Clamp); break;
-    case S::LB:
-      s0 = linear(gpu::AddressMode::Border);
-      for (float& c : s0.borderColor) c = 0;
-      break;
-    case S::LW: s0 = linear(gpu::AddressMode::Wrap); break;
+    case S::LC: s0 = devobj::LinearSampler(gpu::AddressMode::Clamp); break;
+    case S::LB: s0 = devobj::LinearSampler(gpu::AddressMode::Border); break;
+    case S::LW: s0 = devobj::LinearSampler(gpu::AddressMode::Wrap); break;
   }
 }

@@ -1,10 +1,7 @@
 // Brick Street (world 0): wet brick objects, the water surface over the whole stage, curtains of
 // water over the open floor edges and drops falling from the raised objects.
 #include <algorithm>
-#include <cstring>
 
-#include "archive/libarc.h"
-#include "platform/sys/debug_output.h"
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
@@ -13,12 +10,11 @@
 #include "render/world_play_hooks.h"
 #include "render/worlds/water_logic.h"
 #include "render/worlds/water_shared.h"
+#include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
-
-constexpr float kMatrixEpsilon = 0.000001f;
-
-xm::float4 EyePosition(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f}; }
 
 void ReleaseWaterfalls(std::vector<Waterfall>& waterfalls) {
   for (Waterfall& w : waterfalls) {
@@ -26,21 +22,6 @@ void ReleaseWaterfalls(std::vector<Waterfall>& waterfalls) {
     gpu::SafeRelease(w.indexBuffer);
   }
   waterfalls.clear();
-}
-
-// The common matrices of the water draws.
-template <class Block>
-void FillViewBlock(const dxsystem_dx11& r, const xm::float4x4& world, Block& b) {
-  b.World = T(world);
-  b.View = T(r.currentView);
-  b.Projection = T(r.currentProjection);
-  b.WorldViewProjection = T(world * r.currentView * r.currentProjection);
-  b.CameraPos = EyePosition(r);
-}
-
-void BindAlphaAndReadOnlyDepth(const dxsystem_dx11& r) {
-  r.m_pImmediateContext->OMSetBlendState(r.brick.alphaBlendState, nullptr, 0xFFFFFFFFu);
-  r.m_pImmediateContext->OMSetDepthStencilState(r.brick.depthReadOnlyState, 0);
 }
 
 }  // namespace
@@ -56,24 +37,14 @@ bool BrickLoadTextures(dxsystem_dx11& r) {
                         {"rennga_normal.dds", &b.brickNormalView},
                         {"rennga_specular.dds", &b.brickSpecularView},
                         {"waterfall.dds", &b.waterfallPictureView}};
-  libarc arc;
-  for (const Load& l : loads) {
-    if (!LoadArchiveTexture(r.m_pDevice, arc, l.name, l.view)) {
-      DebugOutput(std::string("Failed to load ") + l.name + "\n");
-      return false;
-    }
-  }
+  for (const Load& l : loads)
+    if (!LoadRequiredDds(r.m_pDevice, l.name, l.view)) return false;
   return true;
 }
 
 bool BrickInit(dxsystem_dx11& r) {
   if (r.m_pDevice == nullptr) return false;
-  gpu::BufferDesc d;
-  d.byteWidth = 720;
-  d.usage = gpu::Usage::Dynamic;
-  d.bindFlags = gpu::BIND_CONSTANT_BUFFER;
-  d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
-  if (gpu::Failed(r.m_pDevice->CreateBuffer(&d, nullptr, &r.brick.brickConstants))) return false;
+  if ((r.brick.brickConstants = MakeDynamicBuffer(r.m_pDevice, 720, gpu::BIND_CONSTANT_BUFFER)) == nullptr) return false;
   if (!CreateSharedWaterResources(r) || !BrickLoadTextures(r)) return false;
   r.worldUnitDraws[0] = 1;
   return true;
@@ -132,45 +103,26 @@ void BrickDrawObjects(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 4, 1, &b.brickAmbientView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 5, 1, &b.brickDisplacementView);
   ctx->SetShaderResources(gpu::Stage::Domain, 5, 1, &b.brickDisplacementView);
-  xm::float4x4 written = xm::float4x4::Identity();
-  gpu::ShaderResourceView* lastView = nullptr;
-  gpu::Buffer *lastVertex = nullptr, *lastIndex = nullptr;
-  bool first = true;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (item.mode == SUBMIT_REGISTER_OCCLUDER || item.isCharacter == 1 || item.drawFlag == 0) continue;
-    if (first || item.mesh.textureView != lastView) {
-      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &item.mesh.textureView);
-      lastView = item.mesh.textureView;
-    }
-    if (xm::MaxElementDifference(written, item.worldViewProjection) > kMatrixEpsilon) {
-      written = item.worldViewProjection;
-      WriteConstants<CBufferBrick>(ctx, b.brickConstants, [&](CBufferBrick& c) {
-        c.World = T(item.world);
-        c.View = T(item.view);
-        c.Projection = T(item.projection);
-        c.WorldViewProjection = T(item.worldViewProjection);
-        c.LightViewProjection = T(item.shadowTexture);
-        c.LightDir = item.lightVector;
-        c.CameraPos = EyePosition(r);
-        c.Time = b.brickTime;
-        c.WaterLevel = 4;
-        c.TessellationFactor = 32;
-        c.MossAmount = 0.5f;
-        c.Wetness = 1;
-        c.Alpha = item.alpha;
-        c.DisplacementScale = 3;
-        for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
-      });
-      BindConstants(ctx, b.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Hull, gpu::Stage::Domain, gpu::Stage::Pixel});
-    }
-    BindMeshBuffers(ctx, item.mesh.vertexBuffer != lastVertex ? item.mesh.vertexBuffer : nullptr,
-                    item.mesh.indexBuffer != lastIndex ? item.mesh.indexBuffer : nullptr);
-    lastVertex = item.mesh.vertexBuffer;
-    lastIndex = item.mesh.indexBuffer;
-    first = false;
-    ctx->DrawIndexed(item.mesh.indexCount, 0, 0);
-  }
+  DrawListItems(r, IsWorldObjectItem, kWalkOnChange, [&](const DrawItem& item) {
+    CBufferBrick c{};
+    c.World = T(item.world);
+    c.View = T(item.view);
+    c.Projection = T(item.projection);
+    c.WorldViewProjection = T(item.worldViewProjection);
+    c.LightViewProjection = T(item.shadowTexture);
+    c.LightDir = item.lightVector;
+    c.CameraPos = EyePosition(r);
+    c.Time = b.brickTime;
+    c.WaterLevel = 4;
+    c.TessellationFactor = 32;
+    c.MossAmount = 0.5f;
+    c.Wetness = 1;
+    c.Alpha = item.alpha;
+    c.DisplacementScale = 3;
+    for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
+    UploadDiscard(ctx, b.brickConstants, &c, sizeof c);
+    BindConstants(ctx, b.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Hull, gpu::Stage::Domain, gpu::Stage::Pixel});
+  });
 }
 
 void BrickDrawCharacters(dxsystem_dx11& r) {
@@ -179,31 +131,19 @@ void BrickDrawCharacters(dxsystem_dx11& r) {
   ctx->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
   if (g_shaderManager.BeginEffect(EFFECT_BRICK_CHARACTER) == nullptr) return;
   ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &r.shadowMapSRV);
-  gpu::ShaderResourceView* lastView = nullptr;
-  bool first = true;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (item.isCharacter != 1 || item.mode == SUBMIT_REGISTER_OCCLUDER) continue;
-    if (first || item.mesh.textureView != lastView) {
-      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &item.mesh.textureView);
-      lastView = item.mesh.textureView;
-    }
-    first = false;
-    WriteConstants<CBufferPerFrame_BrickCharacter>(ctx, r.brick.brickConstants, [&](CBufferPerFrame_BrickCharacter& c) {
-      c.World = T(item.world);
-      c.WorldViewProjection = T(item.view * item.projection);
-      // The program places the shadow as World x LightViewProjection x BiasMatrix.
-      c.LightViewProjection = T(r.lightView * r.lightProjection);
-      c.BiasMatrix = T(r.shadowBias);
-      c.LightDir = item.lightVector;
-      c.CameraPos = EyePosition(r);
-      for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
-    });
+  DrawListItems(r, IsCharacterItem, kWalkEveryItem, [&](const DrawItem& item) {
+    CBufferPerFrame_BrickCharacter c{};
+    c.World = T(item.world);
+    c.WorldViewProjection = T(item.view * item.projection);
+    // The program places the shadow as World x LightViewProjection x BiasMatrix.
+    c.LightViewProjection = T(r.lightView * r.lightProjection);
+    c.BiasMatrix = T(r.shadowBias);
+    c.LightDir = item.lightVector;
+    c.CameraPos = EyePosition(r);
+    for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
+    UploadDiscard(ctx, r.brick.brickConstants, &c, sizeof c);
     BindConstants(ctx, r.brick.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Pixel});
-    BindMeshBuffers(ctx, item.mesh.vertexBuffer, item.mesh.indexBuffer);
-    ctx->IASetPrimitiveTopology(gpu::Topology::TriangleList);
-    ctx->DrawIndexed(item.mesh.indexCount, 0, 0);
-  }
+  });
 }
 
 void BrickDrawWaterSurface(dxsystem_dx11& r) {
@@ -212,13 +152,13 @@ void BrickDrawWaterSurface(dxsystem_dx11& r) {
   if (slot == nullptr) return;
   BrickBlock& b = r.brick;
   BindAlphaAndReadOnlyDepth(r);
-  WriteConstants<CBufferBrick>(ctx, slot->constantBuffer, [&](CBufferBrick& c) {
-    FillViewBlock(r, xm::Translation(0, 6, 0), c);
-    c.ReflectionView = T(b.reflectionViewMatrix);
-    c.Time = b.brickTime;
-    c.WaterLevel = 4;
-    c.Alpha = 0.85f;
-  });
+  CBufferBrick c{};
+  FillViewBlock(r, xm::Translation(0, 6, 0), c);
+  c.ReflectionView = T(b.reflectionViewMatrix);
+  c.Time = b.brickTime;
+  c.WaterLevel = 4;
+  c.Alpha = 0.85f;
+  UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
   BindConstants(ctx, slot->constantBuffer, {gpu::Stage::Vertex, gpu::Stage::Pixel});
   ctx->SetShaderResources(gpu::Stage::Pixel, 6, 1, &b.reflectionView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 7, 1, &b.sceneCopyView);
@@ -237,10 +177,10 @@ void BrickDrawWaterfall(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 7, 1, &b.sceneCopyView);
   for (const Waterfall& w : b.waterfalls) {
     if (w.vertexBuffer == nullptr || w.indexBuffer == nullptr) continue;
-    WriteConstants<CBufferBrick>(ctx, slot->constantBuffer, [&](CBufferBrick& c) {
-      FillViewBlock(r, w.world, c);
-      c.Time = b.brickTime;
-    });
+    CBufferBrick c{};
+    FillViewBlock(r, w.world, c);
+    c.Time = b.brickTime;
+    UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
     BindConstants(ctx, slot->constantBuffer, {gpu::Stage::Vertex, gpu::Stage::Pixel});
     BindMeshBuffers(ctx, w.vertexBuffer, w.indexBuffer);
     ctx->DrawIndexed(6, 0, 0);
@@ -254,24 +194,15 @@ void BrickDrawDroplets(dxsystem_dx11& r) {
   if (b.droplets.empty() || ctx == nullptr || r.m_pDevice == nullptr) return;
   if (g_shaderManager.BeginEffect(EFFECT_WATER_DROPLET) == nullptr) return;
   BindAlphaAndReadOnlyDepth(r);
-  WriteConstants<CBufferBrick>(ctx, b.brickConstants,
-                               [&](CBufferBrick& c) { FillViewBlock(r, xm::float4x4::Identity(), c); });
+  CBufferBrick c{};
+  FillViewBlock(r, xm::float4x4::Identity(), c);
+  UploadDiscard(ctx, b.brickConstants, &c, sizeof c);
   BindConstants(ctx, b.brickConstants, {gpu::Stage::Vertex, gpu::Stage::Geometry});
-  if (b.dropletVertexBuffer == nullptr) {
-    gpu::BufferDesc d;
-    d.byteWidth = static_cast<uint32_t>(std::max(b.dropletCapacity, 0)) * sizeof(Droplet);
-    d.usage = gpu::Usage::Dynamic;
-    d.bindFlags = gpu::BIND_VERTEX_BUFFER;
-    d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
-    r.m_pDevice->CreateBuffer(&d, nullptr, &b.dropletVertexBuffer);
-  }
+  if (b.dropletVertexBuffer == nullptr)
+    b.dropletVertexBuffer = MakeDynamicBuffer(
+        r.m_pDevice, static_cast<uint32_t>(std::max(b.dropletCapacity, 0)) * sizeof(Droplet), gpu::BIND_VERTEX_BUFFER);
   const size_t count = std::min(b.droplets.size(), static_cast<size_t>(std::max(b.dropletCapacity, 0)));
-  gpu::MappedSubresource mapped;
-  if (b.dropletVertexBuffer != nullptr &&
-      !gpu::Failed(ctx->Map(b.dropletVertexBuffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) {
-    std::memcpy(mapped.data, b.droplets.data(), count * sizeof(Droplet));
-    ctx->Unmap(b.dropletVertexBuffer, 0);
-  }
+  UploadDiscard(ctx, b.dropletVertexBuffer, b.droplets.data(), count * sizeof(Droplet));
   if (b.dropletVertexBuffer != nullptr) {
     BindMeshBuffers(ctx, b.dropletVertexBuffer, nullptr);
     ctx->IASetPrimitiveTopology(gpu::Topology::PointList);

@@ -11,8 +11,9 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/crystal_motion.h"
-#include "render/worlds/world_items.h"
+#include "render/worlds/world_item_draw.h"
 #include "render/worlds/world_resources.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
 
@@ -42,17 +43,21 @@ CrystalShared Shared(const dxsystem_dx11& r) {
   return s;
 }
 
-xm::float4 Eye(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1}; }
-
-void ClearPixelViews(gpu::DeviceContext* ctx, uint32_t count) {
-  gpu::ShaderResourceView* none[8] = {};
-  ctx->SetShaderResources(Stage::Pixel, 0, count, none);
-}
-
 // One screen-covering triangle from the vertex number, into the bound target.
 void DrawTriangle(gpu::DeviceContext* ctx) {
   ctx->IASetInputLayout(nullptr);
   ctx->Draw(3, 0);
+}
+
+// One screen-covering triangle into bloom level `level`, reading `view` through `sampler`.
+void DrawBloomLevel(gpu::DeviceContext* ctx, const CrystalBlock& c, int level, gpu::ShaderResourceView* view,
+                    gpu::SamplerState* sampler) {
+  ctx->OMSetRenderTargets(1, &c.bloomTargets[level], nullptr);
+  ctx->RSSetViewports(1, &c.bloomViewports[level]);
+  ctx->SetShaderResources(Stage::Pixel, 0, 1, &view);
+  ctx->SetSamplers(Stage::Pixel, 0, 1, &sampler);
+  DrawTriangle(ctx);
+  ClearPixelViews(ctx, 1);
 }
 
 void FillCrystalBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForCrystalRendering& b) {
@@ -61,7 +66,7 @@ void FillCrystalBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForCr
   b.WorldViewProjection = xm::Transpose(item.worldViewProjection);
   b.LightViewProjection = xm::Transpose(item.shadowTexture);
   b.LightDir = item.lightVector;
-  b.CameraPos = Eye(r);
+  b.CameraPos = EyePosition(r);
   for (int i = 0; i < 12; ++i) b.pcfOffsets[i] = r.pcfOffsets[i];
   b.Time = c.crystalTime;
   b.Alpha = item.alpha;
@@ -116,24 +121,8 @@ void MakeParticleBuffer(dxsystem_dx11& r) {
   CrystalBlock& c = r.crystal;
   std::vector<CrystalParticle> particles(kCrystalParticleCount);
   for (CrystalParticle& p : particles) FillCrystalParticle(p, r.snowfall.snowRandom, c.crystalRealDistribution);
-  gpu::Device* device = r.m_pDevice;
-  if (device == nullptr) return;
-  gpu::BufferDesc d;
-  d.byteWidth = sizeof(CrystalParticle) * kCrystalParticleCount;
-  d.usage = gpu::Usage::Default;
-  d.bindFlags = gpu::BIND_SHADER_RESOURCE | gpu::BIND_UNORDERED_ACCESS;
-  d.miscFlags = gpu::MISC_BUFFER_STRUCTURED;
-  d.structureByteStride = sizeof(CrystalParticle);
-  const gpu::SubresourceData init{particles.data(), 0, 0};
-  if (gpu::Failed(device->CreateBuffer(&d, &init, &c.crystalParticleBuffer))) return;
-  gpu::UnorderedAccessViewDesc uav;
-  uav.dimension = gpu::ViewDimension::Buffer;
-  uav.numElements = kCrystalParticleCount;
-  device->CreateUnorderedAccessView(c.crystalParticleBuffer, &uav, &c.crystalParticleUav);
-  gpu::ShaderResourceViewDesc srv;
-  srv.dimension = gpu::ViewDimension::Buffer;
-  srv.numElements = kCrystalParticleCount;
-  device->CreateShaderResourceView(c.crystalParticleBuffer, &srv, &c.crystalParticleView);
+  MakeStructuredBuffer(r.m_pDevice, sizeof(CrystalParticle), kCrystalParticleCount, particles.data(),
+                       &c.crystalParticleBuffer, &c.crystalParticleView, &c.crystalParticleUav);
 }
 
 }  // namespace
@@ -156,15 +145,15 @@ bool CrystalInitParticles(dxsystem_dx11& r) {
   CreateVertexShaderFromResource(662, device, &c.particleVertexShader, nullptr, nullptr);
   CreateGeometryShaderFromResource(663, device, &c.particleGeometryShader);
   CreatePixelShaderFromResource(664, device, &c.particlePixelShader);
-  c.particleSimConstants = MakeConstantBuffer(device, sizeof(CSConstants), true);
-  c.particleDrawConstants = MakeConstantBuffer(device, sizeof(DrawConstants), true);
-  c.particlePixelConstants = MakeConstantBuffer(device, sizeof(ParticlePixelConstants), true);
+  c.particleSimConstants = MakeDynamicBuffer(device, sizeof(CSConstants), gpu::BIND_CONSTANT_BUFFER);
+  c.particleDrawConstants = MakeDynamicBuffer(device, sizeof(DrawConstants), gpu::BIND_CONSTANT_BUFFER);
+  c.particlePixelConstants = MakeDynamicBuffer(device, sizeof(ParticlePixelConstants), gpu::BIND_CONSTANT_BUFFER);
   LoadArchiveDds(device, "crystal_particle.dds", &c.crystalParticleTextureView);
   LoadArchiveDds(device, "caustics.dds", &c.causticsTextureView);
   bool ok = MakeTargetTexture(device, static_cast<uint32_t>(r.screenWidth / 2), static_cast<uint32_t>(r.screenHeight / 2),
                               r.backBufferFormat, kColourTarget, &c.shaftMaskTarget, &c.shaftMaskView, nullptr,
                               &c.shaftMaskTexture);
-  c.lightShaftConstants = MakeConstantBuffer(device, sizeof(CBufferLightShafts), true);
+  c.lightShaftConstants = MakeDynamicBuffer(device, sizeof(CBufferLightShafts), gpu::BIND_CONSTANT_BUFFER);
   ok = MakeBloomLevels(r) && ok;
   ok = MakeTargetTexture(device, static_cast<uint32_t>(r.screenWidth), static_cast<uint32_t>(r.screenHeight),
                          r.backBufferFormat, kColourTarget, &c.causticsTarget, &c.causticsView, nullptr,
@@ -225,7 +214,7 @@ void CrystalUpdateParticles(dxsystem_dx11& r) {
   k.wind = {1.5f, 0, 1};
   k.turbulenceStrength = 1.2f;
   k.gravity = 0.8f;
-  worldres::WriteConstants(ctx, c.particleSimConstants, k);
+  UploadDiscard(ctx, c.particleSimConstants, &k, sizeof k);
   ctx->CSSetShader(c.particleComputeShader);
   ctx->SetConstantBuffers(Stage::Compute, 2, 1, &c.particleSimConstants);
   ctx->CSSetUnorderedAccessViews(0, 1, &c.crystalParticleUav);
@@ -241,15 +230,19 @@ void CrystalDrawObjects(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr) return;
   CBufferForCrystalRendering block{};
-  worldres::DrawListWithEffects(
-      r, EFFECT_CRYSTAL_OBJECT, EFFECT_CRYSTAL_CHARACTER,
-      [&](EffectSlot& slot, const DrawItem& item) {
-        BindCrystalViews(ctx, r, item);
-        for (Stage s : {Stage::Vertex, Stage::Domain, Stage::Pixel}) ctx->SetConstantBuffers(s, 1, 1, &slot.constantBuffer);
-      },
-      [&](EffectSlot& slot, const DrawItem& item) {
+  EffectSlot* slot = nullptr;
+  DrawListItems(
+      r, IsDrawnItem, kWalkOnChange,
+      [&](const DrawItem& item) {
         FillCrystalBlock(r, item, block);
-        worldres::WriteConstants(ctx, slot.constantBuffer, block);
+        UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
+      },
+      [&](const DrawItem& item) {
+        slot = BeginItemEffect(item, EFFECT_CRYSTAL_OBJECT, EFFECT_CRYSTAL_CHARACTER);
+        if (slot == nullptr) return false;
+        BindCrystalViews(ctx, r, item);
+        for (Stage s : {Stage::Vertex, Stage::Domain, Stage::Pixel}) ctx->SetConstantBuffers(s, 1, 1, &slot->constantBuffer);
+        return true;
       });
   ClearPixelViews(ctx, 7);
 }
@@ -266,9 +259,9 @@ void CrystalDrawParticles(dxsystem_dx11& r) {
   draw.Projection = xm::Transpose(r.savedProjection);
   draw.CameraPos = r.orbitEye;
   draw.Time = c.crystalTime;
-  worldres::WriteConstants(ctx, c.particleDrawConstants, draw);
+  UploadDiscard(ctx, c.particleDrawConstants, &draw, sizeof draw);
   const ParticlePixelConstants tint{{0.5f, 0.5f, 0.5f, 0.5f}};
-  worldres::WriteConstants(ctx, c.particlePixelConstants, tint);
+  UploadDiscard(ctx, c.particlePixelConstants, &tint, sizeof tint);
   ctx->IASetInputLayout(nullptr);
   gpu::Buffer* noBuffer = nullptr;
   const uint32_t zero = 0;
@@ -292,7 +285,7 @@ void CrystalDrawParticles(dxsystem_dx11& r) {
   ctx->OMSetDepthStencilState(nullptr, 0);
   gpu::ShaderResourceView* none = nullptr;
   ctx->SetShaderResources(Stage::Vertex, 1, 1, &none);
-  ctx->SetShaderResources(Stage::Pixel, 0, 1, &none);
+  ClearPixelViews(ctx, 1);
 }
 
 void CrystalDrawLightShafts(dxsystem_dx11& r) {
@@ -308,7 +301,7 @@ void CrystalDrawLightShafts(dxsystem_dx11& r) {
   k.LightShaftDensity = 0.8f;
   k.LightShaftWeight = 0.25f;
   k.LightShaftDecay = 0.985f;
-  worldres::WriteConstants(ctx, c.lightShaftConstants, k);
+  UploadDiscard(ctx, c.lightShaftConstants, &k, sizeof k);
 
   ctx->OMSetRenderTargets(1, &c.shaftMaskTarget, nullptr);
   const gpu::Viewport half{0, 0, static_cast<float>(r.screenWidth / 2), static_cast<float>(r.screenHeight / 2), 0, 1};
@@ -337,7 +330,7 @@ void CrystalDrawCaustics(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr) return;
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_CAUSTICS);
-  if (!worldres::SlotCanDraw(slot)) return;
+  if (!SlotCanDraw(slot)) return;
   const CrystalShared shared = Shared(r);
   gpu::DepthStencilState* remembered = nullptr;
   uint32_t reference = 0;
@@ -350,20 +343,14 @@ void CrystalDrawCaustics(dxsystem_dx11& r) {
   ctx->OMSetDepthStencilState(shared.depthReadOnly, 0);
   ctx->SetShaderResources(Stage::Pixel, 0, 1, &c.causticsTextureView);
   CBufferForCaustics k{};
-  xm::float4x4 written = xm::float4x4::Identity();
-  ItemBindings bound;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (item.drawFlag == 0 || item.isCharacter != 0) continue;
-    if (WvpChanged(written, item.worldViewProjection)) {
-      k.CausticsWorld = xm::Transpose(item.world);
-      k.CausticsViewProjection = xm::Transpose(item.view * item.projection);
-      k.CausticsTime = c.crystalTime;
-      k.CausticsIntensity = 1.7f;
-      worldres::WriteConstants(ctx, slot->constantBuffer, k);
-    }
-    BindAndDrawItem(ctx, item, bound);
-  }
+  auto shown = [](const DrawItem& item) { return item.drawFlag != 0 && item.isCharacter == 0; };
+  DrawListItems(r, shown, kWalkOwnTexture, [&](const DrawItem& item) {
+    k.CausticsWorld = xm::Transpose(item.world);
+    k.CausticsViewProjection = xm::Transpose(item.view * item.projection);
+    k.CausticsTime = c.crystalTime;
+    k.CausticsIntensity = 1.7f;
+    UploadDiscard(ctx, slot->constantBuffer, &k, sizeof k);
+  });
   ctx->OMSetRenderTargets(1, &shared.sceneTarget, r.mainDSV);
   ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(remembered, reference);
@@ -377,33 +364,16 @@ void CrystalDrawBloom(dxsystem_dx11& r) {
   if (ctx == nullptr) return;
   const CrystalShared shared = Shared(r);
   // Bright pass into level 0.
-  ctx->OMSetRenderTargets(1, &c.bloomTargets[0], nullptr);
-  ctx->RSSetViewports(1, &c.bloomViewports[0]);
   g_shaderManager.BeginEffect(EFFECT_BLOOM_EXTRACT);
-  ctx->SetShaderResources(Stage::Pixel, 0, 1, &shared.sceneView);
-  ctx->SetSamplers(Stage::Pixel, 0, 1, &c.crystalLinearClampSampler);
-  DrawTriangle(ctx);
-  ClearPixelViews(ctx, 1);
+  DrawBloomLevel(ctx, c, 0, shared.sceneView, c.crystalLinearClampSampler);
   // Down the levels, blurring.
   for (int i = 0; i < 3; ++i) {
-    ctx->OMSetRenderTargets(1, &c.bloomTargets[i + 1], nullptr);
-    ctx->RSSetViewports(1, &c.bloomViewports[i + 1]);
     g_shaderManager.BeginEffect(EFFECT_GAUSSIAN_BLUR_V);
-    ctx->SetShaderResources(Stage::Pixel, 0, 1, &c.bloomViews[i]);
-    ctx->SetSamplers(Stage::Pixel, 0, 1, &c.crystalLinearBorderSampler);
-    DrawTriangle(ctx);
-    ClearPixelViews(ctx, 1);
+    DrawBloomLevel(ctx, c, i + 1, c.bloomViews[i], c.crystalLinearBorderSampler);
   }
   // Back up, adding each level onto the larger one.
   ctx->OMSetBlendState(shared.sparkBlend, nullptr, 0xFFFFFFFFu);
-  for (int i = 3; i >= 1; --i) {
-    ctx->OMSetRenderTargets(1, &c.bloomTargets[i - 1], nullptr);
-    ctx->RSSetViewports(1, &c.bloomViewports[i - 1]);
-    ctx->SetShaderResources(Stage::Pixel, 0, 1, &c.bloomViews[i]);
-    ctx->SetSamplers(Stage::Pixel, 0, 1, &c.crystalLinearClampSampler);
-    DrawTriangle(ctx);
-    ClearPixelViews(ctx, 1);
-  }
+  for (int i = 3; i >= 1; --i) DrawBloomLevel(ctx, c, i - 1, c.bloomViews[i], c.crystalLinearClampSampler);
   // The frame: scene, glow and caustics onto the back buffer.
   ctx->OMSetRenderTargets(1, &r.backBufferRTV, nullptr);
   ctx->RSSetViewports(1, &r.mainViewport);

@@ -9,6 +9,7 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -86,9 +87,9 @@ void DarkDrawObjects(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 5, views);
   CBufferForDark& block = DarkBlockStaging();
   PackDarkOrbs(r.dark.darkLights, block);
-  DrawListItems(r, ctx, IsDrawnItem, [&](const DrawItem& item) {
+  DrawListItems(r, IsDrawnItem, kWalkOnChange, [&](const DrawItem& item) {
     PackDarkItem(item, r.orbitEye, r.pcfOffsets, r.dark.darkTime, block);
     UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   });
-  ClearPixelResources(ctx, 0, 5);
+  ClearPixelViews(ctx, 5);
 }

@@ -1,6 +1,5 @@
 // The post-process system: the off-screen scene target and the god-ray, edge-glow and composite
 // passes that put it on the back buffer.
-#include <cfloat>
 #include <cstring>
 
 #include "render/device_objects.h"
@@ -11,6 +10,7 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/scrap_sparks.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -25,14 +25,6 @@ struct EdgeGlowBlock {
   uint8_t spare[368 - sizeof(CBufferEdgeGlow)];
 };
 static_assert(sizeof(GodRayBlock) == 288 && sizeof(EdgeGlowBlock) == 368 && sizeof(CBufferSettings) == 16);
-
-void MakeScreenTarget(gpu::Device* device, uint32_t w, uint32_t h, gpu::Format format, gpu::RenderTargetView** rtv,
-                      gpu::ShaderResourceView** srv) {
-  if (!MakeTargetTexture(device, w, h, format, gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE, rtv, srv)) {
-    gpu::SafeRelease(*rtv);
-    gpu::SafeRelease(*srv);
-  }
-}
 
 // One target bound without depth, cleared to opaque black, with the viewport given.
 void BeginTarget(gpu::DeviceContext* ctx, gpu::RenderTargetView* target, float w, float h) {
@@ -82,9 +74,9 @@ bool PostProcessInit(dxsystem_dx11& r) {
   const gpu::Texture2DDesc back = buffer->desc();
   buffer->Release();
   const uint32_t w = back.width, h = back.height;
-  MakeScreenTarget(device, w, h, back.format, &p.postSceneTarget, &p.postSceneView);
-  MakeScreenTarget(device, w, h, back.format, &p.godRayTarget, &p.godRayView);
-  MakeScreenTarget(device, w / 4, h / 4, back.format, &p.occlusionTarget, &p.occlusionView);
+  MakeTargetTexture(device, w, h, back.format, kColourTarget, &p.postSceneTarget, &p.postSceneView);
+  MakeTargetTexture(device, w, h, back.format, kColourTarget, &p.godRayTarget, &p.godRayView);
+  MakeTargetTexture(device, w / 4, h / 4, back.format, kColourTarget, &p.occlusionTarget, &p.occlusionView);
 
   const float hw = static_cast<float>(w) / 2, hh = static_cast<float>(h) / 2;
   const QuadVertex quad[4] = {
@@ -97,17 +89,12 @@ bool PostProcessInit(dxsystem_dx11& r) {
   if (gpu::Failed(device->CreateRasterizerState(&raster, &p.postRasterState))) return false;
   const gpu::BlendDesc additive = devobj::Blending(gpu::Blend::One, gpu::Blend::One);
   device->CreateBlendState(&additive, &p.postAdditiveBlendState);
-  gpu::SamplerDesc linear;
-  linear.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
-  linear.addressU = linear.addressV = linear.addressW = gpu::AddressMode::Clamp;
-  linear.maxAnisotropy = 1;
-  linear.minLOD = 0;
-  linear.maxLOD = FLT_MAX;
+  const gpu::SamplerDesc linear = devobj::LinearSampler(gpu::AddressMode::Clamp);
   device->CreateSamplerState(&linear, &p.postLinearSampler);
-  p.occlusionConstants = MakeConstantBuffer(device, 16, false);
-  p.godRayConstants = MakeConstantBuffer(device, 288, false);
-  MakeScreenTarget(device, w, h, back.format, &p.edgeGlowTarget, &p.edgeGlowView);
-  p.edgeGlowConstants = MakeConstantBuffer(device, 368, false);
+  p.occlusionConstants = devobj::MakeBuffer(device, nullptr, 16, gpu::BIND_CONSTANT_BUFFER);
+  p.godRayConstants = devobj::MakeBuffer(device, nullptr, 288, gpu::BIND_CONSTANT_BUFFER);
+  MakeTargetTexture(device, w, h, back.format, kColourTarget, &p.edgeGlowTarget, &p.edgeGlowView);
+  p.edgeGlowConstants = devobj::MakeBuffer(device, nullptr, 368, gpu::BIND_CONSTANT_BUFFER);
   r.worldUnitDraws[2] = 1;
   return true;
 }
@@ -178,7 +165,7 @@ void ScrapDrawGodRays(dxsystem_dx11& r) {
   BeginTarget(ctx, p.edgeGlowTarget, w, h);
   EdgeGlowBlock glow{};
   glow.fields.ProjectionInv = xm::Transpose(xm::Inverse(r.currentProjection));
-  glow.fields.PlayerPosWS = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
+  glow.fields.PlayerPosWS = EyePosition(r);
   glow.fields.TexelSize = {1.0f / w, 1.0f / h};
   glow.fields.EdgeThreshold = 0.01f;
   glow.fields.GlowFalloff = 100.0f;
@@ -203,6 +190,5 @@ void ScrapDrawGodRays(dxsystem_dx11& r) {
   // 5. Defaults again.
   ctx->RSSetState(nullptr);
   ctx->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
-  gpu::ShaderResourceView* const none[9] = {};
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 9, none);
+  ClearPixelViews(ctx, 9);
 }

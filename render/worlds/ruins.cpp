@@ -1,10 +1,7 @@
 // Abandoned Houses (world 3): weathered, displaced objects, a puddle sheet with rings where drops
 // fall and the player steps, and drifting dust and falling debris.
 #include <algorithm>
-#include <cstring>
 
-#include "archive/libarc.h"
-#include "platform/sys/debug_output.h"
 #include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
 #include "render/shader_manager.h"
@@ -12,20 +9,11 @@
 #include "render/world_play_hooks.h"
 #include "render/worlds/water_logic.h"
 #include "render/worlds/water_shared.h"
+#include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
-
-constexpr float kMatrixEpsilon = 0.000001f;
-
-gpu::Buffer* MakeDynamic(gpu::Device* device, uint32_t bytes, uint32_t bindFlags) {
-  gpu::BufferDesc d;
-  d.byteWidth = bytes;
-  d.usage = gpu::Usage::Dynamic;
-  d.bindFlags = bindFlags;
-  d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
-  gpu::Buffer* b = nullptr;
-  return gpu::Failed(device->CreateBuffer(&d, nullptr, &b)) ? nullptr : b;
-}
 
 // Applies the object or the character effect with the detail textures; null when it cannot.
 EffectSlot* BeginRuinsEffect(dxsystem_dx11& r, bool character) {
@@ -51,20 +39,15 @@ bool RuinsInit(dxsystem_dx11& r) {
   const Load loads[] = {{"wind_noise.dds", &b.ruinsWindNoiseView},   {"ruins_normal.dds", &b.ruinsNormalView},
                         {"ruins_height.dds", &b.ruinsHeightView},    {"ruins_specular.dds", &b.ruinsSpecularView},
                         {"puddle_mask.dds", &b.puddleMaskView},      {"ruins_normal.dds", &b.puddleNormalView}};
-  libarc arc;
-  for (const Load& l : loads) {
-    if (!LoadArchiveTexture(r.m_pDevice, arc, l.name, l.view)) {
-      DebugOutput(std::string("Failed to load ") + l.name + " for Ruins stage.\n");
-      return false;
-    }
-  }
-  LoadArchiveTexture(r.m_pDevice, arc, "ruins_particle.dds", &b.ruinsParticleView);  // optional
+  for (const Load& l : loads)
+    if (!LoadRequiredDds(r.m_pDevice, l.name, l.view, " for Ruins stage.")) return false;
+  LoadArchiveDds(r.m_pDevice, "ruins_particle.dds", &b.ruinsParticleView);  // optional
   b.timers.dripTimer = 5.0f;
   b.ruinsParticles.assign(kRuinsParticleCount, RuinsParticle{});
   for (RuinsParticle& p : b.ruinsParticles) p.age = -1;  // the first update respawns them all
   b.ruinsParticleVertexBuffer =
-      MakeDynamic(r.m_pDevice, kRuinsParticleCount * sizeof(RuinsParticle), gpu::BIND_VERTEX_BUFFER);
-  b.ruinsParticleConstants = MakeDynamic(r.m_pDevice, sizeof(CBufferRuinsParticle), gpu::BIND_CONSTANT_BUFFER);
+      MakeDynamicBuffer(r.m_pDevice, kRuinsParticleCount * sizeof(RuinsParticle), gpu::BIND_VERTEX_BUFFER);
+  b.ruinsParticleConstants = MakeDynamicBuffer(r.m_pDevice, sizeof(CBufferRuinsParticle), gpu::BIND_CONSTANT_BUFFER);
   if (b.ruinsParticleVertexBuffer == nullptr || b.ruinsParticleConstants == nullptr) return false;
   r.worldUnitDraws[3] = 1;
   return true;
@@ -96,48 +79,26 @@ void RuinsDrawObjects(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr) return;
   EffectSlot* slot = nullptr;
-  bool character = false;
-  xm::float4x4 written = xm::float4x4::Identity();
-  gpu::ShaderResourceView* lastView = nullptr;
-  gpu::Buffer *lastVertex = nullptr, *lastIndex = nullptr;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (item.drawFlag == 0 || item.mode == SUBMIT_REGISTER_OCCLUDER) continue;
-    if (slot == nullptr || (item.isCharacter != 0) != character) {
-      character = item.isCharacter != 0;
-      slot = BeginRuinsEffect(r, character);
-      if (slot == nullptr) return;
-      // The effect unbound the textures: the next item binds its own again.
-      lastView = nullptr;
-      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &lastView);
-    }
-    if (xm::MaxElementDifference(written, item.worldViewProjection) > kMatrixEpsilon) {
-      const bool mapped = WriteConstants<CBufferPerFrame_Ruins>(ctx, slot->constantBuffer, [&](CBufferPerFrame_Ruins& c) {
+  const bool drawn = DrawListItems(
+      r, IsDrawnItem, kWalkOnChange,
+      [&](const DrawItem& item) {
+        CBufferPerFrame_Ruins c{};
         c.World = T(item.world);
         c.WorldInverseTranspose = T(xm::Inverse(item.world));
         c.WorldViewProjection = T(item.worldViewProjection);
         c.LightViewProjection = T(item.shadowTexture);
         c.BiasMatrix = T(item.shadowBias);
         c.LightDir = item.lightVector;
-        c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+        c.CameraPos = EyePosition(r);
         for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
         c.MaxTessellationFactor = 3;
         c.DisplacementScale = 3;
         c.Alpha = item.alpha;
-      });
-      if (mapped) written = item.worldViewProjection;
-    }
-    if (item.mesh.textureView != lastView) {
-      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &item.mesh.textureView);
-      lastView = item.mesh.textureView;
-    }
-    BindMeshBuffers(ctx, item.mesh.vertexBuffer != lastVertex ? item.mesh.vertexBuffer : nullptr,
-                    item.mesh.indexBuffer != lastIndex ? item.mesh.indexBuffer : nullptr);
-    lastVertex = item.mesh.vertexBuffer;
-    lastIndex = item.mesh.indexBuffer;
-    ctx->DrawIndexed(item.mesh.indexCount, 0, 0);
-  }
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 7, nullptr);
+        UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
+      },
+      [&](const DrawItem& item) { return (slot = BeginRuinsEffect(r, item.isCharacter != 0)) != nullptr; });
+  if (!drawn) return;
+  ClearPixelViews(ctx, 7);
   ctx->SetShaderResources(gpu::Stage::Domain, 2, 2, nullptr);
 }
 
@@ -150,24 +111,18 @@ void RuinsDrawPuddles(dxsystem_dx11& r) {
   gpu::DepthStencilState* remembered = nullptr;
   uint32_t reference = 0;
   ctx->OMGetDepthStencilState(&remembered, &reference);
-  ctx->OMSetBlendState(r.brick.alphaBlendState, nullptr, 0xFFFFFFFFu);
-  ctx->OMSetDepthStencilState(r.brick.depthReadOnlyState, 0);
-  WriteConstants<CBufferPuddle>(ctx, slot->constantBuffer, [&](CBufferPuddle& c) {
-    const xm::float4x4 world = xm::Translation(0, 6, 0);
-    c.World = T(world);
-    c.View = T(r.currentView);
-    c.Projection = T(r.currentProjection);
-    c.WorldViewProjection = T(world * r.currentView * r.currentProjection);
-    c.ReflectionView = T(r.brick.reflectionViewMatrix);
-    c.LightDir = r.lightDirection;
-    c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
-    c.Time = 0;
-    c.WaterLevel = 2.5f;
-    int32_t n = 0;
-    for (const Ripple& p : r.ruins.ripples)
-      if (p.active && n < kRippleCount) c.RippleData[n++] = {p.centreX, p.centreZ, p.age, p.strength};
-    c.RippleCount = n;
-  });
+  BindAlphaAndReadOnlyDepth(r);
+  CBufferPuddle c{};
+  FillViewBlock(r, xm::Translation(0, 6, 0), c);
+  c.ReflectionView = T(r.brick.reflectionViewMatrix);
+  c.LightDir = r.lightDirection;
+  c.Time = 0;
+  c.WaterLevel = 2.5f;
+  int32_t n = 0;
+  for (const Ripple& p : r.ruins.ripples)
+    if (p.active && n < kRippleCount) c.RippleData[n++] = {p.centreX, p.centreZ, p.age, p.strength};
+  c.RippleCount = n;
+  UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
   BindConstants(ctx, slot->constantBuffer, {gpu::Stage::Vertex, gpu::Stage::Pixel});
   gpu::ShaderResourceView* views[5] = {r.brick.reflectionView, r.brick.sceneCopyView, r.ruins.puddleNormalView,
                                        r.ruins.puddleMaskView, r.brick.groundMaskView};
@@ -182,20 +137,15 @@ void RuinsDrawParticles(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr || g_shaderManager.BeginEffect(EFFECT_RUINS_PARTICLE) == nullptr) return;
   RuinsBlock& b = r.ruins;
-  gpu::MappedSubresource mapped;
   const size_t count = std::min(b.ruinsParticles.size(), static_cast<size_t>(kRuinsParticleCount));
-  if (b.ruinsParticleVertexBuffer != nullptr &&
-      !gpu::Failed(ctx->Map(b.ruinsParticleVertexBuffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) {
-    std::memcpy(mapped.data, b.ruinsParticles.data(), count * sizeof(RuinsParticle));
-    ctx->Unmap(b.ruinsParticleVertexBuffer, 0);
-  }
+  UploadDiscard(ctx, b.ruinsParticleVertexBuffer, b.ruinsParticles.data(), count * sizeof(RuinsParticle));
   BindMeshBuffers(ctx, b.ruinsParticleVertexBuffer, nullptr, sizeof(RuinsParticle));
-  WriteConstants<CBufferRuinsParticle>(ctx, b.ruinsParticleConstants, [&](CBufferRuinsParticle& c) {
-    c.View = T(r.currentView);
-    c.Projection = T(r.currentProjection);
-    c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
-    c.Time = 0;
-  });
+  CBufferRuinsParticle c{};
+  c.View = T(r.currentView);
+  c.Projection = T(r.currentProjection);
+  c.CameraPos = EyePosition(r);
+  c.Time = 0;
+  UploadDiscard(ctx, b.ruinsParticleConstants, &c, sizeof c);
   BindConstants(ctx, b.ruinsParticleConstants, {gpu::Stage::Vertex, gpu::Stage::Geometry});
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &b.ruinsParticleView);
   ctx->Draw(kRuinsParticleCount, 0);

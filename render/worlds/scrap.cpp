@@ -9,6 +9,7 @@
 #include "render/world_play_hooks.h"
 #include "render/worlds/scrap_sparks.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -18,8 +19,22 @@ static_assert(sizeof(CBufferScrapParticle) <= sizeof(ScrapBlock::sparkParams));
 
 CBufferScrapObject& ObjectParams(ScrapBlock& s) { return *reinterpret_cast<CBufferScrapObject*>(s.scrapParams); }
 
-void BindPixelViews(gpu::DeviceContext* ctx, gpu::ShaderResourceView* const (&views)[6]) {
+// One pass of scrap items: the two detail pictures beside the emissive picture and the shadow
+// map, each item's block completed by `fill` and uploaded to `constants`, the pictures unbound after.
+template <class Fill>
+void DrawScrapItems(dxsystem_dx11& r, gpu::ShaderResourceView* first, gpu::ShaderResourceView* second,
+                    bool (*keep)(const DrawItem&), uint32_t walk, gpu::Buffer* constants, Fill fill) {
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  ScrapBlock& s = r.scrap;
+  gpu::ShaderResourceView* const views[6] = {nullptr, first, second, s.scrapEmissiveView, nullptr, r.shadowMapSRV};
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 6, views);
+  CBufferScrapObject& p = ObjectParams(s);
+  DrawListItems(r, keep, walk, [&](const DrawItem& item) {
+    FillLitObjectFields(r, item, p);
+    fill(item, p);
+    UploadDiscard(ctx, constants, s.scrapParams, sizeof s.scrapParams);
+  });
+  ClearPixelViews(ctx, 6);
 }
 
 }  // namespace
@@ -39,12 +54,9 @@ bool ScrapInit(dxsystem_dx11& r) {
 bool ScrapInitParticles(dxsystem_dx11& r) {
   ScrapBlock& s = r.scrap;
   if (r.m_pDevice == nullptr || s.sparkCapacity <= 0) return false;
-  gpu::BufferDesc d;
-  d.byteWidth = static_cast<uint32_t>(s.sparkCapacity) * sizeof(Spark);
-  d.usage = gpu::Usage::Dynamic;
-  d.bindFlags = gpu::BIND_VERTEX_BUFFER;
-  d.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
-  if (gpu::Failed(r.m_pDevice->CreateBuffer(&d, nullptr, &s.sparkVertexBuffer))) return false;
+  s.sparkVertexBuffer =
+      MakeDynamicBuffer(r.m_pDevice, static_cast<uint32_t>(s.sparkCapacity) * sizeof(Spark), gpu::BIND_VERTEX_BUFFER);
+  if (s.sparkVertexBuffer == nullptr) return false;
   s.sparkConstants = g_shaderManager.slot(EFFECT_SCRAP_PARTICLE).constantBuffer;
   if (!LoadRequiredDds(r.m_pDevice, "spark.dds", &s.sparkView) ||
       !LoadRequiredDds(r.m_pDevice, "ScrapNormal.dds", &s.scrapNormalView) ||
@@ -85,40 +97,27 @@ void ScrapUpdateParticles(dxsystem_dx11& r, float step) {
 void ScrapDrawObjects(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr || g_shaderManager.BeginEffect(EFFECT_SCRAP_OBJECT) == nullptr) return;
-  ScrapBlock& s = r.scrap;
-  gpu::ShaderResourceView* const views[6] = {nullptr, s.scrapNoiseView, s.scrapRustView, s.scrapEmissiveView,
-                                             nullptr, r.shadowMapSRV};
-  BindPixelViews(ctx, views);
-  CBufferScrapObject& p = ObjectParams(s);
-  DrawObjectItems(r, ctx, [&](const DrawItem& item) {
-    FillLitObjectFields(r, item, p);
-    p.LightViewProjection = xm::Transpose(item.shadowTexture);
-    p.Time = s.scrapTime;
-    p.GlitchIntensity = 1.0f;
-    p.NoiseIntensity = 0.8f;
-    p.BurnoutIntensity = 1.0f;
-    p.Alpha = item.alpha;
-    UploadDiscard(ctx, s.scrapObjectConstants, s.scrapParams, sizeof s.scrapParams);
-  });
-  ClearPixelResources(ctx, 0, 6);
+  const ScrapBlock& s = r.scrap;
+  DrawScrapItems(r, s.scrapNoiseView, s.scrapRustView, IsWorldObjectItem, kWalkOnChange, s.scrapObjectConstants,
+                 [&](const DrawItem& item, CBufferScrapObject& p) {
+                   p.LightViewProjection = xm::Transpose(item.shadowTexture);
+                   p.Time = s.scrapTime;
+                   p.GlitchIntensity = 1.0f;
+                   p.NoiseIntensity = 0.8f;
+                   p.BurnoutIntensity = 1.0f;
+                   p.Alpha = item.alpha;
+                 });
 }
 
 void ScrapDrawCharacters(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_SCRAP_CHARACTER);
   if (ctx == nullptr || slot == nullptr) return;
-  ScrapBlock& s = r.scrap;
-  gpu::ShaderResourceView* const views[6] = {nullptr, s.scrapNormalView, s.scrapSpecularView, s.scrapEmissiveView,
-                                             nullptr, r.shadowMapSRV};
-  BindPixelViews(ctx, views);
-  CBufferScrapObject& p = ObjectParams(s);
-  DrawCharacterItems(r, ctx, [&](const DrawItem& item) {
-    FillLitObjectFields(r, item, p);
-    p.LightViewProjection = xm::Transpose(item.lightView * item.lightProjection);
-    p.Alpha = 1.0f;
-    UploadDiscard(ctx, slot->constantBuffer, s.scrapParams, sizeof s.scrapParams);
-  });
-  ClearPixelResources(ctx, 0, 6);
+  DrawScrapItems(r, r.scrap.scrapNormalView, r.scrap.scrapSpecularView, IsCharacterItem, kWalkEveryItem,
+                 slot->constantBuffer, [](const DrawItem& item, CBufferScrapObject& p) {
+                   p.LightViewProjection = xm::Transpose(item.lightView * item.lightProjection);
+                   p.Alpha = 1.0f;
+                 });
 }
 
 void ScrapDrawParticles(dxsystem_dx11& r) {

@@ -12,6 +12,7 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -46,8 +47,7 @@ bool CreateNoiseVolume(dxsystem_dx11& r) {
 // A picture in the back buffer's format that can be drawn into and read.
 bool CreateTarget(dxsystem_dx11& r, uint32_t w, uint32_t h, gpu::Texture2D** tex, gpu::RenderTargetView** target,
                   gpu::ShaderResourceView** view) {
-  return MakeTargetTexture(r.m_pDevice, w, h, r.backBufferFormat, gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE,
-                           target, view, nullptr, tex);
+  return MakeTargetTexture(r.m_pDevice, w, h, r.backBufferFormat, kColourTarget, target, view, nullptr, tex);
 }
 
 bool CreateRingQuad(dxsystem_dx11& r) {
@@ -103,25 +103,10 @@ bool SkyInitParticles(dxsystem_dx11& r) {
   SkyBlock& s = r.sky;
   s.particleCount = kSkyParticleCount;
   s.particleCurrent = 0;
-  for (int i = 0; i < 2; ++i) {
-    gpu::BufferDesc d;
-    d.byteWidth = kSkyParticleCount * kParticleStride;
-    d.bindFlags = gpu::BIND_SHADER_RESOURCE | gpu::BIND_UNORDERED_ACCESS;
-    d.miscFlags = gpu::MISC_BUFFER_STRUCTURED;
-    d.structureByteStride = kParticleStride;
-    if (gpu::Failed(r.m_pDevice->CreateBuffer(&d, nullptr, &s.particleBuffers[i]))) return false;
-    gpu::ShaderResourceViewDesc v;
-    v.dimension = gpu::ViewDimension::Buffer;
-    v.firstElement = 0;
-    v.numElements = kSkyParticleCount;
-    gpu::UnorderedAccessViewDesc u;
-    u.dimension = gpu::ViewDimension::Buffer;
-    u.firstElement = 0;
-    u.numElements = kSkyParticleCount;
-    if (gpu::Failed(r.m_pDevice->CreateShaderResourceView(s.particleBuffers[i], &v, &s.particleViews[i])) ||
-        gpu::Failed(r.m_pDevice->CreateUnorderedAccessView(s.particleBuffers[i], &u, &s.particleUavs[i])))
+  for (int i = 0; i < 2; ++i)
+    if (!MakeStructuredBuffer(r.m_pDevice, kParticleStride, kSkyParticleCount, nullptr, &s.particleBuffers[i],
+                              &s.particleViews[i], &s.particleUavs[i]))
       return false;
-  }
   const SkyParticleCBuffer constants = SimulationConstants(0.0f, 0.0f);
   EffectSlot* slot = BeginSimulation(r, &constants);
   if (slot == nullptr) return false;
@@ -257,11 +242,11 @@ void SkyDrawObjects(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 5, views);
   static SkyConstantBuffer block{};
   const xm::float2 screen{static_cast<float>(r.screenWidth), static_cast<float>(r.screenHeight)};
-  DrawListItems(r, ctx, IsDrawnItem, [&](const DrawItem& item) {
+  DrawListItems(r, IsDrawnItem, kWalkOnChange, [&](const DrawItem& item) {
     PackSkyObject(item, r.orbitEye, r.pcfOffsets, r.sky.animClock, screen, r.cameraTarget, block);
     UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   });
-  ClearPixelResources(ctx, 0, 5);
+  ClearPixelViews(ctx, 5);
 }
 
 void SkyDrawRings(dxsystem_dx11& r) {
@@ -289,7 +274,7 @@ void SkyDrawRings(dxsystem_dx11& r) {
       UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
       ctx->DrawIndexed(6, 0, 0);
     }
-    ClearPixelResources(ctx, 0, 3);
+    ClearPixelViews(ctx, 3);
   }
   ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
 }
@@ -312,7 +297,7 @@ void SkyDrawPostProcess(dxsystem_dx11& r) {
     ctx->IASetInputLayout(nullptr);
     ctx->Draw(4, 0);
   }
-  ClearPixelResources(ctx, 0, 3);
+  ClearPixelViews(ctx, 3);
   ctx->RSSetState(nullptr);
   ctx->OMSetDepthStencilState(nullptr, 0);
 }
@@ -324,7 +309,7 @@ void SkyDrawParticles(dxsystem_dx11& r) {
   if (slot == nullptr || ctx == nullptr) return;
   CBuffer c{};
   c.ViewProjection = xm::Transpose(r.currentView * r.currentProjection);
-  c.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f};
+  c.CameraPos = EyePosition(r);
   UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
   // The Scrap world's spark texture and states serve the particles too.
   ctx->OMSetBlendState(r.scrap.sparkBlendState, nullptr, 0xFFFFFFFFu);

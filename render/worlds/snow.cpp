@@ -13,6 +13,7 @@
 #include "render/worlds/snow.h"
 #include "render/worlds/snow_logic.h"
 #include "render/worlds/world_item_draw.h"
+#include "render/worlds/world_resources.h"
 #include "render/worlds/world_textures.h"
 
 namespace {
@@ -89,7 +90,7 @@ void DrawNormalMap(dxsystem_dx11& r) {
       {"NORMAL", 0, gpu::Format::R32G32B32_FLOAT, 0, 12, gpu::InputClassification::PerVertex, 0},
   };
   if (gpu::Failed(device->CreateInputLayout(elements, 2, code.data(), code.size(), &layout)) ||
-      (constants = MakeConstantBuffer(device, sizeof(NormalGenConstants), false)) == nullptr) {
+      (constants = devobj::MakeBuffer(device, nullptr, sizeof(NormalGenConstants), gpu::BIND_CONSTANT_BUFFER)) == nullptr) {
     release();
     return;
   }
@@ -150,17 +151,13 @@ bool SnowInitParticles(dxsystem_dx11& r) {
     p.age = SnowUniform(f.snowRandom) * p.lifetime;
   }
   if (device == nullptr) return false;
-  gpu::BufferDesc vb;
-  vb.byteWidth = 500 * sizeof(SnowParticle);
-  vb.usage = gpu::Usage::Dynamic;
-  vb.bindFlags = gpu::BIND_VERTEX_BUFFER;
-  vb.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
   const gpu::BlendDesc blend = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
   const gpu::DepthStencilDesc depth = devobj::DepthTest(gpu::ComparisonFunc::Less, false);
   const gpu::RasterizerDesc raster = devobj::NoCulling(true);
-  if (gpu::Failed(device->CreateBuffer(&vb, nullptr, &f.snowParticleVertexBuffer)) ||
-      (f.snowParticleConstants = MakeConstantBuffer(device, 256, false)) == nullptr ||
-      (f.snowLightConstants = MakeConstantBuffer(device, 64, false)) == nullptr ||
+  if ((f.snowParticleVertexBuffer = MakeDynamicBuffer(device, 500 * sizeof(SnowParticle), gpu::BIND_VERTEX_BUFFER)) ==
+          nullptr ||
+      (f.snowParticleConstants = devobj::MakeBuffer(device, nullptr, 256, gpu::BIND_CONSTANT_BUFFER)) == nullptr ||
+      (f.snowLightConstants = devobj::MakeBuffer(device, nullptr, 64, gpu::BIND_CONSTANT_BUFFER)) == nullptr ||
       gpu::Failed(device->CreateBlendState(&blend, &f.snowAlphaBlendState)) ||
       gpu::Failed(device->CreateDepthStencilState(&depth, &f.snowDepthState)) ||
       gpu::Failed(device->CreateRasterizerState(&raster, &f.snowRasterState)))
@@ -186,8 +183,7 @@ bool SnowCreateMapTargets(dxsystem_dx11& r) {
                            &s.snowFootprintMapViews[i], &s.snowFootprintMapUavs[i]))
       return false;
   }
-  return MakeTargetTexture(r.m_pDevice, kMapSize, kMapSize, r.backBufferFormat,
-                           gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE, &s.snowNormalTarget,
+  return MakeTargetTexture(r.m_pDevice, kMapSize, kMapSize, r.backBufferFormat, kColourTarget, &s.snowNormalTarget,
                            &s.snowNormalView);
 }
 
@@ -213,8 +209,8 @@ bool SnowInit(dxsystem_dx11& r) {
   ctx->CSSetUnorderedAccessViews(0, 4, none);
   ctx->CSSetShader(nullptr);
 
-  if ((s.snowSimConstants = MakeConstantBuffer(device, 1104, true)) == nullptr ||
-      (s.snowSurfaceConstants = MakeConstantBuffer(device, 448, true)) == nullptr)
+  if ((s.snowSimConstants = MakeDynamicBuffer(device, 1104, gpu::BIND_CONSTANT_BUFFER)) == nullptr ||
+      (s.snowSurfaceConstants = MakeDynamicBuffer(device, 448, gpu::BIND_CONSTANT_BUFFER)) == nullptr)
     return false;
   s.snowSimParams = SnowSimParams{};
   DrawNormalMap(r);
@@ -295,7 +291,7 @@ void SnowDrawObjects(dxsystem_dx11& r) {
                                              s.snowNormalView, r.shadowMapSRV, s.snowCubeView};
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 7, pixel);
   CBufferPerFrame_Snow& p = SurfaceParams(s);
-  DrawObjectItems(r, ctx, [&](const DrawItem& item) {
+  DrawListItems(r, IsWorldObjectItem, kWalkOnChange, [&](const DrawItem& item) {
     FillLitObjectFields(r, item, p);
     p.LightViewProjection = xm::Transpose(item.shadowTexture);
     p.Time = 0;
@@ -319,7 +315,7 @@ void SnowDrawCharacters(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 7, pixel);
   CBufferPerFrame_Snow& p = SurfaceParams(s);
   ctx->IASetPrimitiveTopology(gpu::Topology::TriangleList);
-  DrawCharacterItems(r, ctx, [&](const DrawItem& item) {
+  DrawListItems(r, IsCharacterItem, kWalkEveryItem, [&](const DrawItem& item) {
     p.World = xm::Transpose(item.world);
     p.LightViewProjection = xm::Transpose(item.world * item.lightView * item.lightProjection);
     if (UploadDiscard(ctx, s.snowSurfaceConstants, s.snowSurfaceParams, sizeof s.snowSurfaceParams)) {

@@ -2,7 +2,6 @@
 // objects with caustics, kelp strands, rising bubbles, then composed onto the back buffer with
 // depth of field and an optional sway.
 #include <cmath>
-#include <cstring>
 
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
@@ -13,8 +12,9 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/underwater_motion.h"
-#include "render/worlds/world_items.h"
+#include "render/worlds/world_item_draw.h"
 #include "render/worlds/world_resources.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void FillObjectBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForUnd
   b.WorldViewProjection = xm::Transpose(item.worldViewProjection);
   b.LightViewProjection = xm::Transpose(item.shadowTexture);
   b.LightDir = item.lightVector;
-  b.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
+  b.CameraPos = EyePosition(r);
   for (int i = 0; i < 12; ++i) b.pcfOffsets[i] = r.pcfOffsets[i];
   b.Time = std::fmod(t, 3600.0f);
   b.CausticsFrame1 = static_cast<uint32_t>(20.0f * t) % 240u;
@@ -69,32 +69,35 @@ void BindObjectResources(gpu::DeviceContext* ctx, const dxsystem_dx11& r, const 
 }
 
 // Objects and characters of the main list; false when the object effects are missing.
-bool DrawListItems(dxsystem_dx11& r) {
+bool DrawSceneItems(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   CBufferForUnderwaterRendering block{};
-  return worldres::DrawListWithEffects(
-      r, EFFECT_UNDERWATER_OBJECT, EFFECT_UNDERWATER_CHARACTER,
-      [&](EffectSlot&, const DrawItem& item) { BindObjectResources(ctx, r, item); },
-      [&](EffectSlot& slot, const DrawItem& item) {
+  EffectSlot* slot = nullptr;
+  return DrawListItems(
+      r, IsDrawnItem, kWalkOnChange,
+      [&](const DrawItem& item) {
         FillObjectBlock(r, item, block);
-        worldres::WriteConstants(ctx, slot.constantBuffer, block);
+        UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
+      },
+      [&](const DrawItem& item) {
+        slot = BeginItemEffect(item, EFFECT_UNDERWATER_OBJECT, EFFECT_UNDERWATER_CHARACTER);
+        if (slot != nullptr) BindObjectResources(ctx, r, item);
+        return slot != nullptr;
       });
 }
-
-xm::float4 Eye(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1}; }
 
 void DrawKelp(dxsystem_dx11& r) {
   UnderwaterBlock& u = r.underwater;
   if (u.kelpStrands.empty() || u.kelpVertexBuffer == nullptr) return;
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_KELP);
-  if (!worldres::SlotCanDraw(slot)) return;
+  if (!SlotCanDraw(slot)) return;
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   CBufferForUnderwaterRendering block{};
   block.WorldViewProjection = xm::Transpose(r.currentView * r.currentProjection);
   block.LightDir = r.lightDirection;
-  block.CameraPos = Eye(r);
+  block.CameraPos = EyePosition(r);
   block.Time = u.underwaterTime;
-  worldres::WriteConstants(ctx, slot->constantBuffer, block);
+  UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterKelpView);
   ctx->SetSamplers(gpu::Stage::Pixel, 2, 1, &u.underwaterLinearClampSampler);
   const uint32_t stride = sizeof(KelpStrand), offset = 0;
@@ -105,15 +108,15 @@ void DrawKelp(dxsystem_dx11& r) {
 void DrawParticles(dxsystem_dx11& r) {
   UnderwaterBlock& u = r.underwater;
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_PARTICLE);
-  if (!worldres::SlotCanDraw(slot)) return;
+  if (!SlotCanDraw(slot)) return;
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   ctx->OMSetBlendState(u.underwaterBlendState, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(u.underwaterDepthState, 0);
   CBufferForUnderwaterParticles block{};
   block.ViewProjectionForParticles = xm::Transpose(r.currentView * r.currentProjection);
-  block.CamPosForParticles = Eye(r);
+  block.CamPosForParticles = EyePosition(r);
   block.CurrentTimeForParticles = u.underwaterTime;
-  worldres::WriteConstants(ctx, slot->constantBuffer, block);
+  UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   ctx->SetConstantBuffers(gpu::Stage::Geometry, 1, 1, &slot->constantBuffer);
   ctx->SetConstantBuffers(gpu::Stage::Pixel, 1, 1, &slot->constantBuffer);
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterBubbleView);
@@ -136,20 +139,13 @@ bool underwaterInit(dxsystem_dx11& r) {
   LoadArchiveDds(device, "underwater_bubble.dds", &u.underwaterBubbleView);
   LoadArchiveDds(device, "underwater_kelp.dds", &u.underwaterKelpView);
   if (device != nullptr) {
-    gpu::SamplerDesc s;
-    s.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
-    s.addressU = s.addressV = s.addressW = gpu::AddressMode::Clamp;
-    s.maxAnisotropy = 0;
-    s.comparisonFunc = gpu::ComparisonFunc::Never;
-    for (float& c : s.borderColor) c = 0;
-    s.minLOD = 0;
-    s.maxLOD = gpu::kFloatMax;
-    device->CreateSamplerState(&s, &u.underwaterLinearClampSampler);
+    const gpu::SamplerDesc clamp = devobj::LinearSampler(gpu::AddressMode::Clamp);
+    device->CreateSamplerState(&clamp, &u.underwaterLinearClampSampler);
   }
   CreateSceneTargets(r, u);
   for (UnderwaterParticle& p : u.underwaterParticles) FillUnderwaterParticle(p);
   u.underwaterParticleBuffer =
-      worldres::MakeDynamicBuffer(device, sizeof u.underwaterParticles, gpu::BIND_VERTEX_BUFFER, u.underwaterParticles);
+      MakeDynamicBuffer(device, sizeof u.underwaterParticles, gpu::BIND_VERTEX_BUFFER, u.underwaterParticles);
   r.worldUnitDraws[7] = 1;
   return true;
 }
@@ -203,7 +199,7 @@ bool UnderwaterBeginScene(dxsystem_dx11& r) {
 }
 
 void UnderwaterDrawObjects(dxsystem_dx11& r) {
-  if (r.m_pImmediateContext == nullptr || !DrawListItems(r)) return;
+  if (r.m_pImmediateContext == nullptr || !DrawSceneItems(r)) return;
   DrawKelp(r);
   DrawParticles(r);
 }
@@ -215,14 +211,14 @@ void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
   UnderwaterBlock& u = r.underwater;
   ctx->OMSetRenderTargets(1, &r.backBufferRTV, nullptr);
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_POSTEFFECT);
-  if (!worldres::SlotCanDraw(slot)) return;
+  if (!SlotCanDraw(slot)) return;
   CBufferForUnderwaterPostEffect post{};
   post.Projection = xm::Transpose(r.currentProjection);
   post.PostEffectTime = std::fmod(u.underwaterTime, 3600.0f);
   post.DofStart = 100;
   post.DofEnd = 400;
   post.yure = RendererRecord().underwaterSway != 0 ? 1u : 0u;
-  worldres::WriteConstants(ctx, slot->constantBuffer, post);
+  UploadDiscard(ctx, slot->constantBuffer, &post, sizeof post);
   ctx->SetConstantBuffers(gpu::Stage::Pixel, 2, 1, &slot->constantBuffer);
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterSceneView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &u.underwaterDepthView);
@@ -234,7 +230,7 @@ void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
   const xm::float4x4 mvp = xm::Transpose(ScreenQuadMatrix(r, 800));
   gpu::Buffer* vb = devobj::MakeBuffer(device, vertices, sizeof vertices, gpu::BIND_VERTEX_BUFFER);
   gpu::Buffer* ib = devobj::MakeBuffer(device, indices, sizeof indices, gpu::BIND_INDEX_BUFFER);
-  gpu::Buffer* matrix = worldres::MakeDynamicBuffer(device, sizeof mvp, gpu::BIND_CONSTANT_BUFFER, &mvp);
+  gpu::Buffer* matrix = MakeDynamicBuffer(device, sizeof mvp, gpu::BIND_CONSTANT_BUFFER, &mvp);
   if (vb != nullptr && ib != nullptr && matrix != nullptr) {
     ctx->SetConstantBuffers(gpu::Stage::Vertex, 0, 1, &matrix);
     const uint32_t stride = 20, offset = 0;
@@ -245,6 +241,5 @@ void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
   SafeRelease(vb);
   SafeRelease(ib);
   SafeRelease(matrix);
-  gpu::ShaderResourceView* none[3] = {};
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 3, none);
+  ClearPixelViews(ctx, 3);
 }

@@ -4,28 +4,16 @@
 
 #include <vector>
 
-#include "archive/libarc.h"
 #include "formats/stage_file.h"
-#include "render/pictures.h"
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/water_logic.h"
+#include "render/worlds/world_resources.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
-
-// A texture shaped like the back buffer that is both drawn into and read.
-bool MakeTargetTexture(gpu::Device* device, const gpu::Texture2DDesc& backBuffer, gpu::Texture2D** texture) {
-  gpu::Texture2DDesc d = backBuffer;
-  d.mipLevels = 1;
-  d.arraySize = 1;
-  d.usage = gpu::Usage::Default;
-  d.bindFlags = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
-  d.cpuAccessFlags = 0;
-  d.miscFlags = 0;
-  return !gpu::Failed(device->CreateTexture2D(&d, nullptr, texture));
-}
 
 bool ReflectionClearColour(int world, float colour[4]) {
   static const float kColours[3][4] = {{0.4f, 0.4f, 0.4f, 1.0f}, {0.1f, 0.2f, 0.45f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}};
@@ -46,12 +34,10 @@ bool CreateSharedWaterResources(dxsystem_dx11& r) {
   if (gpu::Failed(r.m_pSwapChain->GetBuffer(0, &backBuffer))) return false;
   const gpu::Texture2DDesc desc = backBuffer->desc();
   gpu::SafeRelease(backBuffer);
-  if (!MakeTargetTexture(device, desc, &b.reflectionTexture) ||
-      gpu::Failed(device->CreateRenderTargetView(b.reflectionTexture, nullptr, &b.reflectionTarget)) ||
-      gpu::Failed(device->CreateShaderResourceView(b.reflectionTexture, nullptr, &b.reflectionView)))
-    return false;
-  if (!MakeTargetTexture(device, desc, &b.sceneCopyTexture) ||
-      gpu::Failed(device->CreateShaderResourceView(b.sceneCopyTexture, nullptr, &b.sceneCopyView)))
+  if (!MakeTargetTexture(device, desc.width, desc.height, desc.format, kColourTarget, &b.reflectionTarget,
+                         &b.reflectionView, nullptr, &b.reflectionTexture) ||
+      !MakeTargetTexture(device, desc.width, desc.height, desc.format, kColourTarget, nullptr, &b.sceneCopyView,
+                         nullptr, &b.sceneCopyTexture))
     return false;
   // 2. The water grid.
   std::vector<GridVertex> vertices;
@@ -109,7 +95,7 @@ bool BeginReflectionTarget(dxsystem_dx11& r, int world) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (!ReflectionClearColour(world, colour) || ctx == nullptr || r.brick.reflectionTarget == nullptr) return false;
   // The previous frame's reflection may still be bound for reading.
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 16, nullptr);
+  ClearPixelViews(ctx, 16);
   ctx->OMSetRenderTargets(1, &r.brick.reflectionTarget, r.mainDSV);
   ctx->RSSetViewports(1, &r.mainViewport);
   // The mirrored view turns the winding round: draw both faces, as the main pass does.
@@ -130,6 +116,11 @@ void DrawWaterGrid(dxsystem_dx11& r) {
   ctx->DrawIndexed(static_cast<uint32_t>(r.brick.waterGridIndexCount), 0, 0);
 }
 
+void BindAlphaAndReadOnlyDepth(const dxsystem_dx11& r) {
+  r.m_pImmediateContext->OMSetBlendState(r.brick.alphaBlendState, nullptr, 0xFFFFFFFFu);
+  r.m_pImmediateContext->OMSetDepthStencilState(r.brick.depthReadOnlyState, 0);
+}
+
 void BindConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, std::initializer_list<gpu::Stage> stages) {
   for (gpu::Stage s : stages) ctx->SetConstantBuffers(s, 0, 1, &buffer);
 }
@@ -145,11 +136,4 @@ void BindMeshBuffers(gpu::DeviceContext* ctx, gpu::Buffer* vertices, gpu::Buffer
 void RestoreDefaultStates(gpu::DeviceContext* ctx) {
   ctx->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(nullptr, 0);
-}
-
-bool LoadArchiveTexture(gpu::Device* device, libarc& arc, const char* name, gpu::ShaderResourceView** out) {
-  const std::string file = arc.Extract(name);
-  const bool ok = !file.empty() && !gpu::Failed(LoadDdsTexture(device, file.c_str(), out));
-  arc.Release();
-  return ok;
 }

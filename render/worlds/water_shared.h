@@ -1,13 +1,12 @@
 #pragma once
 // The water and reflection resources several worlds share (held in the Brick Street block), and
 // small helpers of the water worlds' draws.
-#include <cstring>
 #include <initializer_list>
 
 #include "platform/gpu/gpu.h"
 #include "platform/xmath/xmath.h"
-
-class dxsystem_dx11;
+#include "render/dxsystem_dx11.h"
+#include "render/worlds/world_resources.h"
 
 // Makes the reflection target, the scene copy, the water grid, the alpha-blend and read-only
 // depth states, in this order; false at the first failure.
@@ -17,19 +16,6 @@ void ReleaseSharedWaterResources(dxsystem_dx11& r);
 
 // Binds the water grid's buffers and draws all of it.
 void DrawWaterGrid(dxsystem_dx11& r);
-
-// Map with discard, fill the record, unmap; a failed map skips the upload. False when skipped.
-template <class Block, class Fill>
-bool WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, Fill fill) {
-  if (ctx == nullptr || buffer == nullptr) return false;
-  gpu::MappedSubresource mapped;
-  if (gpu::Failed(ctx->Map(buffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) return false;
-  Block block{};
-  fill(block);
-  std::memcpy(mapped.data, &block, sizeof block);
-  ctx->Unmap(buffer, 0);
-  return true;
-}
 
 // Binds one buffer to slot 0 of each listed stage.
 void BindConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, std::initializer_list<gpu::Stage> stages);
@@ -43,7 +29,16 @@ void RestoreDefaultStates(gpu::DeviceContext* ctx);
 // A matrix as the programs read it (transposed).
 inline xm::float4x4 T(const xm::float4x4& m) { return xm::Transpose(m); }
 
-class libarc;
-// Extracts `name` with `arc`, loads it as a DDS texture view and releases the extracted file.
-// False when the entry or the texture cannot be made.
-bool LoadArchiveTexture(gpu::Device* device, libarc& arc, const char* name, gpu::ShaderResourceView** out);
+// The matrices of `world` in the current camera (World, View, Projection, WorldViewProjection)
+// and the eye, as every water block starts.
+template <class Block>
+void FillViewBlock(const dxsystem_dx11& r, const xm::float4x4& world, Block& b) {
+  b.World = T(world);
+  b.View = T(r.currentView);
+  b.Projection = T(r.currentProjection);
+  b.WorldViewProjection = T(world * r.currentView * r.currentProjection);
+  b.CameraPos = EyePosition(r);
+}
+
+// Alpha blending over a depth test without writes, as the water sheets draw.
+void BindAlphaAndReadOnlyDepth(const dxsystem_dx11& r);

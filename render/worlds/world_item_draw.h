@@ -1,10 +1,13 @@
 #pragma once
-// What the world units' object and character draws share: which items of the main list they
-// draw, the change test of their constants and binding an item's texture and buffers only when
-// they differ from those bound last.
+// The walk over the main draw list that every world unit's object and character draws use: which
+// items it draws, when it writes their constants and what it binds for them.
+#include <type_traits>
+
 #include "platform/gpu/gpu.h"
-#include "render/draw_types.h"
+#include "render/draw_lists.h"
 #include "render/dxsystem_dx11.h"
+#include "render/shader_manager.h"
+#include "render/worlds/world_resources.h"
 
 // Objects: not an occluder registration, not a character, not moved to the see-through list.
 inline bool IsWorldObjectItem(const DrawItem& item) {
@@ -17,41 +20,71 @@ inline bool IsCharacterItem(const DrawItem& item) {
   return item.isCharacter == 1 && item.mode != SUBMIT_REGISTER_OCCLUDER;
 }
 
-// True (and `written` takes the new matrix) when an element differs by more than 0.000001.
-inline bool WvpChanged(xm::float4x4& written, const xm::float4x4& wvp) {
-  if (!(xm::MaxElementDifference(written, wvp) > 0.000001f)) return false;
-  written = wvp;
-  return true;
+// The slot has its vertex program and its constant buffer.
+inline bool SlotCanDraw(const EffectSlot* slot) {
+  return slot != nullptr && slot->vertexShader != nullptr && slot->constantBuffer != nullptr;
 }
 
-struct ItemBindings {
-  gpu::ShaderResourceView* texture = nullptr;
-  gpu::Buffer* vertex = nullptr;
-  gpu::Buffer* index = nullptr;
+// The object or the character effect by the item's kind, applied; null when it cannot draw.
+inline EffectSlot* BeginItemEffect(const DrawItem& item, int objectEffect, int characterEffect) {
+  EffectSlot* slot = g_shaderManager.BeginEffect(item.isCharacter != 0 ? characterEffect : objectEffect);
+  return SlotCanDraw(slot) ? slot : nullptr;
+}
+
+// What DrawListItems does beside drawing (flags).
+enum ItemWalk : uint32_t {
+  kWalkOnChange = 0,          // constants for a new matrix; texture and buffers when they change
+  kWalkEveryItem = 1u << 0,   // constants and buffers for every item
+  kWalkOwnTexture = 1u << 1,  // pixel register 0 keeps what the caller bound
 };
 
-// The item's texture to pixel register 0 when `always` or when it differs from the last bound.
-inline void BindItemTexture(gpu::DeviceContext* ctx, const DrawItem& item, ItemBindings& bound, bool always) {
-  if (!always && item.mesh.textureView == bound.texture) return;
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &item.mesh.textureView);
-  bound.texture = item.mesh.textureView;
-}
+// The `begin` of a walk whose effect the caller applied once before it.
+struct KeepEffect {};
 
-// The item's vertex buffer (stride 32) and index buffer (32-bit), each when it differs from the
-// last bound; then its draw.
-inline void BindAndDrawItem(gpu::DeviceContext* ctx, const DrawItem& item, ItemBindings& bound) {
-  const DrawMesh& m = item.mesh;
-  if (m.vertexBuffer != bound.vertex) {
-    const uint32_t stride = sizeof(MeshVertex), offset = 0;
-    ctx->IASetVertexBuffers(0, 1, &m.vertexBuffer, &stride, &offset);
-    bound.vertex = m.vertexBuffer;
+// Draws the items of the main list that `keep` takes, in order; false when `begin` ended the walk.
+// - `begin(item)`, when given, applies the effect for the first item and again whenever the
+//   character flag changes; false from it ends the walk.
+// - `write(item)` writes the item's constants: for every item with kWalkEveryItem, else when its
+//   world-view-projection differs by more than 0.000001 from the last written (the identity first).
+// - The item's texture goes to pixel register 0 for the first item, after each begin and when it
+//   changes; its buffers when they change (or for every item), then its draw (BindItemBuffers,
+//   DrawMeshOf).
+template <class Keep, class Write, class Begin = KeepEffect>
+bool DrawListItems(dxsystem_dx11& r, Keep&& keep, uint32_t walk, Write&& write, [[maybe_unused]] Begin&& begin = {}) {
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  const bool everyItem = (walk & kWalkEveryItem) != 0;
+  xm::float4x4 written = xm::float4x4::Identity();
+  gpu::ShaderResourceView* texture = nullptr;
+  gpu::Buffer *vertex = nullptr, *index = nullptr;
+  bool first = true;
+  uint8_t character = 0;
+  for (int32_t i = 0; i < r.mainCount; ++i) {
+    const DrawItem& item = r.mainList[i];
+    if (!keep(item)) continue;
+    bool fresh = first;
+    if constexpr (!std::is_same_v<std::decay_t<Begin>, KeepEffect>) {
+      if (first || item.isCharacter != character) {
+        if (!begin(item)) return false;
+        character = item.isCharacter;
+        fresh = true;
+      }
+    }
+    first = false;
+    if (everyItem) {
+      write(item);
+    } else if (xm::MaxElementDifference(written, item.worldViewProjection) > 0.000001f) {
+      written = item.worldViewProjection;
+      write(item);
+    }
+    const DrawMesh& m = item.mesh;
+    if ((walk & kWalkOwnTexture) == 0 && (fresh || m.textureView != texture)) {
+      ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &m.textureView);
+      texture = m.textureView;
+    }
+    BindItemBuffers(ctx, m, vertex, index, everyItem);
+    DrawMeshOf(ctx, m);
   }
-  if (m.indexBuffer != nullptr && m.indexBuffer != bound.index) {
-    ctx->IASetIndexBuffer(m.indexBuffer, gpu::Format::R32_UINT, 0);
-    bound.index = m.indexBuffer;
-  }
-  if (m.indexBuffer != nullptr && m.indexCount != 0) ctx->DrawIndexed(m.indexCount, 0, 0);
-  else ctx->Draw(m.vertexCount, 0);
+  return true;
 }
 
 // The fields that every lit object layout shares (World, WorldViewProjection, LightDir,
@@ -61,50 +94,6 @@ void FillLitObjectFields(const dxsystem_dx11& r, const DrawItem& item, Layout& p
   p.World = xm::Transpose(item.world);
   p.WorldViewProjection = xm::Transpose(item.worldViewProjection);
   p.LightDir = item.lightVector;
-  p.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
+  p.CameraPos = EyePosition(r);
   for (int i = 0; i < 12; ++i) p.pcfOffsets[i] = r.pcfOffsets[i];
-}
-
-// The items of the main list that `keep` takes: `write(item)` when the item's world-view-projection
-// differs from the last written (the first against the identity), then its texture, buffers and draw.
-template <class Keep, class Write>
-void DrawListItems(dxsystem_dx11& r, gpu::DeviceContext* ctx, Keep&& keep, Write&& write) {
-  ItemBindings bound;
-  xm::float4x4 written = xm::float4x4::Identity();
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (!keep(item)) continue;
-    if (WvpChanged(written, item.worldViewProjection)) write(item);
-    BindItemTexture(ctx, item, bound, false);
-    BindAndDrawItem(ctx, item, bound);
-  }
-}
-
-// The objects of the main list (no characters), as DrawListItems.
-template <class Write>
-void DrawObjectItems(dxsystem_dx11& r, gpu::DeviceContext* ctx, Write&& write) {
-  DrawListItems(r, ctx, IsWorldObjectItem, write);
-}
-
-// The characters of the main list: `write(item)` for each, its texture when it differs from the
-// last (the first always), its buffers and draw.
-template <class Write>
-void DrawCharacterItems(dxsystem_dx11& r, gpu::DeviceContext* ctx, Write&& write) {
-  ItemBindings bound;
-  bool first = true;
-  for (int32_t i = 0; i < r.mainCount; ++i) {
-    const DrawItem& item = r.mainList[i];
-    if (!IsCharacterItem(item)) continue;
-    write(item);
-    BindItemTexture(ctx, item, bound, first);
-    first = false;
-    bound.vertex = bound.index = nullptr;  // every character binds its buffers
-    BindAndDrawItem(ctx, item, bound);
-  }
-}
-
-// Clears pixel-shader resource registers first .. first + count - 1 (count at most 16).
-inline void ClearPixelResources(gpu::DeviceContext* ctx, uint32_t first, uint32_t count) {
-  gpu::ShaderResourceView* const none[16] = {};
-  ctx->SetShaderResources(gpu::Stage::Pixel, first, count, none);
 }

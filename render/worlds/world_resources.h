@@ -1,27 +1,29 @@
 #pragma once
-// Device helpers of the Underwater and Crystal Palace units beside those of world_textures.h:
-// dynamic buffers with data, constant blocks written whole, and the colour target's bindings.
+// What the world units' draws share beside the walk: buffers filled from the CPU (made dynamic,
+// written whole with discard), unbinding their pictures, and the eye point their programs read.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gpu/gpu.h"
+#include "platform/xmath/xmath.h"
 
-namespace worldres {
+class dxsystem_dx11;
 
-// A dynamic, CPU-writable buffer of `bytes` with optional initial data; null on failure.
+// A dynamic, CPU-writable buffer of `bytes` with optional initial data; null on failure (also
+// without a device).
 gpu::Buffer* MakeDynamicBuffer(gpu::Device* device, uint32_t bytes, uint32_t bindFlags, const void* init = nullptr);
 
-// Maps `buffer` with write-discard and copies the block; false (contents kept) when it cannot.
-template <class T>
-bool WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const T& block);
+// A structured buffer of `count` elements of `stride` bytes (filled from `init` when given) with a
+// shader-resource and an unordered-access view of all of it; on failure nothing made is kept.
+bool MakeStructuredBuffer(gpu::Device* device, uint32_t stride, uint32_t count, const void* init, gpu::Buffer** buffer,
+                          gpu::ShaderResourceView** srv, gpu::UnorderedAccessView** uav);
 
-}  // namespace worldres
+// Maps `buffer` with discard and copies `bytes` of `data`; false (nothing written) when the map
+// fails or there is no buffer.
+bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes);
 
-#include "render/worlds/world_textures.h"
+// Unbinds pixel-shader resource registers 0 .. count - 1.
+void ClearPixelViews(gpu::DeviceContext* ctx, uint32_t count);
 
-// Bound as render target and shader resource.
-inline constexpr uint32_t kColourTarget = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
-
-template <class T>
-bool worldres::WriteConstants(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const T& block) {
-  return UploadDiscard(ctx, buffer, &block, sizeof block);
-}
+// The camera's eye as a point (w = 1), as the programs' CameraPos.
+xm::float4 EyePosition(const dxsystem_dx11& r);

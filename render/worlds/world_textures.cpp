@@ -1,6 +1,5 @@
 #include "render/worlds/world_textures.h"
 
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -25,22 +24,10 @@ bool LoadArchiveDds(gpu::Device* device, const char* name, gpu::ShaderResourceVi
   return *out != nullptr;
 }
 
-bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out) {
+bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out, const char* note) {
   if (LoadArchiveDds(device, name, out)) return true;
-  DebugOutput(std::string("Failed to load ") + name + "\n");
+  DebugOutput(std::string("Failed to load ") + name + note + "\n");
   return false;
-}
-
-gpu::Buffer* MakeConstantBuffer(gpu::Device* device, uint32_t bytes, bool dynamic) {
-  if (device == nullptr) return nullptr;
-  gpu::BufferDesc d;
-  d.byteWidth = bytes;
-  d.usage = dynamic ? gpu::Usage::Dynamic : gpu::Usage::Default;
-  d.bindFlags = gpu::BIND_CONSTANT_BUFFER;
-  d.cpuAccessFlags = dynamic ? static_cast<uint32_t>(gpu::CPU_ACCESS_WRITE) : 0u;
-  gpu::Buffer* b = nullptr;
-  if (gpu::Failed(device->CreateBuffer(&d, nullptr, &b))) return nullptr;
-  return b;
 }
 
 bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu::Format format, uint32_t bindFlags,
@@ -66,14 +53,5 @@ bool MakeTargetTexture(gpu::Device* device, uint32_t width, uint32_t height, gpu
   }
   if (texture != nullptr) *texture = made;
   else made->Release();  // the views hold it
-  return true;
-}
-
-bool UploadDiscard(gpu::DeviceContext* ctx, gpu::Buffer* buffer, const void* data, size_t bytes) {
-  if (ctx == nullptr || buffer == nullptr) return false;
-  gpu::MappedSubresource mapped;
-  if (gpu::Failed(ctx->Map(buffer, 0, gpu::MapType::WriteDiscard, 0, &mapped))) return false;
-  std::memcpy(mapped.data, data, bytes);
-  ctx->Unmap(buffer, 0);
   return true;
 }

@@ -2,8 +2,11 @@
 // and scene copy, the set-up's texture loads, and what the draws bind and upload.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "archive/archive_writer.h"
 #include "formats/stage_file.h"
@@ -201,6 +204,32 @@ TEST_F(WaterWorlds, RuinsDustRingsAndObjects) {
   EXPECT_EQ(draws[0]->topology, Topology::PatchList3);
   EXPECT_EQ(draws[2]->topology, Topology::TriangleList);
   EXPECT_EQ(r->m_pImmediateContext->state().stage(Stage::Pixel).resources[4].get(), nullptr);
+}
+
+// Device work outside the frame holds the render lock: a world's set-up waits while another
+// thread has it, and then completes.
+TEST_F(WaterWorlds, SetUpLoadsWaitForTheRenderLock) {
+  const struct {
+    const char* world;
+    void (*release)(dxsystem_dx11&);
+    bool (*init)(dxsystem_dx11&);
+  } cases[] = {{"Brick Street", BrickRelease, BrickInit}, {"Abandoned Houses", RuinsRelease, RuinsInit}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.world);
+    c.release(*r);
+    std::promise<void> held, done;
+    std::thread holder([&] {
+      std::lock_guard<gpu::RenderLock> lock(g_renderLock);
+      held.set_value();
+      done.get_future().wait();
+    });
+    held.get_future().wait();
+    std::future<bool> init = std::async(std::launch::async, [&] { return c.init(*r); });
+    EXPECT_EQ(init.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    done.set_value();
+    holder.join();
+    EXPECT_TRUE(init.get());
+  }
 }
 
 // The set-up needs every world texture but the dust picture: an archive without one of them

@@ -7,6 +7,7 @@
 #include "render/shader_manager.h"
 #include "render/tests/recording_renderer.h"
 #include "render/world_hooks.h"
+#include "render/worlds/world_item_draw.h"
 
 using namespace gpu;
 
@@ -58,5 +59,82 @@ TEST_F(WorldLists, TheMeshesOfOnePlacedModelShareOneConstantUpload) {
       EXPECT_EQ(all[i]->draw.count, 36u);
     }
     EXPECT_EQ(UploadsTo(slot.constantBuffer) - uploads, 1u);  // the meshes of one placement share it
+  }
+}
+
+namespace {
+
+DrawItem ListItem(const MeshRecord& mesh, ShaderResourceView* texture, float x, uint8_t character, uint8_t drawFlag = 1,
+                  int32_t mode = SUBMIT_DRAW) {
+  return {.worldViewProjection = xm::Translation(x, 0, 0),
+          .isCharacter = character,
+          .mode = mode,
+          .mesh = {mesh.vertexBuffer, mesh.indexBuffer, mesh.vertexCount, mesh.indexCount, texture, mesh.colour},
+          .drawFlag = drawFlag};
+}
+
+}  // namespace
+
+// Two meshes of one placement, a hidden object, an object without indices, an occluder
+// registration, a character and a hidden character, walked as each world unit walks them.
+TEST_F(WorldLists, OneWalkServesObjectsCharactersAndEffectsByKind) {
+  const int unindexed = AddModel(1, nullptr, 0);
+  const std::vector<MeshRecord>& store = MeshStore();
+  const MeshRecord& first = store[r->modelList[threeMeshes].firstMesh];
+  const MeshRecord& second = store[r->modelList[threeMeshes].firstMesh + 1];
+  const MeshRecord& plain = store[r->modelList[unindexed].firstMesh];
+  const MeshRecord& body = store[r->modelList[oneMesh].firstMesh];
+  ShaderResourceView *a = r->shadowMapSRV, *b = r->brick.reflectionView, *own = r->brick.sceneCopyView;
+  ASSERT_TRUE(a != nullptr && b != nullptr && own != nullptr);
+  const DrawItem items[] = {ListItem(first, a, 1, 0),
+                            ListItem(second, a, 1, 0),
+                            ListItem(first, a, 2, 0, 0),
+                            ListItem(plain, b, 3, 0),
+                            ListItem(first, a, 4, 0, 1, SUBMIT_REGISTER_OCCLUDER),
+                            ListItem(body, b, 5, 1),
+                            ListItem(body, b, 5, 1, 0)};
+
+  struct Case {
+    const char* what;
+    bool (*keep)(const DrawItem&);
+    uint32_t walk;
+    bool byKind;           // an effect per kind of item, applied by the walk
+    bool charactersFail;   // the character effect cannot be applied
+    size_t draws, writes, begins;
+    bool result;
+    ShaderResourceView* texture;  // pixel register 0 after the walk
+  };
+  const Case cases[] = {
+      {"objects", IsWorldObjectItem, kWalkOnChange, false, false, 3, 2, 0, true, b},
+      {"objects, own texture", IsWorldObjectItem, kWalkOwnTexture, false, false, 3, 2, 0, true, own},
+      {"characters", IsCharacterItem, kWalkEveryItem, false, false, 2, 2, 0, true, b},
+      {"by kind", IsDrawnItem, kWalkOnChange, true, false, 4, 3, 2, true, b},  // b again after the second effect
+      {"by kind, no character effect", IsDrawnItem, kWalkOnChange, true, true, 3, 2, 2, false, b},
+  };
+  r->mainCount = 0;
+  for (const DrawItem& item : items) r->mainList[r->mainCount++] = item;
+  DeviceContext* ctx = r->m_pImmediateContext;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_shaderManager.BeginEffect(EFFECT_DARK_OBJECT);
+    ctx->SetShaderResources(Stage::Pixel, 0, 1, &own);
+    rec->calls.clear();
+    size_t writes = 0, begins = 0;
+    auto write = [&](const DrawItem&) { ++writes; };
+    auto begin = [&](const DrawItem& item) {
+      ++begins;
+      if (item.isCharacter != 0 && c.charactersFail) return false;
+      return BeginItemEffect(item, EFFECT_CRYSTAL_OBJECT, EFFECT_CRYSTAL_CHARACTER) != nullptr;
+    };
+    const bool result =
+        c.byKind ? DrawListItems(*r, c.keep, c.walk, write, begin) : DrawListItems(*r, c.keep, c.walk, write);
+    EXPECT_EQ(result, c.result);
+    const auto draws = rec->Of(RecordedCall::Draw);
+    EXPECT_EQ(draws.size(), c.draws);
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(begins, c.begins);
+    EXPECT_EQ(ctx->state().stage(Stage::Pixel).resources[0].get(), c.texture);
+    for (const RecordedCall* d : draws)  // the mesh without indices draws its vertices
+      EXPECT_EQ(d->draw.kind, d->draw.count == 8 ? DrawArgs::Plain : DrawArgs::Indexed);
   }
 }

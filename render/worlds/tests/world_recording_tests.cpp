@@ -66,11 +66,13 @@ namespace {
 
 DrawItem ListItem(const MeshRecord& mesh, ShaderResourceView* texture, float x, uint8_t character, uint8_t drawFlag = 1,
                   int32_t mode = SUBMIT_DRAW) {
-  return {.worldViewProjection = xm::Translation(x, 0, 0),
-          .isCharacter = character,
-          .mode = mode,
-          .mesh = {mesh.vertexBuffer, mesh.indexBuffer, mesh.vertexCount, mesh.indexCount, texture, mesh.colour},
-          .drawFlag = drawFlag};
+  DrawItem item{};
+  item.worldViewProjection = xm::Translation(x, 0, 0);
+  item.isCharacter = character;
+  item.mode = mode;
+  item.mesh = {mesh.vertexBuffer, mesh.indexBuffer, mesh.vertexCount, mesh.indexCount, texture, mesh.colour};
+  item.drawFlag = drawFlag;
+  return item;
 }
 
 }  // namespace

@@ -253,8 +253,7 @@ void SkyDrawRings(dxsystem_dx11& r) {
   SkyBlock& s = r.sky;
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr || s.skySceneTargets[1] == nullptr) return;
-  // The second picture starts as a copy of the stage. A whole-texture copy: the backdrop quad
-  // covers the screen only from 844 pixels of height up.
+  // The second picture starts as a copy of the stage, texel for texel.
   ctx->OMSetRenderTargets(0, nullptr, nullptr);
   ctx->CopyResource(s.skySceneTextures[1], s.skySceneTextures[0]);
   ctx->OMSetRenderTargets(1, &s.skySceneTargets[1], r.mainDSV);

@@ -49,10 +49,6 @@ StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
 
 StageStatus PlayHost::ReadStage(const std::string& name, StageImage& image) { return ReadStageForPlay(name, image); }
 
-std::string StageLoadMessage(StageStatus status, const std::string& name) {
-  return "The stage cannot be played: " + StageStatusMessage(status, name) + "\nThe game returns to the title menu.";
-}
-
 void PrepareStageRecords(SaveData& record, int n) {
   if (n == kHomeMadeStage) {
     record.bestSteps[n] = NO_RECORD_STEPS;
@@ -96,7 +92,7 @@ bool StageAttempt::Load() {
   const std::string name = known ? StageFileName(n) : "stage" + std::to_string(n) + ".map";
   const StageStatus status = known ? host_.ReadStage(name, g_.stage.image) : StageStatus::CannotOpen;
   if (status != StageStatus::Complete) {
-    host_.Scenes().ShowMessage(StageLoadMessage(status, name));
+    host_.Scenes().ShowMessage(StageLoadMessage(record_.language, status, name));
     g_.stageNumber = -1;
     host_.Scenes().TitleScene();
     return false;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "game/play/tests/scripted_host.h"
 #include "tests/support/run_program.h"
@@ -352,6 +353,37 @@ TEST_F(Attempt, UnplayableStageFilesShowAMessageAndReturnToTheTitle) {
     EXPECT_EQ(f.g->stage.image.floor[0][0], 7);
     EXPECT_EQ(f.record.stageWorld[12], 0);
   }
+}
+
+TEST(StageLoadMessage, SpeaksTheRecordsLanguage) {
+  const struct {
+    int language;
+    const char* part;
+  } cases[] = {{0, "遊べません"},     {1, "cannot be played"}, {2, "无法游玩"},    {3, "플레이할 수 없습니다"},
+               {4, "Impossible de"}, {5, "Impossibile"},      {6, "No se puede"}, {7, "Não é possível"},
+               {8, "لا يمكن"},       {9, "نہیں کھیلا"},        {10, "ကစား၍မရပါ"},   {11, "មិនអាចលេង"},
+               {12, "cannot be played"}, {-1, "cannot be played"}};
+  const StageStatus statuses[] = {StageStatus::CannotOpen, StageStatus::ShortFile, StageStatus::WorldOutOfRange,
+                                  StageStatus::StartOutsideGrid};
+  std::set<std::string> distinct;
+  for (const auto& c : cases)
+    for (StageStatus status : statuses) {
+      const std::string text = StageLoadMessage(c.language, status, "stage012.map");
+      EXPECT_NE(text.find(c.part), std::string::npos) << c.language << ": " << text;
+      EXPECT_NE(text.find("stage012.map"), std::string::npos) << c.language << ": " << text;
+      if (c.language >= 0 && c.language < 12) distinct.insert(text);
+    }
+  EXPECT_EQ(distinct.size(), 12u * 4u);  // every language says every reason its own way
+
+  // The attempt asks in the record's language.
+  TempExeFolder dir;
+  PlayFixture f;
+  f.record.language = 0;
+  f.g->stageNumber = 12;
+  StageAttempt a(*f.g, f.record, f.host, 110);
+  EXPECT_FALSE(a.Load());
+  ASSERT_EQ(f.host.messages.size(), 1u);
+  EXPECT_EQ(f.host.messages[0], StageLoadMessage(0, StageStatus::CannotOpen, "stage012.map"));
 }
 
 // Mended faults.

@@ -180,8 +180,11 @@ bool StageAttempt::FallAndOpening() {
   const int ticks = g_.ticks;
   const float height = g_.stage.playerHeight();
   if (height < 0.0f) {
-    if (!fallSoundPlayed_) host_.PlaySe(kSeFall);
-    fallSoundPlayed_ = true;
+    // One sound per fall, and only while playing (not under the pause menu).
+    if (!fallSoundPlayed_ && g_.playState == 1) {
+      host_.PlaySe(kSeFall);
+      fallSoundPlayed_ = true;
+    }
     g_.playState = 0;
     g_.walkHeld = 0;
   }

@@ -164,6 +164,20 @@ TEST_F(Attempt, FallSoundPlaysOncePerFallEvenUnderTheOpeningCover) {
   EXPECT_EQ(fx.g->stageNumber, 8);
 }
 
+TEST_F(Attempt, NoFallSoundWhenTheFallBeginsUnderThePauseMenu) {
+  fx.host.PointAt(kLeftOfCentre, kH / 2);
+  fx.host.betweenFrames = [&] {
+    if (fx.host.frame == 90) fx.host.PressLeft();
+    if (fx.host.frame == 91) {
+      fx.host.ReleaseLeft();
+      OpenMenu();  // the step off the ledge goes on under the menu
+    }
+  };
+  Play(kLedge, 6);
+  EXPECT_EQ(fx.g->stageNumber, 6);  // the fall still ends in a retry
+  EXPECT_EQ(fx.host.SoundCount(13), 0);
+}
+
 TEST_F(Attempt, MoveBackRestoresTheStart) {
   ASSERT_TRUE(Start(kLongPush, 7));
   const StageImage start = fx.g->stage.image;

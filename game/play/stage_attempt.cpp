@@ -156,6 +156,7 @@ bool StageAttempt::Frame() {
     g_.pauseStep = 0;
   }
 
+  walkHeldBeforeMessages_ = g_.walkHeld;
   host_.EndFrame();
   if (host_.Scenes().Closing() || g_.stageNumber == -1) return false;
   if (host_.HasKeyboardFocus() && (host_.KeyState(kKeyEscape) & kKeyPressedSinceQuery)) {
@@ -396,8 +397,12 @@ bool StageAttempt::MayWalk() const {
 }
 
 void StageAttempt::WalkAndPad() {
-  // A button let go where no message reached the window still ends walking and dragging.
-  if (g_.walkHeld != 0 && !host_.KeyHeld(kKeyLeftButton)) g_.walkHeld = 0;
+  // A button let go where no message reached the window still ends walking and dragging. A press
+  // whose message came with this frame walks its step even when the button is up again already
+  // (a quick click or a tap: press and release fell within one frame).
+  const bool leftHeld = host_.KeyHeld(kKeyLeftButton);
+  const bool freshPress = g_.walkHeld == 1 && walkHeldBeforeMessages_ == 0;
+  if (g_.walkHeld != 0 && !leftHeld && !freshPress) g_.walkHeld = 0;
   if (!host_.KeyHeld(kKeyRightButton)) host_.StopCameraDrag();
 
   auto walk = [&](double angle) {  // the camera's yaw already added
@@ -410,6 +415,7 @@ void StageAttempt::WalkAndPad() {
     host_.PointerPosition(x, y);
     walk(PointerWalkAngle(x, y, host_.BackBufferWidth(), host_.BackBufferHeight(), host_.CameraYaw()));
   }
+  if (freshPress && !leftHeld) g_.walkHeld = 0;
 
   pad_ = host_.PollPad();
   if (pad_.buttons[5]) host_.ZoomTarget() += 2.0f;

@@ -539,9 +539,11 @@ void Title::Run() {
         if (PadOnScreen() == Flow::Return) return;
       }
     }
-    // Mouse confirm in the main menu: the item last pointed at.
-    if (screen_ == SCREEN_MAIN_MENU && selectedItem_ != ITEM_NONE && LeftHeld()) {
+    // Mouse confirm in the main menu: the item last pointed at, while the button is held or when
+    // it went down and up again within the frame. The click is then used up.
+    if (screen_ == SCREEN_MAIN_MENU && selectedItem_ != ITEM_NONE && (LeftHeld() || LeftClicked())) {
       if (Choose(selectedItem_, false) == Flow::Return) return;
+      left_ = static_cast<int16_t>(left_ & kKeyHeld);
     }
     if (releaseWait_ && LeftHeld())
       skipScreens = true;

@@ -483,6 +483,29 @@ TEST_F(Attempt, ReleasingTheButtonEndsWalkingAndThePadDoesNotWalkWhilePaused) {
   EXPECT_EQ(fx.g->stepCount, 1);
 }
 
+TEST_F(Attempt, AQuickClickWalksItsStepAndChoosesInThePauseMenu) {
+  ASSERT_TRUE(Start(kLongPush, 13));
+  ASSERT_TRUE(Step(90));
+  // Press and release within one frame: the button is up again when the button-down message is
+  // handed on; the button-up message follows a frame later.
+  auto quickClick = [&](int x, int y) {
+    ClickAt(x, y);
+    fx.host.held[kKeyLeftButton] = false;
+    at[fx.host.frame + 1] = [&] { fx.host.ReleaseLeft(); };
+  };
+  at[91] = [&] { quickClick(kLeftOfCentre, kH / 2); };
+  ASSERT_TRUE(Step(60));
+  EXPECT_EQ(fx.g->stepCount, 1);
+  EXPECT_EQ(fx.g->walkHeld, 0);
+
+  at[152] = [&] { OpenMenu(); };
+  at[160] = [&] { quickClick(kMoveBackX, kMoveBackY); };
+  ASSERT_TRUE(Step(20));
+  EXPECT_EQ(fx.g->undoCount, 0);  // the move was taken back
+  EXPECT_EQ(fx.g->playState, 1);
+  EXPECT_EQ(fx.g->stepCount, 1);  // and the click walked nowhere
+}
+
 TEST_F(Attempt, StartButtonTogglesTheMenuOncePerPress) {
   ASSERT_TRUE(Start(kBoxedIn, 14));
   ASSERT_TRUE(Step(90));

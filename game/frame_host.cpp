@@ -92,11 +92,11 @@ void CMainFrame::Host::ReloadEffects() {
 }
 
 void CMainFrame::Host::ShowLanguageDialog() {
-  if (f_.desktop_.languageDialog) f_.desktop_.languageDialog(f_.record_);
+  if (f_.desktop_.languageDialog) f_.desktop_.languageDialog(f_.record_, [this] { f_.KeepWindowAlive(); });
 }
 
 void CMainFrame::Host::ChangeTextFont(const std::string& face) { ::ChangeTextFont(face); }
 
 bool CMainFrame::Host::AskYesNo(const std::string& caption, const std::string& text) {
-  return f_.desktop_.askYesNo ? f_.desktop_.askYesNo(caption, text) : false;
+  return f_.desktop_.askYesNo ? f_.desktop_.askYesNo(caption, text, [this] { f_.KeepWindowAlive(); }) : false;
 }

@@ -84,7 +84,7 @@ bool CMainFrame::InitGame() {
   clock_.Calibrate();
   if (!InitJoystick(window_.get())) return false;
   if (!g_pDXSystem->init()) {
-    if (desktop_.showMessage) desktop_.showMessage(kRendererFailedMessage);
+    if (desktop_.showMessage) desktop_.showMessage(kRendererFailedMessage, [this] { KeepWindowAlive(); });
     return false;
   }
   InitDirectSound(window_.get());

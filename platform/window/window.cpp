@@ -216,6 +216,10 @@ void GameWindow::CollectEvents() {
   }
 }
 
+void GameWindow::CollectPendingEvents() {
+  if (std::this_thread::get_id() == owner_) CollectEvents();
+}
+
 int GameWindow::PumpOneMessage() {
   if (std::this_thread::get_id() != owner_) return 0;
   CollectEvents();

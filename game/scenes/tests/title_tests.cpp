@@ -332,6 +332,7 @@ TEST(TitleScene, OptionsJoystickAndTheLanguageDialog) {
   EXPECT_EQ(h.record.anisotropyIndex, 3);
   EXPECT_EQ(h.reloads, 1);
   EXPECT_EQ(h.languageDialogs, 1);
+  EXPECT_EQ(h.dialogsInsideAFrame, 0);  // opened once the frame was presented
   EXPECT_EQ(h.record.language, 0);
   EXPECT_EQ(h.fonts, (std::vector<std::string>{"MS 明朝"}));
   EXPECT_EQ(h.writes, 3);
@@ -364,6 +365,7 @@ TEST(TitleScene, MusicRoomAsksForLockedSongs) {
       }
     });
     EXPECT_EQ(h.questions, c.questions);
+    EXPECT_EQ(h.dialogsInsideAFrame, 0);
     EXPECT_EQ(h.music.back(), c.last);
     if (c.questions > 0) {
       EXPECT_NE(h.lastQuestion.find("first part"), std::string::npos);

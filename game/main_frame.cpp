@@ -280,6 +280,10 @@ void CMainFrame::KeepWindowAlive() {
   PresentAgain();
 }
 
+void CMainFrame::BringWindowToFront() {
+  if (window_ != nullptr) window_->TakeFocus();
+}
+
 void CMainFrame::OpeningSequence() { ::OpeningSequence(*host_); }
 void CMainFrame::TitleScene() { ::TitleScene(*host_); }
 void CMainFrame::StarFadeIn() { ::StarFadeIn(*host_); }

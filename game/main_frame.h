@@ -121,9 +121,17 @@ class CMainFrame : public GameFrame, public GameState {
   void GetCursorBackBufferPos(int& x, int& y);
   // Presses made before now no longer count (a stage starts, a menu opens).
   void ClearInputLatches();
-  // While a dialog is open: the window's events are collected (not dispatched) and the last
-  // frame is shown again.
-  void KeepWindowAlive();
+  // Runs a dialog of the desktop: while it is open the window's events are collected (not
+  // dispatched) and the last frame is shown again; afterwards the window comes to the front
+  // with the keyboard focus.
+  template <typename Dialog>
+  auto RunDialog(Dialog&& dialog) {
+    struct Front {
+      CMainFrame* f;
+      ~Front() { f->BringWindowToFront(); }
+    } front{this};
+    return dialog([this] { KeepWindowAlive(); });
+  }
 
   SaveData& record() { return record_; }
   win::GameWindow* window() const { return window_.get(); }
@@ -146,6 +154,8 @@ class CMainFrame : public GameFrame, public GameState {
  private:
   class Host;
   class Loader;
+  void KeepWindowAlive();
+  void BringWindowToFront();
   void Shutdown(bool writeRecord);
   // The deferred part of the shut-down: the renderer, the wait and the window.
   void FinishShutdown() const;

@@ -82,6 +82,9 @@ class GameWindow final : public gpu::GlHost {
   void SetTitle(const std::string& title);
   void Show();
   void BringToFront();
+  // Brings the window to the front and gives it the keyboard focus (after a dialog of its own,
+  // also where no window manager hands the focus back).
+  void TakeFocus();
   void ClientSize(int& w, int& h) const;
 
   // gpu::GlHost

@@ -92,11 +92,13 @@ void CMainFrame::Host::ReloadEffects() {
 }
 
 void CMainFrame::Host::ShowLanguageDialog() {
-  if (f_.desktop_.languageDialog) f_.desktop_.languageDialog(f_.record_);
+  if (f_.desktop_.languageDialog)
+    f_.RunDialog([this](const FrameDesktop::Idle& idle) { f_.desktop_.languageDialog(f_.record_, idle); });
 }
 
 void CMainFrame::Host::ChangeTextFont(const std::string& face) { ::ChangeTextFont(face); }
 
 bool CMainFrame::Host::AskYesNo(const std::string& caption, const std::string& text) {
-  return f_.desktop_.askYesNo ? f_.desktop_.askYesNo(caption, text) : false;
+  if (!f_.desktop_.askYesNo) return false;
+  return f_.RunDialog([&](const FrameDesktop::Idle& idle) { return f_.desktop_.askYesNo(caption, text, idle); });
 }

@@ -274,6 +274,16 @@ void CMainFrame::ClearInputLatches() {
   for (int key = 1; key < win::kKeyCount; ++key) window_->GetAsyncKeyState(key);
 }
 
+void CMainFrame::KeepWindowAlive() {
+  if (window_ == nullptr) return;
+  window_->CollectPendingEvents();
+  PresentAgain();
+}
+
+void CMainFrame::BringWindowToFront() {
+  if (window_ != nullptr) window_->TakeFocus();
+}
+
 void CMainFrame::OpeningSequence() { ::OpeningSequence(*host_); }
 void CMainFrame::TitleScene() { ::TitleScene(*host_); }
 void CMainFrame::StarFadeIn() { ::StarFadeIn(*host_); }

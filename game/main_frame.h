@@ -41,14 +41,17 @@ extern std::atomic<int32_t> g_quitRequested;
 // Set by closing the window: stage play returns at the end of the frame that sees it.
 extern std::atomic<int32_t> g_closing;
 
-// The desktop services of the game window (Qt in the game, scripted in tests).
+// The desktop services of the game window (Qt in the game, scripted in tests). Each is modal and
+// runs its own message loop, which calls `idle` every few milliseconds: the game window then
+// keeps answering and showing its last frame while the dialog is open.
 struct FrameDesktop {
+  using Idle = std::function<void()>;
   // A message box with an OK button (UTF-8; "\n" breaks lines).
-  std::function<void(const std::string& text)> showMessage;
+  std::function<void(const std::string& text, const Idle& idle)> showMessage;
   // A yes/no message box; true for yes.
-  std::function<bool(const std::string& caption, const std::string& text)> askYesNo;
+  std::function<bool(const std::string& caption, const std::string& text, const Idle& idle)> askYesNo;
   // The language dialog; it stores the choice in the record.
-  std::function<void(SaveData& record)> languageDialog;
+  std::function<void(SaveData& record, const Idle& idle)> languageDialog;
 };
 
 inline constexpr const char* kRendererFailedMessage = "初期化に失敗しました。\nInitialization failed.";
@@ -118,6 +121,17 @@ class CMainFrame : public GameFrame, public GameState {
   void GetCursorBackBufferPos(int& x, int& y);
   // Presses made before now no longer count (a stage starts, a menu opens).
   void ClearInputLatches();
+  // Runs a dialog of the desktop: while it is open the window's events are collected (not
+  // dispatched) and the last frame is shown again; afterwards the window comes to the front
+  // with the keyboard focus.
+  template <typename Dialog>
+  auto RunDialog(Dialog&& dialog) {
+    struct Front {
+      CMainFrame* f;
+      ~Front() { f->BringWindowToFront(); }
+    } front{this};
+    return dialog([this] { KeepWindowAlive(); });
+  }
 
   SaveData& record() { return record_; }
   win::GameWindow* window() const { return window_.get(); }
@@ -140,6 +154,8 @@ class CMainFrame : public GameFrame, public GameState {
  private:
   class Host;
   class Loader;
+  void KeepWindowAlive();
+  void BringWindowToFront();
   void Shutdown(bool writeRecord);
   // The deferred part of the shut-down: the renderer, the wait and the window.
   void FinishShutdown() const;

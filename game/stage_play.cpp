@@ -38,7 +38,8 @@ class FrameShell final : public StagePlayShell {
   void QuitWithoutRecord() override { f_.EndWithoutSaving(); }
   void ShowMessage(const std::string& text) override {
     std::fprintf(stderr, "%s\n", text.c_str());
-    if (f_.desktop().showMessage) f_.desktop().showMessage(text);
+    if (f_.desktop().showMessage)
+      f_.RunDialog([&](const FrameDesktop::Idle& idle) { f_.desktop().showMessage(text, idle); });
   }
   bool QuitRequested() override { return g_quitRequested != 0; }
   bool Closing() override { return g_closing != 0; }

@@ -21,6 +21,17 @@ StagePlayAssets LoadModelsAndPictures(int language);
 // The back buffer as a PNG file.
 bool SaveFrame(const std::string& path);
 
+// Stage play for pictures and tests: silent, and a clear leaves the record on disk alone (the
+// developer's record beside the programs is never replaced).
+class OffscreenPlayHost : public RendererPlayHost {
+ public:
+  using RendererPlayHost::RendererPlayHost;
+  void PlaySe(int) override {}
+  void PlayBgmTrack(int) override {}
+  void FadeOutBgm() override {}
+  bool WriteRecord() override { return true; }
+};
+
 class ScriptShell : public StagePlayShell {
  public:
   explicit ScriptShell(GameState& g) : g_(g) {}

@@ -84,7 +84,8 @@ bool CMainFrame::InitGame() {
   clock_.Calibrate();
   if (!InitJoystick(window_.get())) return false;
   if (!g_pDXSystem->init()) {
-    if (desktop_.showMessage) desktop_.showMessage(kRendererFailedMessage);
+    if (desktop_.showMessage)
+      RunDialog([this](const FrameDesktop::Idle& idle) { desktop_.showMessage(kRendererFailedMessage, idle); });
     return false;
   }
   InitDirectSound(window_.get());

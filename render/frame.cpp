@@ -86,6 +86,13 @@ void EndScene() {
   PumpOneMessage();
 }
 
+void PresentAgain() {
+  dxsystem_dx11* r = g_pDXSystem;
+  if (r == nullptr || r->m_pSwapChain == nullptr) return;
+  r->m_pSwapChain->Present(0, 0);
+  g_renderLock.ReleaseContext();
+}
+
 int32_t PumpOneMessage() {
   win::GameWindow* w = win::GetMainGameWindow();
   return w != nullptr ? w->PumpOneMessage() : 0;

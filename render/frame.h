@@ -17,6 +17,8 @@ void ClearScene();
 void BeginScene2();
 // Ends the text frame, presents with vertical sync and dispatches one window message.
 void EndScene();
+// Shows the last presented frame again, without drawing (while a dialog of the game is open).
+void PresentAgain();
 // Takes one waiting message of the game window, if any, and dispatches it; 0 when none.
 int32_t PumpOneMessage();
 

@@ -2,6 +2,9 @@
 
 #include <tiny_gltf.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -119,16 +122,58 @@ std::string BaseColourPicture(const tinygltf::Model& m, int material) {
   return m.images[image].uri;
 }
 
-bool ConvertPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, GltfMesh& mesh, std::string* error) {
+// The attribute names of a GLB's primitives in the order of its JSON chunk; empty when the chunk
+// cannot be read (the attributes are then taken by name).
+GlbAttributeOrder ReadAttributeOrder(const uint8_t* data, size_t size) {
+  GlbAttributeOrder order;
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, data + at, 4);
+    return v;
+  };
+  constexpr uint32_t kJsonChunk = 0x4E4F534A;  // "JSON"
+  if (size < 20 || u32(16) != kJsonChunk || u32(12) > size - 20) return order;
+  const char* json = reinterpret_cast<const char*>(data + 20);
+  const auto doc = nlohmann::ordered_json::parse(json, json + u32(12), nullptr, false);
+  if (!doc.is_object() || !doc.contains("meshes") || !doc["meshes"].is_array()) return order;
+  for (const auto& mesh : doc["meshes"]) {
+    std::vector<std::vector<std::string>>& primitives = order.emplace_back();
+    if (!mesh.is_object() || !mesh.contains("primitives") || !mesh["primitives"].is_array()) continue;
+    for (const auto& p : mesh["primitives"]) {
+      std::vector<std::string>& names = primitives.emplace_back();
+      if (!p.is_object() || !p.contains("attributes") || !p["attributes"].is_object()) continue;
+      for (const auto& item : p["attributes"].items()) names.push_back(item.key());
+    }
+  }
+  return order;
+}
+
+// The primitive's attributes in the file's order when `names` lists exactly them, else by name.
+std::vector<std::pair<std::string, int>> AttributesInOrder(const tinygltf::Primitive& p,
+                                                           const std::vector<std::string>* names) {
+  std::vector<std::pair<std::string, int>> list(p.attributes.begin(), p.attributes.end());
+  if (names == nullptr || names->size() != list.size()) return list;
+  std::vector<std::pair<std::string, int>> ordered;
+  for (const std::string& name : *names) {
+    const auto it = p.attributes.find(name);
+    if (it == p.attributes.end()) return list;
+    ordered.emplace_back(name, it->second);
+  }
+  return ordered;
+}
+
+bool ConvertPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const std::vector<std::string>* names,
+                      GltfMesh& mesh, std::string* error) {
+  const std::vector<std::pair<std::string, int>> attributes = AttributesInOrder(p, names);
   uint64_t n = 0;
-  for (const auto& [name, index] : p.attributes) {
+  for (const auto& [name, index] : attributes) {
     const tinygltf::Accessor* a = AccessorAt(m, index);
     if (a == nullptr) return Fail(error, "attribute names no accessor");
     if (a->count > n) n = a->count;
   }
   if (n > kMaxVertices) return Fail(error, "too many vertices");
   mesh.vertices.assign(static_cast<size_t>(n), MeshVertex{});
-  for (const auto& [name, index] : p.attributes) {
+  for (const auto& [name, index] : attributes) {
     const tinygltf::Accessor& a = m.accessors[index];
     bool ok = true;
     if (name == "POSITION") {
@@ -154,8 +199,9 @@ bool ConvertPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Gl
 
 }  // namespace
 
-bool ParseGlb(const uint8_t* data, size_t size, tinygltf::Model& out, std::string* error) {
+bool ParseGlb(const uint8_t* data, size_t size, tinygltf::Model& out, std::string* error, GlbAttributeOrder* order) {
   out = tinygltf::Model();
+  if (order != nullptr) order->clear();
   if (data == nullptr || size == 0 || size > UINT32_MAX) return Fail(error, "empty or oversized file");
   tinygltf::TinyGLTF loader;
   tinygltf::FsCallbacks noFiles{};
@@ -184,15 +230,19 @@ bool ParseGlb(const uint8_t* data, size_t size, tinygltf::Model& out, std::strin
     out = tinygltf::Model();
     return Fail(error, err.empty() ? "not a GLB file" : err);
   }
+  if (order != nullptr) *order = ReadAttributeOrder(data, size);
   return true;
 }
 
-bool ConvertGltfPrimitives(const tinygltf::Model& data, std::vector<GltfMesh>& out, std::string* error) {
+bool ConvertGltfPrimitives(const tinygltf::Model& data, std::vector<GltfMesh>& out, std::string* error,
+                           const GlbAttributeOrder* order) {
   out.clear();
-  for (const tinygltf::Mesh& mesh : data.meshes)
-    for (const tinygltf::Primitive& p : mesh.primitives) {
+  for (size_t i = 0; i < data.meshes.size(); ++i)
+    for (size_t j = 0; j < data.meshes[i].primitives.size(); ++j) {
+      const std::vector<std::string>* names = nullptr;
+      if (order != nullptr && i < order->size() && j < (*order)[i].size()) names = &(*order)[i][j];
       GltfMesh converted;
-      if (!ConvertPrimitive(data, p, converted, error)) {
+      if (!ConvertPrimitive(data, data.meshes[i].primitives[j], names, converted, error)) {
         out.clear();
         return false;
       }

@@ -74,11 +74,11 @@ int32_t MeshCount() { return static_cast<int32_t>(MeshStore().size()); }
 
 void AppendEmptyModel() { AppendRange(MeshCount(), MeshCount()); }
 
-std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data) {
+std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order) {
   std::vector<MeshRecord> made;
   std::vector<GltfMesh> meshes;
   std::string why;
-  if (!ConvertGltfPrimitives(data, meshes, &why)) {
+  if (!ConvertGltfPrimitives(data, meshes, &why, order)) {
     DebugOutput("ConvertGltfToMeshes: " + why + "\n");
     return made;
   }
@@ -132,14 +132,15 @@ bool LoadModel(const std::string& fileName) {
   }
   std::vector<uint8_t> bytes;
   tinygltf::Model data;
+  GlbAttributeOrder order;
   std::string why;
-  if (!ReadWholeFile(fileName, bytes) || !ParseGlb(bytes.data(), bytes.size(), data, &why)) {
+  if (!ReadWholeFile(fileName, bytes) || !ParseGlb(bytes.data(), bytes.size(), data, &why, &order)) {
     DebugOutput("LoadModel: cannot read " + fileName + (why.empty() ? "" : ": " + why) + "\n");
     AppendEmptyModel();
     return false;
   }
   const int32_t first = MeshCount();
-  const bool made = !ConvertGltfToMeshes(data).empty();
+  const bool made = !ConvertGltfToMeshes(data, &order).empty();
   AppendRange(first, MeshCount());
   return made;
 }

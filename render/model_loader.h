@@ -7,6 +7,7 @@
 
 #include "platform/xmath/xmath.h"
 #include "render/draw_types.h"
+#include "render/gltf_meshes.h"
 
 namespace tinygltf {
 class Model;
@@ -26,7 +27,7 @@ void AppendEmptyModel();
 // buffers and base-colour picture (pictures named alike within the call share one view), and
 // returns copies of the new records. A file whose accessors or indices do not fit its buffers
 // gives none. A primitive whose buffer cannot be made is left out.
-std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data);
+std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order = nullptr);
 
 // The box of model `handle` placed at `position`: the axis-aligned bounds of all its vertices,
 // moved by the position. A handle outside the model list leaves the box untouched; a model

@@ -10,7 +10,8 @@ BgmStreamState BgmStream;
 
 namespace {
 
-// A loop far shorter than a refill would jump back thousands of times; past this, silence.
+// A loop that stays out of the loop memory is longer than a ring lap, so a segment jumps back at
+// most twice; past this many jumps the source is broken and the rest is silence.
 constexpr int kMaxJumpsPerSegment = 256;
 
 void FillSegment(const PcmSource& source, uint8_t* dst, size_t len) {
@@ -55,6 +56,37 @@ void SetLoopPoints(int64_t start, int64_t length, int64_t totalFrames) {
   }
   BgmStream.loopStart = start;
   BgmStream.loopLength = length;
+  BgmStream.loopMemoryHeld = 0;
+}
+
+bool LoopHeldInMemory(int bytesPerFrame) {
+  const int64_t length = BgmStream.loopLength * bytesPerFrame;
+  return length > 0 && length <= kBgmLoopMemoryBytes && BgmStream.loopMemoryHeld == length;
+}
+
+size_t DeliverLoopBytes(uint8_t* dst, size_t n, int bytesPerFrame, size_t (*decode)(uint8_t* dst, size_t n)) {
+  const int64_t start = BgmStream.loopStart * bytesPerFrame, length = BgmStream.loopLength * bytesPerFrame;
+  int64_t& at = BgmStream.bytesDelivered;
+  if (LoopHeldInMemory(bytesPerFrame) && at >= start && at < start + length) {
+    for (size_t done = 0; done < n;) {
+      const int64_t offset = at - start;
+      const size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n - done), length - offset));
+      std::memcpy(dst + done, BgmStream.loopMemory + offset, take);
+      done += take;
+      at = start + (offset + static_cast<int64_t>(take)) % length;
+    }
+    return n;
+  }
+  const size_t got = decode(dst, ClampToLoopEnd(n, bytesPerFrame));
+  // Keep what continues the loop memory: bytes of the loop right after those already held.
+  int64_t& held = BgmStream.loopMemoryHeld;
+  const int64_t from = start + held, to = std::min(at + static_cast<int64_t>(got), start + length);
+  if (length > 0 && length <= kBgmLoopMemoryBytes && at <= from && from < to) {
+    std::memcpy(BgmStream.loopMemory + held, dst + (from - at), static_cast<size_t>(to - from));
+    held = to - start;
+  }
+  at += static_cast<int64_t>(got);
+  return got;
 }
 
 void FillRing(const PcmSource& source, uint32_t offset, uint32_t first, uint32_t second) {

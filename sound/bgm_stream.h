@@ -12,6 +12,8 @@ class SoundBuffer;
 
 inline constexpr uint32_t kBgmRingBytes = 245760;
 inline constexpr uint32_t kBgmPrimeBytesPerChannel = 8192;
+// Loops up to this size are kept decoded once their first lap has been played (two ring laps).
+inline constexpr uint32_t kBgmLoopMemoryBytes = 2 * kBgmRingBytes;
 
 struct BgmStreamState {
   // Stream format of slot 0; set while no streaming thread runs.
@@ -30,6 +32,9 @@ struct BgmStreamState {
   std::atomic<int32_t> stopState{0};  // 0 running, 1 stop requested, 2 the thread ends
   std::atomic<int32_t> flacHealthy{1};
   uint8_t ringMirror[kBgmRingBytes] = {};
+  // The loop's decoded bytes from its start, as far as they have been kept (short loops only).
+  uint8_t loopMemory[kBgmLoopMemoryBytes] = {};
+  int64_t loopMemoryHeld = 0;
   std::thread streamThread;
 };
 
@@ -54,8 +59,17 @@ RingSegments RefillSegments(uint32_t last, uint32_t write, uint32_t ringBytes = 
 size_t ClampToLoopEnd(size_t n, int bytesPerFrame);
 // The count after a jump back to the loop start.
 void RestartLoopCount(int bytesPerFrame);
-// The loop points for a stream of `totalFrames`: kept when valid, else the whole stream.
+// The loop points for a stream of `totalFrames`: kept when valid, else the whole stream. The
+// loop memory starts empty.
 void SetLoopPoints(int64_t start, int64_t length, int64_t totalFrames);
+
+// The next bytes of the stream for a fill of n, counted in bytesDelivered. A loop that fits the
+// loop memory comes from there once its first lap has been decoded: n bytes, lapping as often as
+// needed, with no decoding and no seek. Otherwise `decode` delivers up to the loop end (it
+// returns how many bytes it put at dst), and what it delivers of the loop is kept.
+size_t DeliverLoopBytes(uint8_t* dst, size_t n, int bytesPerFrame, size_t (*decode)(uint8_t* dst, size_t n));
+// The whole loop is in the loop memory: a jump back needs no seek.
+bool LoopHeldInMemory(int bytesPerFrame);
 
 // Fills `ringMirror` at `offset` for `first` bytes and at 0 for `second` bytes, jumping back to
 // the loop start as often as the loop end comes; what cannot be decoded becomes silence.

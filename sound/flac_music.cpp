@@ -238,24 +238,33 @@ void OpenFlacBgm(const std::string& fileName) {
   SetLoopPoints(loop.start, loop.length, total);
 }
 
-size_t FillPcmFlac(uint8_t* dst, size_t n) {
-  if (n == 0) return 0;
+namespace {
+
+size_t DecodeFlac(uint8_t* dst, size_t n) {
   FlacReader* reader = ActiveFlacReader();
-  n = ClampToLoopEnd(n, reader != nullptr ? reader->bytesPerFrame : 6);
   size_t got = 0;
   if (BgmStream.flacHealthy.load() == 1 && reader != nullptr) got = reader->Read(dst, n);
   if (got < n) {  // the stream failed or ended early: silent until the next track
     BgmStream.flacHealthy = 0;
+    BgmStream.loopMemoryHeld = 0;  // no lap of sound comes back from memory either
     std::memset(dst, 0, n);
   }
-  BgmStream.bytesDelivered += static_cast<int64_t>(n);
   return n;
+}
+
+}  // namespace
+
+size_t FillPcmFlac(uint8_t* dst, size_t n) {
+  if (n == 0) return 0;
+  FlacReader* reader = ActiveFlacReader();
+  return DeliverLoopBytes(dst, n, reader != nullptr ? reader->bytesPerFrame : 6, DecodeFlac);
 }
 
 bool RewindFlac() {
   FlacReader* reader = ActiveFlacReader();
   if (reader == nullptr || BgmStream.flacHealthy.load() != 1) return false;
   RestartLoopCount(reader->bytesPerFrame);
+  if (LoopHeldInMemory(reader->bytesPerFrame)) return true;
   if (reader->Seek(static_cast<uint64_t>(BgmStream.loopStart))) return true;
   BgmStream.flacHealthy = 0;
   return false;

@@ -92,12 +92,10 @@ int OpenOggBgm(const std::string& fileName) {
   return 1;
 }
 
-size_t FillPcmVorbis(uint8_t* dst, size_t n) {
-  if (!g_vorbis.vorbisOpen) {
-    std::memset(dst, 0, n);
-    return n;
-  }
-  n = ClampToLoopEnd(n, kVorbisBytesPerFrame);
+namespace {
+
+// Up to n decoded bytes through the carry.
+size_t DecodeVorbis(uint8_t* dst, size_t n) {
   auto& carry = g_vorbis.vorbisCarry;
   size_t& have = g_vorbis.vorbisCarryBytes;
   int holes = 0;
@@ -113,6 +111,17 @@ size_t FillPcmVorbis(uint8_t* dst, size_t n) {
   std::memcpy(dst, carry.data(), got);
   std::memmove(carry.data(), carry.data() + got, have - got);
   have -= got;
+  return got;
+}
+
+}  // namespace
+
+size_t FillPcmVorbis(uint8_t* dst, size_t n) {
+  if (!g_vorbis.vorbisOpen) {
+    std::memset(dst, 0, n);
+    return n;
+  }
+  const size_t got = DeliverLoopBytes(dst, n, kVorbisBytesPerFrame, DecodeVorbis);
 
   float gain = BgmStream.fadeGain.load() + BgmStream.fadeStep.load();
   if (gain < 0.0001f) {
@@ -121,7 +130,6 @@ size_t FillPcmVorbis(uint8_t* dst, size_t n) {
   }
   BgmStream.fadeGain = gain;
   ApplyFade(dst, got, gain);
-  BgmStream.bytesDelivered += static_cast<int64_t>(got);
   return got;
 }
 
@@ -129,7 +137,7 @@ bool RewindVorbis() {
   if (!g_vorbis.vorbisOpen) return false;
   RestartLoopCount(kVorbisBytesPerFrame);
   g_vorbis.vorbisCarryBytes = 0;
-  return ov_pcm_seek(&g_vorbis.vorbisFile, BgmStream.loopStart) == 0;
+  return LoopHeldInMemory(kVorbisBytesPerFrame) || ov_pcm_seek(&g_vorbis.vorbisFile, BgmStream.loopStart) == 0;
 }
 
 void FillRingVorbis(uint32_t offset, uint32_t first, uint32_t second) {

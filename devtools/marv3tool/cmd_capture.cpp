@@ -43,19 +43,15 @@ struct CaptureOptions {
 
 // Stage play on the hidden renderer, silent, leaving the record on disk alone; a stage given as
 // a file is played from that file's image.
-class CaptureHost final : public RendererPlayHost {
+class CaptureHost final : public OffscreenPlayHost {
  public:
   CaptureHost(StagePlayShell& shell, const GameState& g, SaveData& record, const StageImage* given)
-      : RendererPlayHost(shell, g, record), given_(given) {}
+      : OffscreenPlayHost(shell, g, record), given_(given) {}
   StageStatus ReadStage(const std::string& name, StageImage& image) override {
-    if (given_ == nullptr) return RendererPlayHost::ReadStage(name, image);
+    if (given_ == nullptr) return OffscreenPlayHost::ReadStage(name, image);
     image = *given_;
     return StageStatus::Complete;
   }
-  void PlaySe(int) override {}
-  void PlayBgmTrack(int) override {}
-  void FadeOutBgm() override {}
-  bool WriteRecord() override { return true; }
 
  private:
   const StageImage* given_;

@@ -120,9 +120,11 @@ std::unique_ptr<CMainFrame> GameHarness::MakeFrame(SaveData& record) {
   record.screenHeight = options_.height;
   if (options_.editRecord) options_.editRecord(record);
   FrameDesktop desktop;
-  desktop.showMessage = [](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); };
-  desktop.askYesNo = [](const std::string&, const std::string&) { return true; };
-  desktop.languageDialog = [](SaveData&) {};
+  desktop.showMessage = [](const std::string& text, const FrameDesktop::Idle&) {
+    std::fprintf(stderr, "message: %s\n", text.c_str());
+  };
+  desktop.askYesNo = [](const std::string&, const std::string&, const FrameDesktop::Idle&) { return true; };
+  desktop.languageDialog = [](SaveData&, const FrameDesktop::Idle&) {};
   auto frame = std::make_unique<CMainFrame>(record, std::move(desktop));
   if (options_.scriptedClock) frame->SetClockSource(clock_);
   frame->SetFrameHook([this] { FrameHook(); });

@@ -49,10 +49,6 @@ StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
 
 StageStatus PlayHost::ReadStage(const std::string& name, StageImage& image) { return ReadStageForPlay(name, image); }
 
-std::string StageLoadMessage(StageStatus status, const std::string& name) {
-  return "The stage cannot be played: " + StageStatusMessage(status, name) + "\nThe game returns to the title menu.";
-}
-
 void PrepareStageRecords(SaveData& record, int n) {
   if (n == kHomeMadeStage) {
     record.bestSteps[n] = NO_RECORD_STEPS;
@@ -96,7 +92,7 @@ bool StageAttempt::Load() {
   const std::string name = known ? StageFileName(n) : "stage" + std::to_string(n) + ".map";
   const StageStatus status = known ? host_.ReadStage(name, g_.stage.image) : StageStatus::CannotOpen;
   if (status != StageStatus::Complete) {
-    host_.Scenes().ShowMessage(StageLoadMessage(status, name));
+    host_.Scenes().ShowMessage(StageLoadMessage(record_.language, status, name));
     g_.stageNumber = -1;
     host_.Scenes().TitleScene();
     return false;
@@ -160,6 +156,7 @@ bool StageAttempt::Frame() {
     g_.pauseStep = 0;
   }
 
+  walkHeldBeforeMessages_ = g_.walkHeld;
   host_.EndFrame();
   if (host_.Scenes().Closing() || g_.stageNumber == -1) return false;
   if (host_.HasKeyboardFocus() && (host_.KeyState(kKeyEscape) & kKeyPressedSinceQuery)) {
@@ -184,8 +181,11 @@ bool StageAttempt::FallAndOpening() {
   const int ticks = g_.ticks;
   const float height = g_.stage.playerHeight();
   if (height < 0.0f) {
-    if (!fallSoundPlayed_) host_.PlaySe(kSeFall);
-    fallSoundPlayed_ = true;
+    // One sound per fall, and only while playing (not under the pause menu).
+    if (!fallSoundPlayed_ && g_.playState == 1) {
+      host_.PlaySe(kSeFall);
+      fallSoundPlayed_ = true;
+    }
     g_.playState = 0;
     g_.walkHeld = 0;
   }
@@ -397,8 +397,12 @@ bool StageAttempt::MayWalk() const {
 }
 
 void StageAttempt::WalkAndPad() {
-  // A button let go where no message reached the window still ends walking and dragging.
-  if (g_.walkHeld != 0 && !host_.KeyHeld(kKeyLeftButton)) g_.walkHeld = 0;
+  // A button let go where no message reached the window still ends walking and dragging. A press
+  // whose message came with this frame walks its step even when the button is up again already
+  // (a quick click or a tap: press and release fell within one frame).
+  const bool leftHeld = host_.KeyHeld(kKeyLeftButton);
+  const bool freshPress = g_.walkHeld == 1 && walkHeldBeforeMessages_ == 0;
+  if (g_.walkHeld != 0 && !leftHeld && !freshPress) g_.walkHeld = 0;
   if (!host_.KeyHeld(kKeyRightButton)) host_.StopCameraDrag();
 
   auto walk = [&](double angle) {  // the camera's yaw already added
@@ -411,6 +415,7 @@ void StageAttempt::WalkAndPad() {
     host_.PointerPosition(x, y);
     walk(PointerWalkAngle(x, y, host_.BackBufferWidth(), host_.BackBufferHeight(), host_.CameraYaw()));
   }
+  if (freshPress && !leftHeld) g_.walkHeld = 0;
 
   pad_ = host_.PollPad();
   if (pad_.buttons[5]) host_.ZoomTarget() += 2.0f;

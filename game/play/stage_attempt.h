@@ -19,8 +19,8 @@ int StageMusicNumber(int world);
 // Reads a stage through the archive (an archive entry, a packed file or a plain file of the data
 // folder). Only a complete stage with its world and start cell in range is put into `image`.
 StageStatus ReadStageForPlay(const std::string& name, StageImage& image);
-// What the player reads when a stage cannot be played.
-std::string StageLoadMessage(StageStatus status, const std::string& name);
+// What the player reads when a stage cannot be played, in `language` (English outside 0..11).
+std::string StageLoadMessage(int language, StageStatus status, const std::string& name);
 // The record entries of stage n at load: 0 means no record; the home-made stage never keeps one.
 void PrepareStageRecords(SaveData& record, int stageNumber);
 // Progress after clearing stage n (the home-made stage changes nothing).
@@ -83,6 +83,7 @@ class StageAttempt {
 
   bool fallSoundPlayed_ = false;  // one fall sound per fall
   bool menuWasOpen_ = false;      // the pause menu was open in the last frame
+  int32_t walkHeldBeforeMessages_ = 0;  // walkHeld before this frame's window message
   bool clearing_ = false;         // the clear sequence runs to its end once begun
   PlayPad pad_;                   // the controller as last polled
   std::vector<SpriteRect> minimap_;

@@ -159,16 +159,22 @@ void ReverseBelts(Tick& t) {
     }
 }
 
-// Step 20: a move ends on the cell the position reaches, snapped to it.
+// Step 20: a move ends on the cell the position reaches, snapped to it. When that cell still
+// holds baggage (a push whose destination was taken meanwhile leaves it there), the player goes
+// back to the cell the move started from and no step counts, as after a refused push.
 void EndMove(Tick& t) {
   GameState& g = t.g;
   for (int axis = 0; axis < 2; ++axis) {
     double& v = axis == 0 ? g.moveVelocityZ : g.moveVelocityX;
     const int ticks = axis == 0 ? g.moveTicksZ : g.moveTicksX;
     if (v == 0.0 || ticks != 0) continue;
+    const int direction = Sign(v);
     v = 0.0;
-    g.stepCount += 1;
     ComputePlayerCell(g, t.playerX, t.playerZ);
+    if (HoldsBaggage(t.img(), g.playerRow, g.playerColumn))
+      (axis == 0 ? g.playerColumn : g.playerRow) -= direction;
+    else
+      g.stepCount += 1;
     t.playerX = static_cast<float>(g.playerRow * 12.0);
     t.playerZ = static_cast<float>(g.playerColumn * 12.0);
   }

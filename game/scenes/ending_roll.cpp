@@ -86,7 +86,9 @@ void RunRoll(SceneHost& host, RollKind kind) {
       titleOpacity = std::min(titleOpacity + ticks, 255);
       const int32_t W = host.BackBufferWidth(), H = host.BackBufferHeight();
       host.DrawSprite(titleOpacity, W / 2 - W / 4, H / 8, W / 2 + W / 4, H / 2, kTitleSlot, 0.0f, 0xFFFFFF);
-      if (titleOpacity == 255 && host.HasKeyboardFocus() && (host.GetAsyncKeyState(kKeyLeftButton) & kKeyHeld) != 0) {
+      // Read every frame, so that only clicks made once the title is whole count.
+      const bool clicked = host.HasKeyboardFocus() && LeftDownOrClicked(host);
+      if (titleOpacity == 255 && clicked) {
         host.FadeOutBgm();
         StarFadeOut(host);
         if (host.RendererAlive()) OpeningSequence(host);

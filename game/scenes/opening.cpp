@@ -20,6 +20,7 @@ int32_t OpeningLogoOpacity(int32_t t) {
 void OpeningSequence(SceneHost& host) {
   uint32_t stamp = 0;
   RestartSceneStamps(host, stamp);
+  host.ClearInputLatches();  // clicks made while loading do not skip it
   int32_t ticks = 1;
   int32_t t = kOpeningStart;
   bool jingle = false;
@@ -46,7 +47,7 @@ void OpeningSequence(SceneHost& host) {
     if (!host.RendererAlive()) return;
     const PadState* pad = host.PollJoystick();
     const bool padSkip = pad != nullptr && pad->present && pad->buttons[0] != 0;
-    const bool mouseSkip = host.HasKeyboardFocus() && (host.GetAsyncKeyState(kKeyLeftButton) & kKeyHeld) != 0;
+    const bool mouseSkip = host.HasKeyboardFocus() && LeftDownOrClicked(host);
     if (padSkip || mouseSkip) {
       RestartSceneStamps(host, stamp);
       TitleScene(host);

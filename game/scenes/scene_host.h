@@ -85,3 +85,10 @@ class SceneHost {
   // A modal yes/no question; true for yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
 };
+
+// The left button is down, or went down since the last query (a press and release within one
+// frame); the query takes the press.
+inline bool LeftDownOrClicked(SceneHost& host) {
+  return (host.GetAsyncKeyState(kKeyLeftButton) & (kKeyHeld | kKeyPressedSince)) != 0;
+}
+

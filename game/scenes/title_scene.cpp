@@ -90,6 +90,9 @@ class Title {
   void MusicRoom();
   void PadMusicRoom();
   void ChooseTrack(int32_t k);
+  // The language dialog or a music question chosen in this frame, opened once the frame has been
+  // presented: the window shows the whole frame while the dialog is open.
+  void RunDueDialog();
   Flow Replay();
   Flow PadOnScreen();
 
@@ -115,6 +118,8 @@ class Title {
   int32_t optionsRow_ = 0;
   bool optionsLeaving_ = false;  // button 1 pressed: back once the pad is let go
   int32_t musicCursor_ = 0;
+  bool languageDialogDue_ = false;
+  int32_t questionTrackDue_ = -1;
   // Frame input.
   bool focus_ = false;
   int16_t left_ = 0, right_ = 0;
@@ -317,13 +322,7 @@ void Title::ChooseOption(int32_t row, int32_t j) {
       r_.effects = j;
       h_.WriteRecord();
       break;
-    default: {
-      h_.ShowLanguageDialog();
-      const char* face = LanguageChangeFace(r_.language);
-      h_.ChangeTextFont(face != nullptr ? face : "Segoe UI");
-      h_.WriteRecord();
-      break;
-    }
+    default: languageDialogDue_ = true; return;
   }
   h_.PlaySe(kSeOk);
 }
@@ -428,10 +427,30 @@ void Title::PadOptions() {
 
 void Title::ChooseTrack(int32_t k) {
   if (!TrackAvailable(k, r_.progress)) {
-    const MusicTexts* t = MusicTextsFor(r_.language);
-    if (t == nullptr || !h_.AskYesNo(kMusicQuestionCaption, k == 9 ? t->question9 : t->question10)) return;
+    questionTrackDue_ = k;
+    return;
   }
   h_.PlayBgm(BgmName(TrackMusicNumber(k)));
+}
+
+void Title::RunDueDialog() {
+  if (languageDialogDue_) {
+    languageDialogDue_ = false;
+    h_.ShowLanguageDialog();
+    const char* face = LanguageChangeFace(r_.language);
+    h_.ChangeTextFont(face != nullptr ? face : "Segoe UI");
+    h_.WriteRecord();
+    h_.PlaySe(kSeOk);
+  } else if (questionTrackDue_ >= 0) {
+    const int32_t k = questionTrackDue_;
+    questionTrackDue_ = -1;
+    const MusicTexts* t = MusicTextsFor(r_.language);
+    if (t != nullptr && h_.AskYesNo(kMusicQuestionCaption, k == 9 ? t->question9 : t->question10))
+      h_.PlayBgm(BgmName(TrackMusicNumber(k)));
+  } else {
+    return;
+  }
+  h_.ClearInputLatches();  // clicks on the game window while the dialog was open do not act
 }
 
 void Title::MusicRoom() {
@@ -539,9 +558,11 @@ void Title::Run() {
         if (PadOnScreen() == Flow::Return) return;
       }
     }
-    // Mouse confirm in the main menu: the item last pointed at.
-    if (screen_ == SCREEN_MAIN_MENU && selectedItem_ != ITEM_NONE && LeftHeld()) {
+    // Mouse confirm in the main menu: the item last pointed at, while the button is held or when
+    // it went down and up again within the frame. The click is then used up.
+    if (screen_ == SCREEN_MAIN_MENU && selectedItem_ != ITEM_NONE && (LeftHeld() || LeftClicked())) {
       if (Choose(selectedItem_, false) == Flow::Return) return;
+      left_ = static_cast<int16_t>(left_ & kKeyHeld);
     }
     if (releaseWait_ && LeftHeld())
       skipScreens = true;
@@ -584,6 +605,7 @@ void Title::Run() {
     rightHeldBefore_ = (right_ & kKeyHeld) != 0;
     ticks_ = FinishSceneFrame(h_, g_.frameStamp);
     if (!h_.RendererAlive()) return;
+    RunDueDialog();
     timeline_ += 5 * ticks_;
   }
 }

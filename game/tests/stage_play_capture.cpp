@@ -1,6 +1,7 @@
 // Pictures of stage play on the real renderer, headless: the HUD and minimap, the pause menu
 // and the clear. Usage: stage_play_capture OUTDIR [LANGUAGE] [STAGE]. Plays the archive's stage 1
-// (or STAGE, with pictures of its start only) with a scripted player (not a test).
+// (or STAGE, with pictures of its start only) with a scripted player (not a test). The record
+// beside the programs is left as it is.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   g->ticks = 1;
   g->stageNumber = stage;
   ScriptShell shell(*g);
-  RendererPlayHost host(shell, *g, record);
+  OffscreenPlayHost host(shell, *g, record);  // the clear leaves the developer's record alone
   StageAttempt attempt(*g, record, host, 110);
 
   // Stage 1 is three steps right; at the start yaw the pointer left of the centre walks right.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "archive/libarc.h"
 #include "game/play/stage_attempt.h"
 #include "game/stage_play_offscreen.h"
 #include "render/hidden_renderer.h"
@@ -114,6 +115,20 @@ TEST(StagePlayGl, PlayedToItsClear) {
   EXPECT_EQ(j["bestSteps"][0], 3);
 
   StopHiddenRenderer(window);
+}
+
+TEST(OffscreenPlay, TheCaptureHostLeavesTheRecordOnDiskAlone) {
+  TempExeFolder dir;
+  std::unique_ptr<GameState> g(new GameState);
+  ScriptShell shell(*g);
+  SaveData record;
+  SetSaveDataDefaults(record);
+  OffscreenPlayHost capture(shell, *g, record);
+  EXPECT_TRUE(capture.WriteRecord());  // a clear in a capture
+  EXPECT_FALSE(Exists(dir.path() + kSaveDataName + std::string(kPackedSuffix)));
+  RendererPlayHost game(shell, *g, record);
+  EXPECT_TRUE(game.WriteRecord());  // the game's own host does write it
+  EXPECT_TRUE(Exists(dir.path() + kSaveDataName + std::string(kPackedSuffix)));
 }
 
 }  // namespace

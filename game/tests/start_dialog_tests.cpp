@@ -13,6 +13,7 @@
 
 #include "formats/save_data.h"
 #include "game/marrowvale3_app.h"
+#include "game/qt_frame_desktop.h"
 #include "game/qt_startup_shell.h"
 #include "game/start_dialogs.h"
 #include "tests/support/run_program.h"
@@ -127,6 +128,33 @@ TEST(LanguageDialog, EachButtonStoresItsLanguage) {
   }
   EXPECT_EQ(probe.button(0)->text(), QString::fromUtf8("日本語"));
   EXPECT_EQ(probe.button(11)->text(), QString::fromUtf8("ខ្មែរ"));
+}
+
+TEST(GameWindowDialogs, TheirLoopsKeepTheGameWindowGoing) {
+  EnsureApp();
+  SaveData r = Record(7);
+  CLangSelect1 dialog(r);
+  int idles = 0;
+  QTimer::singleShot(10 * kDialogIdleMs, &dialog, [&] { dialog.button(1)->click(); });
+  ExecKeepingWindowAlive(dialog, [&] { ++idles; });
+  EXPECT_GE(idles, 3);  // about every kDialogIdleMs while the dialog was open
+  EXPECT_EQ(r.language, 1);
+  // Each service hands its idle to the dialog's loop.
+  const FrameDesktop desktop = QtFrameDesktop();
+  for (int which = 0; which < 3; ++which) {
+    idles = 0;
+    QTimer closer;
+    closer.setInterval(5 * kDialogIdleMs);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    closer.start();
+    const FrameDesktop::Idle idle = [&] { ++idles; };
+    if (which == 0) desktop.showMessage("m", idle);
+    if (which == 1) desktop.askYesNo("c", "q", idle);
+    if (which == 2) desktop.languageDialog(r, idle);
+    EXPECT_GE(idles, 1) << which;
+  }
 }
 
 TEST(LanguageDialog, EnterChoosesJapaneseEscapeChangesNothing) {

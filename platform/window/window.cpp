@@ -216,6 +216,10 @@ void GameWindow::CollectEvents() {
   }
 }
 
+void GameWindow::CollectPendingEvents() {
+  if (std::this_thread::get_id() == owner_) CollectEvents();
+}
+
 int GameWindow::PumpOneMessage() {
   if (std::this_thread::get_id() != owner_) return 0;
   CollectEvents();
@@ -288,6 +292,10 @@ void GameWindow::SetCursor(int id) {
 void GameWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 void GameWindow::Show() { SDL_ShowWindow(window_); }
 void GameWindow::BringToFront() { SDL_RaiseWindow(window_); }
+void GameWindow::TakeFocus() {
+  SDL_RaiseWindow(window_);
+  SDL_SetWindowInputFocus(window_);
+}
 void GameWindow::ClientSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
 // The driver must not see the context bound on one thread while it is still being let go on

@@ -54,6 +54,9 @@ class GameWindow final : public gpu::GlHost {
   // nothing was waiting. Also collects new system events (merging mouse motion). Messages
   // belong to the thread that made the window: on any other thread this does nothing.
   int PumpOneMessage();
+  // Collects new system events into the waiting messages without dispatching any, so that the
+  // window keeps answering the window manager while a dialog's own loop runs. Owner thread only.
+  void CollectPendingEvents();
   // Adds a message behind the waiting ones (tests, and the window's own requests).
   void PostMessage(const WindowMessage& m) { queue_.Post(m); }
   size_t pendingMessages() const { return queue_.size(); }
@@ -79,6 +82,9 @@ class GameWindow final : public gpu::GlHost {
   void SetTitle(const std::string& title);
   void Show();
   void BringToFront();
+  // Brings the window to the front and gives it the keyboard focus (after a dialog of its own,
+  // also where no window manager hands the focus back).
+  void TakeFocus();
   void ClientSize(int& w, int& h) const;
 
   // gpu::GlHost

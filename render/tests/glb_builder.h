@@ -14,13 +14,13 @@ class GlbBuilder {
 
   GlbBuilder() {
     json_["asset"] = {{"version", "2.0"}};
-    json_["meshes"] = nlohmann::json::array({nlohmann::json{{"primitives", nlohmann::json::array()}}});
+    json_["meshes"] = nlohmann::ordered_json::array({nlohmann::ordered_json{{"primitives", nlohmann::ordered_json::array()}}});
   }
 
   // A buffer view over a copy of `bytes` (4-byte aligned in the chunk); stride 0 = none given.
   int View(const void* bytes, size_t size, int stride = 0) {
     while (bin_.size() % 4 != 0) bin_.push_back(0);
-    nlohmann::json v{{"buffer", 0}, {"byteOffset", bin_.size()}, {"byteLength", size}};
+    nlohmann::ordered_json v{{"buffer", 0}, {"byteOffset", bin_.size()}, {"byteLength", size}};
     if (stride != 0) v["byteStride"] = stride;
     const auto* p = static_cast<const uint8_t*>(bytes);
     bin_.insert(bin_.end(), p, p + size);
@@ -33,7 +33,7 @@ class GlbBuilder {
   }
 
   int Accessor(int view, int componentType, size_t count, const char* type, size_t byteOffset = 0) {
-    nlohmann::json a{{"componentType", componentType}, {"count", count}, {"type", type}};
+    nlohmann::ordered_json a{{"componentType", componentType}, {"count", count}, {"type", type}};
     if (view >= 0) a["bufferView"] = view;
     if (byteOffset != 0) a["byteOffset"] = byteOffset;
     json_["accessors"].push_back(a);
@@ -48,22 +48,23 @@ class GlbBuilder {
     return static_cast<int>(json_["materials"].size()) - 1;
   }
 
-  // Attributes in the given order (name, accessor); indices and material -1 for none.
+  // Attributes in the given order (name, accessor), kept in that order in the file; indices and
+  // material -1 for none.
   void Primitive(const std::vector<std::pair<std::string, int>>& attributes, int indices = -1, int material = -1) {
-    nlohmann::json p{{"attributes", nlohmann::json::object()}};
+    nlohmann::ordered_json p{{"attributes", nlohmann::ordered_json::object()}};
     for (const auto& [name, accessor] : attributes) p["attributes"][name] = accessor;
     if (indices >= 0) p["indices"] = indices;
     if (material >= 0) p["material"] = material;
     json_["meshes"][0]["primitives"].push_back(p);
   }
 
-  nlohmann::json& json() { return json_; }
+  nlohmann::ordered_json& json() { return json_; }
 
   std::vector<uint8_t> Bytes() {
-    nlohmann::json j = json_;
+    nlohmann::ordered_json j = json_;
     std::vector<uint8_t> bin = bin_;
     while (bin.size() % 4 != 0) bin.push_back(0);
-    if (!bin.empty()) j["buffers"] = nlohmann::json::array({{{"byteLength", bin_.size()}}});
+    if (!bin.empty()) j["buffers"] = nlohmann::ordered_json::array({{{"byteLength", bin_.size()}}});
     std::string text = j.dump();
     while (text.size() % 4 != 0) text.push_back(' ');
     std::vector<uint8_t> out;
@@ -86,7 +87,7 @@ class GlbBuilder {
   }
 
  private:
-  nlohmann::json json_;
+  nlohmann::ordered_json json_;
   std::vector<uint8_t> bin_;
 };
 

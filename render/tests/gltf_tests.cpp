@@ -9,12 +9,13 @@ namespace {
 
 bool Convert(const std::vector<uint8_t>& glb, std::vector<GltfMesh>& out, std::string* why = nullptr) {
   tinygltf::Model m;
+  GlbAttributeOrder order;
   std::string error;
-  if (!ParseGlb(glb.data(), glb.size(), m, &error)) {
+  if (!ParseGlb(glb.data(), glb.size(), m, &error, &order)) {
     if (why != nullptr) *why = "parse: " + error;
     return false;
   }
-  return ConvertGltfPrimitives(m, out, why);
+  return ConvertGltfPrimitives(m, out, why, &order);
 }
 
 }  // namespace
@@ -96,6 +97,27 @@ TEST(Gltf, InterleavedViewAndTheLastTexcoord) {
   EXPECT_FLOAT_EQ(m.vertices[1].texcoord.y, 0.2f);
 }
 
+TEST(Gltf, TexcoordsAreReadInTheFilesOrder) {
+  // The later set in the file supplies the coordinates, whatever its name sorts as.
+  const std::vector<float> pos = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::vector<float> a = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, b = {0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f};
+  const struct {
+    const char* first;
+    const char* second;
+  } cases[] = {{"TEXCOORD_10", "TEXCOORD_2"}, {"TEXCOORD_2", "TEXCOORD_10"}, {"TEXCOORD_1", "TEXCOORD_0"}};
+  for (const auto& c : cases) {
+    GlbBuilder builder;
+    const int p = builder.Accessor(builder.View(pos), GlbBuilder::kFloat, 3, "VEC3");
+    const int first = builder.Accessor(builder.View(a), GlbBuilder::kFloat, 3, "VEC2");
+    const int second = builder.Accessor(builder.View(b), GlbBuilder::kFloat, 3, "VEC2");
+    builder.Primitive({{c.first, first}, {"POSITION", p}, {c.second, second}});
+    std::vector<GltfMesh> out;
+    std::string why;
+    ASSERT_TRUE(Convert(builder.Bytes(), out, &why)) << why;
+    EXPECT_FLOAT_EQ(out[0].vertices[2].texcoord.x, 0.7f) << c.first << " then " << c.second;
+  }
+}
+
 TEST(Gltf, FilesThatDoNotFitTheirBuffersAreRefused) {
   const std::vector<float> pos(9, 1.0f);
   const std::vector<uint16_t> idx = {0, 1, 2};
@@ -153,7 +175,7 @@ TEST(Gltf, FilesThatDoNotFitTheirBuffersAreRefused) {
 TEST(Gltf, NothingOutsideTheFileIsRead) {
   // A buffer named by a path is never opened; a picture keeps its name (the loader judges it).
   GlbBuilder b;
-  b.json()["buffers"] = nlohmann::json::array({{{"uri", "/etc/hostname"}, {"byteLength", 4}}});
+  b.json()["buffers"] = nlohmann::ordered_json::array({{{"uri", "/etc/hostname"}, {"byteLength", 4}}});
   tinygltf::Model m;
   std::string error;
   const std::vector<uint8_t> bytes = b.Bytes();

@@ -70,6 +70,11 @@ TEST_F(GlRenderer, ClearsAndPresents) {
   BeginScene2();
   EndScene();
   EXPECT_EQ(r.m_pSwapChain->presentCount(), presents + 1);
+  // While a dialog is open the last frame is shown again, unchanged.
+  const std::vector<uint8_t> shown = Frame();
+  PresentAgain();
+  EXPECT_EQ(r.m_pSwapChain->presentCount(), presents + 2);
+  EXPECT_EQ(Frame(), shown);
 }
 
 // The worlds' tessellation factors are lowered only where a software rasteriser draws, as the

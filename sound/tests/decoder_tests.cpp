@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -89,6 +91,32 @@ TEST_F(Decoders, VorbisPlaysToTheLoopEndThenFromTheLoopStart) {
   const Bytes ring = Ring(FillRingVorbis, 61440 * 4);  // 15,000 frames, then four laps of the loop
   EXPECT_LE(MaxDifference(ring, Looped(reference, 2, 3000, 15000, 61440)), 2u);
   EXPECT_EQ(ring.size(), 61440u * 4);
+}
+
+TEST_F(Decoders, LoopsOfAnyLengthFromOneFramePlayWithoutSilence) {
+  const auto pcm = Sweep(20000);
+  const auto reference = DecodeVorbis(EncodeVorbis(pcm, 44100, {}));
+  const auto samples = Ramp(8000, 2, 24);
+  const Bytes stored = StoredBytes(samples, 24);
+  const Bytes flac = EncodeFlac(samples, 2, 24, 96000, false);
+  for (int32_t length : {1, 3, 10, 4096}) {
+    SCOPED_TRACE(length);
+    const std::string loop = "LOOPLENGTH=" + std::to_string(length);
+    ASSERT_EQ(OpenOggBgm(Write("v.Marv3", MakeVorbisMusicFile(EncodeVorbis(pcm, 44100, {"LOOPSTART=3000", loop})))), 1);
+    EXPECT_LE(MaxDifference(Ring(FillRingVorbis, kBgmRingBytes),
+                            Looped(reference, 2, 3000, 3000 + length, kBgmRingBytes / 4)),
+              2u);
+
+    OpenFlacBgm(Write("f.Marv3H", MakeFlacMusicFile(flac, {2000, length})));
+    ASSERT_NE(ActiveFlacReader(), nullptr);
+    // Twenty ring laps of 96 kHz 24-bit music, each well within a pass of 30 ms.
+    const auto begin = std::chrono::steady_clock::now();
+    const Bytes ring = Ring(FillRingFlac, kBgmRingBytes);
+    for (int lap = 1; lap < 20; ++lap) FillRingFlac(0, kBgmRingBytes, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(20 * 30));
+    EXPECT_EQ(ring, Looped(stored, 6, 2000, 2000 + length, kBgmRingBytes / 6));
+    EXPECT_EQ(BgmStream.flacHealthy.load(), 1);
+  }
 }
 
 TEST_F(Decoders, VorbisWithoutUsableLoopPointsLoopsAsAWhole) {

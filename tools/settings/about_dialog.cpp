@@ -1,8 +1,10 @@
 #include "tools/settings/about_dialog.h"
 
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include "tools/settings/about_text.h"
 #include "tools/settings/tuner_texts.h"
@@ -30,8 +32,21 @@ QString CAboutDlg::LicenceText() {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(Text(kAboutCaption));
   setFont(DialogFont("MS UI Gothic", 9));
-  auto* version = new QLabel(Text(kAboutVersion), this);
-  auto* years = new QLabel(Text(kAboutYears), this);
+  setWindowIcon(TunerIcon());
+  // The icon at the top left, the version and the year lines beside it.
+  auto* header = new QWidget(this);
+  auto* icon = new QLabel(header);
+  icon->setObjectName(QStringLiteral("aboutIcon"));
+  icon->setPixmap(TunerIcon().pixmap(32, 32));
+  auto* version = new QLabel(Text(kAboutVersion), header);
+  auto* years = new QLabel(Text(kAboutYears), header);
+  auto* lines = new QVBoxLayout;
+  lines->addWidget(version);
+  lines->addWidget(years);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(icon, 0, Qt::AlignTop);
+  row->addLayout(lines, 1);
   auto* edit = new QPlainTextEdit(this);
   edit->setObjectName(QStringLiteral("licenceText"));
   edit->setReadOnly(true);
@@ -39,5 +54,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   edit->setPlainText(LicenceText());
   edit->setMinimumSize(640, 260);
 
-  StackWithOkButton(this, {version, years, edit});
+  StackWithOkButton(this, {header, edit});
 }

@@ -2,11 +2,14 @@
 
 #include <QPalette>
 
+#include "tools/settings/tuner_ui.h"
+
 CTest::CTest(const QString& caption, int x, int y, int w, int h)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("testWindow"));
   setWindowTitle(caption);
+  setWindowIcon(TunerIcon());
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::black);
   setPalette(p);

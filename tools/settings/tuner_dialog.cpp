@@ -61,7 +61,7 @@ CMarv3tunerDlg::CMarv3tunerDlg(TunerModel& model, QWidget* parent) : QDialog(par
   swayCheck_ = Named<QCheckBox>(this, "swayCheck");
   hdrCheck_ = Named<QCheckBox>(this, "hdrCheck");
   saveButton_->setDefault(true);
-  aboutButton_->setText(Text(kAboutMenuText));
+  setWindowIcon(TunerIcon());
   resolutionLabel_->setBuddy(resolutionList_);
 
   // Arranged as the template: size and language, volumes, the four switches, effects and
@@ -186,6 +186,7 @@ void CMarv3tunerDlg::SetLanguage(int language) {
   scoreButton_->setText(Text(t.scoreSite));
   saveButton_->setText(Text(t.save));
   notSavedButton_->setText(Text(t.notSaved));
+  aboutButton_->setText(Text(AboutEntryText(language)));
   swayCheck_->setText(Text(t.underwaterSway));
   hdrCheck_->setText(Text(t.hdr));
 

@@ -140,6 +140,24 @@ const TunerTexts kTexts[12] = {
 const char* const kLanguageNames[12] = {"日本語",    "English",   "中文",  "한국어",      "Français", "Italiano",
                                         "Español", "Português", "لغة عربية", "یورڈو", "မြန်မာဘာသာ", "ខ្មែរ"};
 
+const char* AboutEntryText(int language) {
+  static const char* const kAboutEntry[12] = {
+      "Marrowvale 3/Marrowvale 3設定 / ライセンスについて(&A)...",
+      "&About Marrowvale 3 / Marrowvale 3 Settings / Licences...",
+      "关于 Marrowvale 3 / Marrowvale 3 设置 / 许可证(&A)...",
+      "Marrowvale 3 / Marrowvale 3 설정 / 라이선스 정보(&A)...",
+      "À &propos de Marrowvale 3 / des réglages / des licences...",
+      "Informazioni su Marrowvale 3 / impostazioni / licenze...",
+      "&Acerca de Marrowvale 3 / la configuración / las licencias...",
+      "&Sobre o Marrowvale 3 / as configurações / as licenças...",
+      "حول Marrowvale 3 / إعدادات Marrowvale 3 / التراخيص...",
+      "Marrowvale 3 / Marrowvale 3 کی ترتیبات / لائسنس کے بارے میں...",
+      "Marrowvale 3 / Marrowvale 3 ဆက်တင်များ / လိုင်စင်များ အကြောင်း...",
+      "អំពី Marrowvale 3 / ការកំណត់ Marrowvale 3 / អាជ្ញាប័ណ្ណ...",
+  };
+  return kAboutEntry[language >= 0 && language < 12 ? language : 1];
+}
+
 const TunerTexts& TunerTextsFor(int language) {
   if (language < 0 || language >= 12) language = 1;
   return kTexts[language];

@@ -43,8 +43,8 @@ inline constexpr const char* kNoAvxMessage = "このPCは、AVXに対応して�
 inline constexpr const char* kSaveFailedMessage = "設定を保存できませんでした。\r\nThe settings could not be saved.\r\n\r\n";
 inline constexpr const char* kOpenFailedMessage = "ページを開けませんでした。\r\nThe page could not be opened.\r\n\r\n";
 
-// About box.
-inline constexpr const char* kAboutMenuText = "Marrowvale 3/Marrowvale 3設定 / ライセンスについて(&A)...";
+// About box. The entry that opens it, in `language` (English outside 0..11).
+const char* AboutEntryText(int language);
 inline constexpr const char* kAboutCaption = "Marrowvale3 / Marrowvale3設定 について";
 inline constexpr const char* kAboutVersion = "Marrowvale3設定 バージョン 1.0";
 inline constexpr const char* kAboutYears = "Copyright (C) 2026";

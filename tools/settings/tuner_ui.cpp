@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,26 @@ void ShowTunerMessage(QWidget* parent, const QString& text, QMessageBox::Icon ic
   QMessageBox box(icon, Text(kMessageCaption), text, QMessageBox::Ok, parent);
   box.setFont(DialogFont(kDialogFace, 10));
   box.exec();
+}
+
+QIcon TunerIcon() {
+  // Three slider rails with their knobs on a dark tile.
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(40, 48, 64));
+  p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
+  const int knobs[3] = {9, 20, 14};
+  for (int i = 0; i < 3; ++i) {
+    const int y = 8 + 8 * i;
+    p.setBrush(QColor(150, 160, 175));
+    p.drawRect(QRectF(5, y - 1, 22, 2));
+    p.setBrush(QColor(i == 1 ? 0xF0 : 0x40, i == 1 ? 0xC0 : 0xC0, i == 1 ? 0x30 : 0x60));
+    p.drawEllipse(QPointF(knobs[i], y), 3.5, 3.5);
+  }
+  return QIcon(pixmap);
 }
 
 bool IsRightToLeft(int language) { return language == 8 || language == 9; }

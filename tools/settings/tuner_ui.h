@@ -1,6 +1,7 @@
 #pragma once
 // Small Qt helpers shared by the settings tool's windows.
 #include <QFont>
+#include <QIcon>
 #include <QMessageBox>
 #include <QString>
 
@@ -20,6 +21,9 @@ QString Text(const std::string& utf8);
 QString Text(const char* utf8);
 
 inline constexpr const char* kDialogFace = "ＭＳ ゴシック";  // the settings dialog's face
+
+// The tool's icon (resource 128): of the dialog, the test window and the About box.
+QIcon TunerIcon();
 
 // A modal message with the tool's caption and an OK button.
 void ShowTunerMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon);

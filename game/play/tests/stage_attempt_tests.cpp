@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "game/play/tests/scripted_host.h"
 #include "tests/support/run_program.h"
@@ -161,6 +162,20 @@ TEST_F(Attempt, FallSoundPlaysOncePerFallEvenUnderTheOpeningCover) {
   Play(kNoFloor, 8, 400);
   EXPECT_EQ(fx.host.SoundCount(13), 1);
   EXPECT_EQ(fx.g->stageNumber, 8);
+}
+
+TEST_F(Attempt, NoFallSoundWhenTheFallBeginsUnderThePauseMenu) {
+  fx.host.PointAt(kLeftOfCentre, kH / 2);
+  fx.host.betweenFrames = [&] {
+    if (fx.host.frame == 90) fx.host.PressLeft();
+    if (fx.host.frame == 91) {
+      fx.host.ReleaseLeft();
+      OpenMenu();  // the step off the ledge goes on under the menu
+    }
+  };
+  Play(kLedge, 6);
+  EXPECT_EQ(fx.g->stageNumber, 6);  // the fall still ends in a retry
+  EXPECT_EQ(fx.host.SoundCount(13), 0);
 }
 
 TEST_F(Attempt, MoveBackRestoresTheStart) {
@@ -354,6 +369,37 @@ TEST_F(Attempt, UnplayableStageFilesShowAMessageAndReturnToTheTitle) {
   }
 }
 
+TEST(StageLoadMessage, SpeaksTheRecordsLanguage) {
+  const struct {
+    int language;
+    const char* part;
+  } cases[] = {{0, "遊べません"},     {1, "cannot be played"}, {2, "无法游玩"},    {3, "플레이할 수 없습니다"},
+               {4, "Impossible de"}, {5, "Impossibile"},      {6, "No se puede"}, {7, "Não é possível"},
+               {8, "لا يمكن"},       {9, "نہیں کھیلا"},        {10, "ကစား၍မရပါ"},   {11, "មិនអាចលេង"},
+               {12, "cannot be played"}, {-1, "cannot be played"}};
+  const StageStatus statuses[] = {StageStatus::CannotOpen, StageStatus::ShortFile, StageStatus::WorldOutOfRange,
+                                  StageStatus::StartOutsideGrid};
+  std::set<std::string> distinct;
+  for (const auto& c : cases)
+    for (StageStatus status : statuses) {
+      const std::string text = StageLoadMessage(c.language, status, "stage012.map");
+      EXPECT_NE(text.find(c.part), std::string::npos) << c.language << ": " << text;
+      EXPECT_NE(text.find("stage012.map"), std::string::npos) << c.language << ": " << text;
+      if (c.language >= 0 && c.language < 12) distinct.insert(text);
+    }
+  EXPECT_EQ(distinct.size(), 12u * 4u);  // every language says every reason its own way
+
+  // The attempt asks in the record's language.
+  TempExeFolder dir;
+  PlayFixture f;
+  f.record.language = 0;
+  f.g->stageNumber = 12;
+  StageAttempt a(*f.g, f.record, f.host, 110);
+  EXPECT_FALSE(a.Load());
+  ASSERT_EQ(f.host.messages.size(), 1u);
+  EXPECT_EQ(f.host.messages[0], StageLoadMessage(0, StageStatus::CannotOpen, "stage012.map"));
+}
+
 // Mended faults.
 
 TEST_F(Attempt, EscAndClicksBeforeTheStageOrMenuDoNotActLater) {
@@ -435,6 +481,29 @@ TEST_F(Attempt, ReleasingTheButtonEndsWalkingAndThePadDoesNotWalkWhilePaused) {
   fx.g->playState = 1;
   ASSERT_TRUE(Step(25));
   EXPECT_EQ(fx.g->stepCount, 1);
+}
+
+TEST_F(Attempt, AQuickClickWalksItsStepAndChoosesInThePauseMenu) {
+  ASSERT_TRUE(Start(kLongPush, 13));
+  ASSERT_TRUE(Step(90));
+  // Press and release within one frame: the button is up again when the button-down message is
+  // handed on; the button-up message follows a frame later.
+  auto quickClick = [&](int x, int y) {
+    ClickAt(x, y);
+    fx.host.held[kKeyLeftButton] = false;
+    at[fx.host.frame + 1] = [&] { fx.host.ReleaseLeft(); };
+  };
+  at[91] = [&] { quickClick(kLeftOfCentre, kH / 2); };
+  ASSERT_TRUE(Step(60));
+  EXPECT_EQ(fx.g->stepCount, 1);
+  EXPECT_EQ(fx.g->walkHeld, 0);
+
+  at[152] = [&] { OpenMenu(); };
+  at[160] = [&] { quickClick(kMoveBackX, kMoveBackY); };
+  ASSERT_TRUE(Step(20));
+  EXPECT_EQ(fx.g->undoCount, 0);  // the move was taken back
+  EXPECT_EQ(fx.g->playState, 1);
+  EXPECT_EQ(fx.g->stepCount, 1);  // and the click walked nowhere
 }
 
 TEST_F(Attempt, StartButtonTogglesTheMenuOncePerPress) {

@@ -218,6 +218,33 @@ TEST(Motion, TwoArrivalsOnOneCellKeepBothBaggage) {
   EXPECT_EQ(p.BaggageCount(), 2);
 }
 
+TEST(Motion, APushWhoseBaggageCannotArriveLeavesThePlayerWhereTheMoveStarted) {
+  // A belt carries (9, 10) down onto (10, 10) one tick before the pushed (10, 9) would arrive.
+  StageLayout s;
+  s.world = 2;
+  s.row = 10, s.column = 8;
+  const std::string room = "     ----------";
+  for (int r = 0; r < 15; ++r) {
+    s.floor += r < 5 ? "" : r == 9 ? "     -----d----" : room;
+    s.baggage += r == 9 ? "..........B" : r == 10 ? ".........B" : "";
+    s.floor += "/";
+    s.baggage += "/";
+  }
+  Puzzle p(s);
+  p.Run("t1 R t20 t2");
+  EXPECT_EQ(p.Bag(10, 9), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.Bag(10, 10), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.g->playerRow, 10);
+  EXPECT_EQ(p.g->playerColumn, 8);
+  EXPECT_EQ(p.host.PlayerZ(), 96.0f);
+  EXPECT_EQ(p.g->stepCount, 0);
+  EXPECT_EQ(p.BaggageCount(), 2);
+  // Pushing again is refused: (10, 10) holds the belt's baggage now.
+  p.Run("R t20");
+  EXPECT_EQ(p.g->playerColumn, 8);
+  EXPECT_EQ(p.g->stepCount, 0);
+}
+
 TEST(Motion, FloorModelsTurn) {
   Puzzle p = Row2(0, "-udrlWR");
   p.Run("t360");

@@ -33,12 +33,14 @@ int16_t FakeSceneHost::GetAsyncKeyState(int key) {
 }
 
 void FakeSceneHost::ClearScene() {
+  drawing = true;
   texts.clear();
   sprites.clear();
   source.ns += static_cast<int64_t>(workMs) * 1000000;
 }
 
 void FakeSceneHost::EndScene() {
+  drawing = false;
   ++frames;
   lastTexts = texts;
   lastSprites = sprites;

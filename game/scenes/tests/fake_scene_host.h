@@ -136,16 +136,20 @@ class FakeSceneHost : public SceneHost {
   void ReloadEffects() override { ++reloads; }
   void ShowLanguageDialog() override {
     ++languageDialogs;
+    dialogsInsideAFrame += drawing;
     if (onLanguageDialog) onLanguageDialog(*this);
   }
   void ChangeTextFont(const std::string& face) override { fonts.push_back(face); }
   bool AskYesNo(const std::string&, const std::string& text) override {
     ++questions;
+    dialogsInsideAFrame += drawing;
     lastQuestion = text;
     return answerYes;
   }
 
   bool hiRes = false;
+  bool drawing = false;         // between ClearScene and the frame's present
+  int dialogsInsideAFrame = 0;  // dialogs opened while a frame was being drawn
   int32_t starAlpha = -1;
   int framesAtClose = -1;
   size_t musicAtClose = 0;  // the opacity the stars were last drawn with

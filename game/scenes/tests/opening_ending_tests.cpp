@@ -41,8 +41,11 @@ TEST(Opening, LogoTimelineJingleAndTheTitleAfterIt) {
 
 TEST(Opening, SkippedByAClickOrTheJoystick) {
   const struct {
-    bool focus, click, button, skipped;
-  } cases[] = {{true, true, false, true}, {false, true, false, false}, {false, false, true, true}};
+    bool focus, click, quickClick, button, skipped;
+  } cases[] = {{true, true, false, false, true},
+               {false, true, false, false, false},
+               {false, false, false, true, true},
+               {true, false, true, false, true}};  // down and up again within the first frame
   for (const auto& c : cases) {
     FakeSceneHost h;
     h.focus = c.focus;
@@ -50,6 +53,10 @@ TEST(Opening, SkippedByAClickOrTheJoystick) {
     h.pad.buttons[0] = c.button ? 1 : 0;
     int firstTitleFrame = 0, logos = 0;
     h.onFrame = [&](FakeSceneHost& host, int f) {
+      if (c.quickClick && f == 1) {
+        host.Press(kKeyLeftButton);
+        host.Release(kKeyLeftButton);
+      }
       logos += LogoDraws(host.lastSprites);
       if (firstTitleFrame == 0 && !host.music.empty()) firstTitleFrame = f;
       if (f == 600) host.alive = false;
@@ -165,6 +172,22 @@ TEST(EndingRoll, FinalEndingWaitsForTheTitleThenRunsTheOpening) {
   EXPECT_EQ(clicked, 4102 + 84);
   // The song, its fade at the click, then the opening's title scene with the title music.
   EXPECT_EQ(h.music, (std::vector<std::string>{"BGM0008.Marv3", "fade", "BGM0000.Marv3"}));
+}
+
+TEST(EndingRoll, OnlyAQuickClickMadeOnceTheTitleIsWholeEndsIt) {
+  FakeSceneHost h;
+  h.workMs = 40;  // a step every frame
+  int clicked = 0;
+  h.onFrame = [&](FakeSceneHost& host, int f) {
+    if (f == 100 || f == 4150 || f == 4200) {  // during the lines, while the title fades in, then
+      host.Press(kKeyLeftButton);
+      host.Release(kKeyLeftButton);
+    }
+    if (clicked == 0 && host.music.size() == 2) clicked = f;
+    if (f > 6000) host.alive = false;
+  };
+  FinalEnding(h);
+  EXPECT_EQ(clicked, 4201);
 }
 
 TEST(EndingReplay, EndOfGameInTheNestedTitleEndsTheGameCleanly) {

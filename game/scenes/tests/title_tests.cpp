@@ -125,6 +125,44 @@ TEST(TitleScene, FromTheBeginningEndOfGameAndTheHomeMadeStage) {
   }
 }
 
+TEST(TitleScene, AQuickClickActsInEveryMenu) {
+  // Press and release within one frame: the button is up again when the scene reads it.
+  auto quickClick = [](FakeSceneHost& h) {
+    h.Press(kKeyLeftButton);
+    h.Release(kKeyLeftButton);
+  };
+  const struct Case {
+    const char* what;
+    int32_t item;
+    std::function<void(FakeSceneHost&)> point;
+    std::function<bool(const FakeSceneHost&)> acted;
+  } cases[] = {
+      {"stage select", ITEM_STAGE_SELECT, [](FakeSceneHost& h) { PointAtStage(h, 1); },
+       [](const FakeSceneHost& h) { return h.game->stageNumber == 1; }},
+      {"options", ITEM_OPTIONS, [](FakeSceneHost& h) { PointAtOption(h, ROW_EFFECTS, 0); },
+       [](const FakeSceneHost& h) { return h.record.effects == 0 && h.writes == 1; }},
+      {"music room", ITEM_MUSIC_ROOM,
+       [](FakeSceneHost& h) {
+         h.pointerX = MusicTrackX(kW) + 5;
+         h.pointerY = MusicTrackY(1, kH) - 5;
+       },
+       [](const FakeSceneHost& h) { return !h.music.empty() && h.music.back() == "BGM0001.Marv3"; }},
+  };
+  for (const Case& c : cases) {
+    FakeSceneHost h;
+    h.game->stageNumber = 42;
+    RunTitle(h, [&](FakeSceneHost& host, int f) {
+      if (f == kMenuFrame) PointAtItem(host, c.item);
+      if (f == kMenuFrame + 2) quickClick(host);  // opens the screen
+      if (f == kMenuFrame + 6) c.point(host);
+      if (f == kMenuFrame + 8) quickClick(host);  // acts on it
+      if (f == kMenuFrame + 12) host.alive = false;
+    });
+    EXPECT_TRUE(c.acted(h)) << c.what;
+    EXPECT_EQ(h.Count(8), c.item == ITEM_MUSIC_ROOM ? 1 : 2) << c.what;  // each click acted once
+  }
+}
+
 TEST(TitleScene, JoystickWalksTheMenuAndIgnoresAButtonHeldFromBefore) {
   FakeSceneHost h;
   h.pad.buttons[0] = 1;  // held from the opening
@@ -294,6 +332,7 @@ TEST(TitleScene, OptionsJoystickAndTheLanguageDialog) {
   EXPECT_EQ(h.record.anisotropyIndex, 3);
   EXPECT_EQ(h.reloads, 1);
   EXPECT_EQ(h.languageDialogs, 1);
+  EXPECT_EQ(h.dialogsInsideAFrame, 0);  // opened once the frame was presented
   EXPECT_EQ(h.record.language, 0);
   EXPECT_EQ(h.fonts, (std::vector<std::string>{"MS 明朝"}));
   EXPECT_EQ(h.writes, 3);
@@ -326,6 +365,7 @@ TEST(TitleScene, MusicRoomAsksForLockedSongs) {
       }
     });
     EXPECT_EQ(h.questions, c.questions);
+    EXPECT_EQ(h.dialogsInsideAFrame, 0);
     EXPECT_EQ(h.music.back(), c.last);
     if (c.questions > 0) {
       EXPECT_NE(h.lastQuestion.find("first part"), std::string::npos);

@@ -16,6 +16,27 @@ std::unique_ptr<GameWindow> OpenWindow() {
   EXPECT_NE(w, nullptr) << error;
   return w;
 }
+TEST(GameWindow, EventsAreCollectedWithoutAHandlerWhileADialogRuns) {
+  auto w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  int handled = 0;
+  w->SetHandler([&](const WindowMessage&) { return ++handled; });
+  while (w->PumpOneMessage() != 0) {
+  }
+  handled = 0;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(w->sdlWindow());
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+  w->CollectPendingEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);  // taken from SDL
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(w->pendingMessages(), 1u);  // and handled with the next frame
+  w->PumpOneMessage();
+  EXPECT_EQ(handled, 1);
+}
+
 }  // namespace
 
 TEST(GameWindow, ContextIsGl45CoreAndFollowsTheThread) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "archive/failpoint.h"
 #include "platform/sys/instance_lock.h"
@@ -268,6 +270,33 @@ TEST_F(TunerDialog, StageInformationAndLicences) {
                 at = next;
               }
               EXPECT_TRUE(text.contains("SIL Open Font License"));
+            });
+}
+
+TEST_F(TunerDialog, TheIconAndTheAboutEntryInEveryLanguageShownInFull) {
+  EXPECT_FALSE(dialog_->windowIcon().isNull());
+  auto* about = Find<QPushButton>("aboutButton");
+  auto* language = Find<QComboBox>("languageList");
+  std::set<QString> texts;
+  for (int i = 0; i < 12; ++i) {
+    language->setCurrentIndex(i);
+    dialog_->layout()->activate();
+    EXPECT_EQ(about->text(), Text(AboutEntryText(i)));
+    EXPECT_GE(about->width(), about->sizeHint().width()) << i;  // nothing cut off
+    texts.insert(about->text());
+  }
+  EXPECT_EQ(texts.size(), 12u);
+  EXPECT_TRUE(texts.count(Text("Marrowvale 3/Marrowvale 3設定 / ライセンスについて(&A)...")));
+
+  Click("testResolutionButton");
+  ASSERT_NE(dialog_->testWindow(), nullptr);
+  EXPECT_FALSE(dialog_->testWindow()->windowIcon().isNull());
+  WithModal([&] { Click("aboutButton"); },
+            [](QWidget* w) {
+              EXPECT_FALSE(w->windowIcon().isNull());
+              auto* icon = w->findChild<QLabel*>("aboutIcon");
+              ASSERT_NE(icon, nullptr);
+              EXPECT_FALSE(icon->pixmap().isNull());
             });
 }
 

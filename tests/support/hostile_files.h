@@ -15,3 +15,7 @@ bool FinishesWithin(int ms, const std::function<void()>& fn);
 // A sparse file of `size` bytes (nothing written).
 void MakeSparseFile(const std::string& path, uint64_t size);
 
+// Drops, for this process, the capabilities with which root reads, writes, deletes or changes
+// files whatever their permissions say, so that a test run as root meets them as a player would.
+// True when this process now has none of them.
+bool DropFileAccessCapabilities();

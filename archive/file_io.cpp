@@ -1,12 +1,17 @@
 #include "archive/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "archive/failpoint.h"
@@ -28,21 +33,38 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 std::string Point(const char* point, const char* step) { return std::string(point) + "." + step; }
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  return ReadFilePrefix(path, SIZE_MAX, out);
-}
-
-bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
-  out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+int OpenRegularFile(const std::string& path, uint64_t* size) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; regular files ignore it.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+namespace {
+// Reads min(file size, maxBytes) bytes; `whole` refuses a file larger than maxBytes.
+bool ReadFileBytes(const std::string& path, uint64_t maxBytes, bool whole, std::vector<uint8_t>& out) {
+  out.clear();
+  uint64_t fileSize = 0;
+  int fd = OpenRegularFile(path, &fileSize);
+  if (fd < 0) return false;
+  if (whole && fileSize > maxBytes) {
+    close(fd);
     return false;
   }
-  size_t want = static_cast<size_t>(st.st_size) < maxBytes ? static_cast<size_t>(st.st_size) : maxBytes;
-  out.resize(want);
+  const uint64_t want = fileSize < maxBytes ? fileSize : maxBytes;
+  try {
+    out.resize(static_cast<size_t>(want));
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    return false;
+  }
   size_t got = 0;
   while (got < out.size()) {
     ssize_t r = read(fd, out.data() + got, out.size() - got);
@@ -54,8 +76,37 @@ bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_
   out.resize(got);
   return got == want;
 }
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
+  return ReadFileBytes(path, maxBytes, true, out);
+}
+
+bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+  return ReadFileBytes(path, maxBytes, false, out);
+}
+
+void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix) {
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  DIR* d = opendir(base.empty() ? "." : base.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const char* digits = e->d_name + prefix.size();
+    char* end = nullptr;
+    long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *digits < '0' || *digits > '9' || (*end != '\0' && *end != '-')) continue;
+    if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      unlink((base + e->d_name).c_str());
+  }
+  closedir(d);
+}
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  const std::string tmpPrefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+  SweepDeadWriterFiles(dir, tmpPrefix);
   std::string tmp = path + ".tmp-" + std::to_string(getpid());
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -64,7 +115,6 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, con
   ok = (close(fd) == 0) && ok;
   if (ok && !FailPoint(Point(point, "rename").c_str()) && rename(tmp.c_str(), path.c_str()) == 0) {
     // Make the rename itself durable.
-    std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.find_last_of('/') + 1);
     int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
       fsync(dfd);
@@ -77,20 +127,16 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, con
 }
 
 MappedFile::MappedFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFile(path, &size_);
   if (fd < 0) return;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    size_ = static_cast<uint64_t>(st.st_size);
-    if (size_ == 0) {
-      ok_ = true;  // an empty file maps to nothing
-    } else {
-      void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-      if (m != MAP_FAILED) {
-        map_ = m;
-        data_ = static_cast<const uint8_t*>(m);
-        ok_ = true;
-      }
+  if (size_ == 0) {
+    ok_ = true;  // an empty file maps to nothing
+  } else {
+    void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m != MAP_FAILED) {
+      map_ = m;
+      data_ = static_cast<const uint8_t*>(m);
+      ok_ = true;
     }
   }
   close(fd);

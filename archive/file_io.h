@@ -5,15 +5,28 @@
 #include <string>
 #include <vector>
 
-// Reads a whole regular file into `out` (replaced). False when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// Largest file read whole when the caller names no smaller limit.
+inline constexpr uint64_t kMaxWholeFile = uint64_t{1} << 30;
 
-// Reads at most `maxBytes` from the start of a file into `out` (replaced).
+// Opens a regular file for reading without blocking on anything else (a FIFO, a device); -1
+// for anything that is not a regular file. `size` (optional) receives its size.
+int OpenRegularFile(const std::string& path, uint64_t* size = nullptr);
+
+// Reads a whole regular file into `out` (replaced). False when it cannot be opened or read, is
+// larger than `maxBytes`, or no buffer of its size can be had.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes = kMaxWholeFile);
+
+// Reads at most `maxBytes` from the start of a regular file into `out` (replaced).
 bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
+// Deletes the files of `folder` named `prefix` + a process id (+ anything after a '-') whose
+// process no longer runs: what a crashed writer left behind.
+void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix);
+
 // Writes `size` bytes to `path` so that a crash at any moment leaves either the old file or
-// the new one: a temporary file in the same folder is written, flushed to disk and renamed
-// over `path`. `point` names the fail points "<point>.write" and "<point>.rename".
+// the new one: a temporary file "<path>.tmp-<pid>" in the same folder is written, flushed to
+// disk and renamed over `path`; such files of crashed writers are swept first. `point` names
+// the fail points "<point>.write" and "<point>.rename".
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point);
 
 // A read-only mapping of a whole file; empty when the file cannot be opened or mapped.

@@ -1,8 +1,6 @@
 #include "archive/libarc.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,16 +51,7 @@ void SweepStaleFiles(const std::string& folder) {
   static std::string swept;
   if (swept == folder) return;
   swept = folder;
-  DIR* d = opendir(folder.c_str());
-  if (d == nullptr) return;
-  size_t plen = std::strlen(kPrivatePrefix);
-  while (dirent* e = readdir(d)) {
-    if (std::strncmp(e->d_name, kPrivatePrefix, plen) != 0) continue;
-    long pid = std::strtol(e->d_name + plen, nullptr, 10);
-    if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      unlink((folder + e->d_name).c_str());
-  }
-  closedir(d);
+  SweepDeadWriterFiles(folder, kPrivatePrefix);
 }
 
 int CreateExclusive(const std::string& path) {
@@ -176,8 +165,7 @@ std::string libarc::Extract(const std::string& name) {
   // No archive entry: a packed file of that name placed in the data folder (kept afterwards).
   const std::string source = tempPath_.empty() ? folder + packedName : tempPath_;
 
-  std::vector<uint8_t>& in = InputScratchBuffer();
-  if (!ReadWholeFile(source, in)) {
+  if (!FileExists(source)) {
     DiscardTemp();
     return name;  // the caller opens a plain file of that name, if one lies here
   }
@@ -187,9 +175,10 @@ std::string libarc::Extract(const std::string& name) {
     DiscardTemp();
     return name;
   }
-  int64_t n = in.empty() ? -1 : UnpackFrame(in.data(), in.size());
+  const int64_t n = ReadPackedFile(source);
   bool ok = n >= 0 && WriteAllFd(fd, OutputScratchBuffer().data(), static_cast<size_t>(n), kWritePiece);
   ok = close(fd) == 0 && ok;
+  TrimScratchBuffers();
   if (!ok) {
     unlink(out.c_str());
     DiscardTemp();

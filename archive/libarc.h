@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "archive/zstd_tls.h"
+
 inline constexpr const char* kPackedSuffix = ".Marv3data";
 inline constexpr const char* kArchiveName = "gamedat";
 
@@ -48,7 +50,8 @@ class libarc {
   // the name to open relative to it: a private extraction file when the entry was found in the
   // archive or as a packed file; the requested name when neither exists (the caller then opens a
   // plain file of that name, if any); "" when the name is not a bare file name or the entry is
-  // broken, so the caller's open fails.
+  // broken (corrupt, failing its checksum, or claiming more than kMaxUnpackedSize bytes), so the
+  // caller's open fails.
   std::string Extract(const std::string& name);
   // Deletes what Extract made; after a successful extraction the executable's folder is current.
   void Release();
@@ -63,7 +66,9 @@ class libarc {
 
   // Single-file packing beside the executable: "name" <-> "name.Marv3data". Both return the name;
   // `ok` (optional) tells whether the operation completed. The executable's folder is left current.
-  static std::string DecompressFile(const std::string& name, bool* ok = nullptr);
+  // DecompressFile refuses a packed file that unpacks to more than `maxSize` bytes.
+  static std::string DecompressFile(const std::string& name, bool* ok = nullptr,
+                                    uint64_t maxSize = kMaxUnpackedSize);
   static std::string CompressFile(const std::string& name, bool* ok = nullptr);
 
   // The archive the game reads: "<exe>/data/" and "gamedat" unless a tool points elsewhere.

@@ -1,6 +1,8 @@
 // Packing and unpacking of single files beside the executable (the record).
 #include <zstd.h>
 
+#include <new>
+
 #include "archive/exe_dir.h"
 #include "archive/failpoint.h"
 #include "archive/file_io.h"
@@ -13,15 +15,13 @@ void SetOk(bool* ok, bool value) {
 }
 }  // namespace
 
-std::string libarc::DecompressFile(const std::string& name, bool* ok) {
+std::string libarc::DecompressFile(const std::string& name, bool* ok, uint64_t maxSize) {
   SetOk(ok, false);
   ChangeDirectory(GetExeDirectory());
-  std::vector<uint8_t>& in = InputScratchBuffer();
-  if (!ReadWholeFile(name + kPackedSuffix, in) || in.empty()) return name;
   // The frame is checked whole before the plain file is touched.
-  int64_t n = UnpackFrame(in.data(), in.size());
-  if (n < 0) return name;
-  SetOk(ok, WriteFileAtomic(name, OutputScratchBuffer().data(), static_cast<size_t>(n), "unpack"));
+  const int64_t n = ReadPackedFile(name + kPackedSuffix, maxSize);
+  if (n >= 0) SetOk(ok, WriteFileAtomic(name, OutputScratchBuffer().data(), static_cast<size_t>(n), "unpack"));
+  TrimScratchBuffers();
   return name;
 }
 
@@ -29,16 +29,22 @@ std::string libarc::CompressFile(const std::string& name, bool* ok) {
   SetOk(ok, false);
   ChangeDirectory(GetExeDirectory());
   std::vector<uint8_t>& in = InputScratchBuffer();
-  if (!ReadWholeFile(name, in)) return name;
+  if (!ReadWholeFile(name, in, 4294967294ull)) return name;
   uint64_t s = in.size();
   if (s == 0 || s >= 4294967295ull) return name;
   std::vector<uint8_t>& out = OutputScratchBuffer();
   size_t bound = ZSTD_compressBound(s);
-  if (out.size() < bound) out.resize(bound);
+  try {
+    if (out.size() < bound) out.resize(bound);
+  } catch (const std::bad_alloc&) {
+    TrimScratchBuffers();
+    return name;
+  }
   size_t r = ZstdCompressTls(out.data(), bound, in.data(), s, CompressionLevelFor(s));
   if (ZSTD_isError(r)) return name;
-  if (!WriteFileAtomic(name + kPackedSuffix, out.data(), r, "pack")) return name;
-  if (FailPoint("pack.delete")) return name;
+  const bool written = WriteFileAtomic(name + kPackedSuffix, out.data(), r, "pack");
+  TrimScratchBuffers();
+  if (!written || FailPoint("pack.delete")) return name;
   ForceDeleteFile(name);
   SetOk(ok, true);
   return name;

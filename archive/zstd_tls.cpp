@@ -1,9 +1,12 @@
 #include "archive/zstd_tls.h"
 
+#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_getFrameHeader
 #include <zstd.h>
 #include <zstd_errors.h>
 
 #include <new>
+
+#include "archive/file_io.h"
 
 namespace {
 struct ThreadZstd {
@@ -26,6 +29,11 @@ ThreadZstd& Tls() {
 std::vector<uint8_t>& InputScratchBuffer() { return Tls().input; }
 std::vector<uint8_t>& OutputScratchBuffer() { return Tls().output; }
 
+void TrimScratchBuffers() {
+  for (std::vector<uint8_t>* v : {&Tls().input, &Tls().output})
+    if (v->capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(*v);
+}
+
 size_t ZstdDecompressTls(void* dst, size_t capacity, const void* src, size_t size) {
   ThreadZstd& t = Tls();
   if (t.dctx == nullptr) t.dctx = ZSTD_createDCtx();
@@ -40,12 +48,16 @@ size_t ZstdDecompressTls(void* dst, size_t capacity, const void* src, size_t siz
 size_t ZstdCompressTls(void* dst, size_t capacity, const void* src, size_t size, int level) {
   ThreadZstd& t = Tls();
   if (t.cctx == nullptr) t.cctx = ZSTD_createCCtx();
-  if (t.cctx == nullptr) return ZSTD_compress(dst, capacity, src, size, level);
-  ZSTD_CCtx_reset(t.cctx, ZSTD_reset_session_and_parameters);
-  ZSTD_CCtx_setParameter(t.cctx, ZSTD_c_compressionLevel, level);
-  ZSTD_CCtx_setParameter(t.cctx, ZSTD_c_nbWorkers, 0);
-  ZSTD_CCtx_setParameter(t.cctx, ZSTD_c_contentSizeFlag, 1);
-  return ZSTD_compress2(t.cctx, dst, capacity, src, size);
+  ZSTD_CCtx* c = t.cctx != nullptr ? t.cctx : ZSTD_createCCtx();
+  if (c == nullptr) return static_cast<size_t>(-ZSTD_error_memory_allocation);
+  ZSTD_CCtx_reset(c, ZSTD_reset_session_and_parameters);
+  ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, level);
+  ZSTD_CCtx_setParameter(c, ZSTD_c_nbWorkers, 0);
+  ZSTD_CCtx_setParameter(c, ZSTD_c_contentSizeFlag, 1);
+  ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 1);
+  size_t r = ZSTD_compress2(c, dst, capacity, src, size);
+  if (c != t.cctx) ZSTD_freeCCtx(c);
+  return r;
 }
 
 int CompressionLevelFor(uint64_t size) {
@@ -54,14 +66,37 @@ int CompressionLevelFor(uint64_t size) {
   return 3;
 }
 
-uint64_t FrameContentSize(const void* src, size_t size) {
+uint64_t FrameCapacity(const void* src, size_t size) {
+  ZSTD_frameHeader h;
+  if (ZSTD_getFrameHeader(&h, src, size) != 0 || h.frameType != ZSTD_frame) return 0;
+  // ZSTD_decompressBound checks the block structure but trusts the header's content size.
+  if (ZSTD_isError(ZSTD_decompressBound(src, size))) return 0;
+  const auto* p = static_cast<const uint8_t*>(src);
+  size_t at = h.headerSize;
+  uint64_t capacity = 0;
+  for (bool last = false; !last;) {
+    if (size - at < 3) return 0;
+    const uint32_t b = p[at] | uint32_t{p[at + 1]} << 8 | uint32_t{p[at + 2]} << 16;
+    last = (b & 1) != 0;
+    const uint32_t type = (b >> 1) & 3, blockSize = b >> 3;
+    at += 3;
+    const size_t stored = type == 1 ? 1 : blockSize;  // an RLE block stores one byte
+    if (type == 3 || size - at < stored) return 0;
+    capacity += type == 2 || blockSize > h.blockSizeMax ? h.blockSizeMax : blockSize;
+    at += stored;
+  }
+  return capacity;
+}
+
+uint64_t FrameContentSize(const void* src, size_t size, uint64_t maxSize) {
   unsigned long long n = ZSTD_getFrameContentSize(src, size);
-  if (n == ZSTD_CONTENTSIZE_UNKNOWN || n == ZSTD_CONTENTSIZE_ERROR || n > kMaxUnpackedSize) return 0;
+  if (n == ZSTD_CONTENTSIZE_UNKNOWN || n == ZSTD_CONTENTSIZE_ERROR || n > maxSize) return 0;
+  if (n > FrameCapacity(src, size)) return 0;
   return n;
 }
 
-int64_t UnpackFrame(const void* src, size_t size) {
-  uint64_t n = FrameContentSize(src, size);
+int64_t UnpackFrame(const void* src, size_t size, uint64_t maxSize) {
+  uint64_t n = FrameContentSize(src, size, maxSize);
   if (n == 0) return -1;
   std::vector<uint8_t>& out = OutputScratchBuffer();
   try {
@@ -72,4 +107,10 @@ int64_t UnpackFrame(const void* src, size_t size) {
   size_t r = ZstdDecompressTls(out.data(), n, src, size);
   if (ZSTD_isError(r) || r != n) return -1;
   return static_cast<int64_t>(n);
+}
+
+int64_t ReadPackedFile(const std::string& path, uint64_t maxSize) {
+  std::vector<uint8_t>& in = InputScratchBuffer();
+  if (!ReadWholeFile(path, in, ZSTD_compressBound(maxSize)) || in.empty()) return -1;
+  return UnpackFrame(in.data(), in.size(), maxSize);
 }

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "archive/exe_dir.h"
 #include "archive/file_io.h"
 #include "archive/libarc.h"
+#include "archive/zstd_tls.h"
 
 void SetSaveDataDefaults(SaveData& record) {
   std::memset(&record, 0, sizeof record);
@@ -17,13 +19,33 @@ void SetSaveDataDefaults(SaveData& record) {
   record.underwaterSway = 1;
 }
 
+namespace {
+bool ReadPlainRecord(const std::string& path, SaveData& record) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFilePrefix(path, kSaveDataSize, bytes)) return false;
+  if (!bytes.empty()) std::memcpy(record.bytes(), bytes.data(), bytes.size());
+  return true;
+}
+}  // namespace
+
 bool LoadSaveData(SaveData& record, SaveDataLoad form) {
   if (form == SaveDataLoad::StartUp) SetSaveDataDefaults(record);
-  libarc::DecompressFile(kSaveDataName);  // makes the executable's folder current
-  std::vector<uint8_t> bytes;
-  if (!ReadFilePrefix(kSaveDataName, kSaveDataSize, bytes)) return false;
-  std::memcpy(record.bytes(), bytes.data(), bytes.size());
+  const std::string packed = std::string(kSaveDataName) + kPackedSuffix;
+  for (const std::string& name : {std::string(kSaveDataName), packed})
+    SweepDeadWriterFiles(GetExeDirectory(), name + ".tmp-");
+  libarc::DecompressFile(kSaveDataName, nullptr, kSaveDataSize);  // makes the executable's folder current
+  if (!ReadPlainRecord(kSaveDataName, record)) return false;
   ForceDeleteFile(kSaveDataName);
+  return true;
+}
+
+bool PeekSaveData(SaveData& record) {
+  SetSaveDataDefaults(record);
+  const std::string plain = GetExeDirectory() + kSaveDataName;
+  const int64_t n = ReadPackedFile(plain + kPackedSuffix, kSaveDataSize);
+  TrimScratchBuffers();
+  if (n < 0) return ReadPlainRecord(plain, record);
+  std::memcpy(record.bytes(), OutputScratchBuffer().data(), static_cast<size_t>(n));
   return true;
 }
 

@@ -74,9 +74,14 @@ enum class SaveDataLoad {
 };
 
 // Unpacks "savedata.Marv3data" and reads up to 5,692 bytes over `record` (a shorter file fills
-// only its bytes). A plain "savedata" left by an interrupted write is read when unpacking fails.
-// Returns true when a record file was read.
+// only its bytes). A plain "savedata" left by an interrupted write is read when unpacking fails
+// (a packed file that claims more than 5,692 bytes fails). Temporary files of crashed writes
+// are swept first. Returns true when a record file was read.
 bool LoadSaveData(SaveData& record, SaveDataLoad form);
+
+// The same record as a start-up read, without changing any file: the packed record unpacked
+// in memory, else a plain "savedata". Defaults first; true when a record file was read.
+bool PeekSaveData(SaveData& record);
 
 // Writes "savedata" and packs it into "savedata.Marv3data", replacing the old record atomically.
 // False (with a line on stderr) when it failed; the old record is then kept.

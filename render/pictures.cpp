@@ -35,19 +35,15 @@ class DeviceLock {
 
 // Reads a whole file, refusing sizes beyond 32 bits; errno-based result codes.
 gpu::HRESULT ReadDdsFile(const char* path, std::vector<uint8_t>& out) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return texres::FromErrno(errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    const int err = errno;
-    close(fd);
-    return texres::FromErrno(err);
-  }
-  if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(UINT32_MAX)) {
+  uint64_t fileSize = 0;
+  errno = 0;  // stays 0 when the path is not a regular file
+  const int fd = OpenRegularFile(path, &fileSize);
+  if (fd < 0) return errno != 0 ? texres::FromErrno(errno) : texres::kFail;
+  if (fileSize > UINT32_MAX) {
     close(fd);
     return texres::kFail;
   }
-  out.resize(static_cast<size_t>(st.st_size));
+  out.resize(static_cast<size_t>(fileSize));
   size_t got = 0;
   while (got < out.size()) {
     const ssize_t n = read(fd, out.data() + got, out.size() - got);

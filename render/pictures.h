@@ -1,5 +1,5 @@
 #pragma once
-// Pictures (PNG, JPEG, Radiance HDR) for the screen and for models, and DDS textures of the
+// Pictures (PNG, Radiance HDR) for the screen and for models, and DDS textures of the
 // world effects, made into shader-resource views of the graphics layer.
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "archive/exe_dir.h"
+#include "archive/file_io.h"
 #include "sound/flac_music.h"
 #include "sound/sound_state.h"
 #include "sound/vorbis_music.h"
@@ -19,9 +20,9 @@ constexpr auto kStopPoll = std::chrono::milliseconds(5);
 constexpr const char* kHiResProbe = "bgm/BGM0000.Marv3H";
 
 bool FileReadable(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return false;
+  close(fd);
   return true;
 }
 

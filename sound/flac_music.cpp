@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "archive/file_io.h"
 #include "sound/scramble.h"
 #include "sound/sound_state.h"
 
@@ -131,7 +132,7 @@ bool FlacReader::StartDecoder(bool ogg) {
 
 bool FlacReader::Open(const std::string& fileName, FlacStreamInfo& info) {
   info = FlacStreamInfo{};
-  fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  fd = OpenRegularFile(fileName);
   if (fd < 0) return false;
   if (!StartDecoder(false) && !StartDecoder(true)) {
     Close();

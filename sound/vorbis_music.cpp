@@ -1,5 +1,6 @@
 #include "sound/vorbis_music.h"
 
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "archive/file_io.h"
 #include "sound/loop_comments.h"
 #include "sound/scramble.h"
 
@@ -72,8 +74,12 @@ bool VorbisStreamOpen() { return g_vorbis.vorbisOpen; }
 int OpenOggBgm(const std::string& fileName) {
   ClearVorbisStream();
   SetLoopPoints(0, 0, 0);
-  FILE* f = std::fopen(fileName.c_str(), "rb");
-  if (f == nullptr) return -1;
+  const int fd = OpenRegularFile(fileName);
+  FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (f == nullptr) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
   if (ov_open_callbacks(f, &g_vorbis.vorbisFile, nullptr, 0, kCallbacks) < 0) {
     std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
     std::fclose(f);

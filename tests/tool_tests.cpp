@@ -68,6 +68,26 @@ TEST(Tool, RecordSetAndDump) {
     EXPECT_NE(Tool({"record", "set", dir.path(), bad}).exitCode, 0) << bad;
 }
 
+// A dump reads the record as the game would and changes no file of the folder.
+TEST(Tool, RecordDumpChangesNothing) {
+  std::vector<uint8_t> plain = Pattern(5692, 4);
+  for (bool packed : {false, true}) {
+    TempExeFolder dir;
+    if (packed) {
+      ASSERT_EQ(Tool({"record", "set", dir.path(), "progress=7"}).exitCode, 0);
+    }
+    WriteBytes(dir.path() + "savedata", plain);
+    const auto entries = FolderEntries(dir.path());
+    const auto packedBytes = ReadBytes(dir.path() + "savedata.Marv3data");
+    ProgramResult dump = Tool({"record", "dump", dir.path()});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(Json::parse(dump.out)["progress"], packed ? 7 : static_cast<int>(plain[0] | plain[1] << 8 | plain[2] << 16 | plain[3] << 24));
+    EXPECT_EQ(FolderEntries(dir.path()), entries) << packed;
+    EXPECT_EQ(ReadBytes(dir.path() + "savedata"), plain) << packed;
+    EXPECT_EQ(ReadBytes(dir.path() + "savedata.Marv3data"), packedBytes) << packed;
+  }
+}
+
 TEST(Tool, StageFromTextAndDump) {
   TempExeFolder dir;
   WriteBytes(dir.path() + "s.txt", {});

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zstd.h>
 
 #include "archive/exe_dir.h"
 #include "archive/failpoint.h"
 #include "archive/libarc.h"
 #include "archive/zstd_tls.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -29,12 +31,36 @@ TEST(Packing, RoundTripOfARecordSizedFile) {
   EXPECT_TRUE(Exists(dir.path() + "savedata.Marv3data"));  // the packed file stays
 }
 
+// The packed file is what zstd makes at the expected level, and not what the neighbouring levels
+// make of the same input (repeated text, which each level packs differently).
 TEST(Packing, LevelFallsAsTheInputGrows) {
-  EXPECT_EQ(CompressionLevelFor(0), 9);
-  EXPECT_EQ(CompressionLevelFor(10485760), 9);
-  EXPECT_EQ(CompressionLevelFor(10485761), 6);
-  EXPECT_EQ(CompressionLevelFor(104857600), 6);
-  EXPECT_EQ(CompressionLevelFor(104857601), 3);
+  std::string text;
+  for (unsigned i = 0; text.size() < 65536; ++i) text += std::to_string(i * 2654435761u % 100003) + (i % 9 ? " " : "\n");
+  auto packAt = [](const std::vector<uint8_t>& in, int level) {
+    ZSTD_CCtx* c = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, level);
+    ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 1);
+    std::vector<uint8_t> out(ZSTD_compressBound(in.size()));
+    out.resize(ZSTD_compress2(c, out.data(), out.size(), in.data(), in.size()));
+    ZSTD_freeCCtx(c);
+    return out;
+  };
+  struct Case {
+    size_t size;
+    int level, other;  // the level used, a neighbour not used
+  } cases[] = {{10485760, 9, 6}, {10485761, 6, 9}, {104857600, 6, 3}, {104857601, 3, 6}};
+  TempExeFolder dir;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> in(c.size);
+    for (size_t i = 0; i < c.size; ++i) in[i] = static_cast<uint8_t>(text[i % text.size()]);
+    WriteBytes(dir.path() + "big", in);
+    bool ok = false;
+    libarc::CompressFile("big", &ok);
+    ASSERT_TRUE(ok) << c.size;
+    const auto packed = ReadBytes(dir.path() + "big.Marv3data");
+    EXPECT_EQ(packed, packAt(in, c.level)) << c.size;
+    EXPECT_NE(packed, packAt(in, c.other)) << c.size;
+  }
 }
 
 TEST(Packing, NothingIsLostOnFailure) {
@@ -83,14 +109,23 @@ TEST(Packing, FailedPackKeepsTheOldPackedFileAndThePlainFile) {
   }
 }
 
+// Packed in a child process without the capabilities that let root ignore permissions, so the
+// read-only file is met as a player's process meets it (a packer that opened it for writing or
+// needed to change it would fail).
 TEST(Packing, ReadOnlyPlainFileIsDeletedAfterPacking) {
   TempExeFolder dir;
   WriteBytes(dir.path() + ".hidden", Pattern(10));
   chmod((dir.path() + ".hidden").c_str(), 0400);
-  bool ok = false;
-  libarc::CompressFile(".hidden", &ok);
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(FinishesWithin(5000, [] {
+    if (!DropFileAccessCapabilities()) _exit(2);
+    bool ok = false;
+    libarc::CompressFile(".hidden", &ok);
+    _exit(ok ? 0 : 1);
+  }));
   EXPECT_FALSE(Exists(dir.path() + ".hidden"));
+  const auto packed = ReadBytes(dir.path() + ".hidden.Marv3data");
+  ASSERT_EQ(UnpackFrame(packed.data(), packed.size()), 10);
+  EXPECT_EQ(std::vector<uint8_t>(OutputScratchBuffer().begin(), OutputScratchBuffer().begin() + 10), Pattern(10));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "content/pictures/artwork.h"
 #include "content/pictures/paint_util.h"
 #include "content/pictures/picture_files.h"
+#include "platform/texio/image.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -15,8 +16,6 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -286,24 +285,23 @@ bool LoadManualPictures(const std::string& folder, ManualPictures& out, std::str
   for (int w = 0; w < artwork::kWorldCount; ++w) {
     const std::string path = dir + WorldPictureFile(w);
     std::vector<uint8_t> bytes;
-    int width = 0, height = 0, comp = 0;
-    float* f = ReadWholeFile(path, bytes) && !bytes.empty()
-                   ? stbi_loadf_from_memory(bytes.data(), int(bytes.size()), &width, &height, &comp, 3)
-                   : nullptr;
-    if (f == nullptr) {
-      error = "cannot read " + path;
+    Image picture;
+    std::string why;
+    if (!ReadWholeFile(path, bytes) || !DecodePicture(bytes.data(), bytes.size(), PictureReader::Radiance, picture, why)) {
+      error = "cannot read " + path + ": " + why;
       return false;
     }
+    const int width = static_cast<int>(picture.width), height = static_cast<int>(picture.height);
+    const auto* f = reinterpret_cast<const float*>(picture.pixels.data());
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
       QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
       for (int x = 0; x < width; ++x) {
-        const float* px = f + (size_t(y) * width + x) * 3;
+        const float* px = f + (size_t(y) * width + x) * 4;
         auto c = [](float v) { return std::clamp(int(std::lround(v * 255.0f)), 0, 255); };
         row[x] = qRgb(c(px[0]), c(px[1]), c(px[2]));
       }
     }
-    stbi_image_free(f);
     out.worlds.push_back(image.scaled(400, 225, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   }
   return true;

@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
+#include "archive/file_io.h"
 #include "formats/stage_text.h"
 
 int CliError(const std::string& message) {
@@ -39,21 +39,21 @@ bool ParseInteger(const std::string& s, long long lo, long long hi, long long& o
   return true;
 }
 
-bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error) {
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      error = "cannot open " + path;
-      return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!ParseStageText(text.str(), image, &error)) {
-      error = path + ": " + error;
-      return false;
-    }
-    return true;
+bool ReadStageTextFile(const std::string& path, StageImage& image, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, kMaxStageTextBytes)) {
+    error = "cannot read " + path + " (a regular file of at most 1 MiB)";
+    return false;
   }
+  if (!ParseStageText(std::string(bytes.begin(), bytes.end()), image, &error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0) return ReadStageTextFile(path, image, error);
   const StageStatus status = ReadStageFile(path, image);
   if (status == StageStatus::Complete) return true;
   error = StageStatusMessage(status, path);

@@ -1,5 +1,6 @@
 #pragma once
 // Shared plumbing of the developer tool's subcommands.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ std::string AbsolutePath(const std::string& path);
 
 // Splits "folder/stem" into the folder (with '/') and the last component.
 void SplitPath(const std::string& path, std::string& folder, std::string& name);
+
+// A stage's text form: a regular file of at most 1 MiB that parses; false with the reason.
+inline constexpr uint64_t kMaxStageTextBytes = uint64_t{1} << 20;
+bool ReadStageTextFile(const std::string& path, StageImage& image, std::string& error);
 
 // A complete stage file, or its text form when the name ends in ".txt"; false with the reason.
 bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error);

@@ -64,18 +64,19 @@ long long GetScalar(const SaveData& r, const Scalar& s) {
   return v;
 }
 
-bool LoadFrom(const std::string& dir, SaveData& record, bool& found) {
+// `readOnly`: read as the game would, but leave every file of the folder as it is.
+bool LoadFrom(const std::string& dir, SaveData& record, bool& found, bool readOnly) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   SetExeDirectoryOverride(AbsolutePath(dir));
-  found = LoadSaveData(record, SaveDataLoad::StartUp);
+  found = readOnly ? PeekSaveData(record) : LoadSaveData(record, SaveDataLoad::StartUp);
   return true;
 }
 
 int Dump(const std::string& dir) {
   SaveData record;
   bool found = false;
-  if (!LoadFrom(dir, record, found)) return CliError("record dump: no folder " + dir);
+  if (!LoadFrom(dir, record, found, true)) return CliError("record dump: no folder " + dir);
   if (!found) return CliError("record dump: no record in " + dir);
   Json j;
   for (const Scalar& s : kScalars) j[s.name] = GetScalar(record, s);
@@ -145,7 +146,7 @@ bool Apply(SaveData& r, const std::string& assignment) {
 int Set(const Args& a) {
   SaveData record;
   bool found = false;
-  if (!LoadFrom(a[1], record, found)) return CliError("record set: no folder " + a[1]);
+  if (!LoadFrom(a[1], record, found, false)) return CliError("record set: no folder " + a[1]);
   for (size_t i = 2; i < a.size(); ++i)
     if (!Apply(record, a[i])) return CliError("record set: bad assignment \"" + a[i] + "\"");
   if (!WriteSaveData(record)) return CliError("record set: cannot write the record in " + a[1]);

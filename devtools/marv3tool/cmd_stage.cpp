@@ -2,8 +2,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "devtools/marv3tool/cli.h"
 #include "formats/stage_file.h"
@@ -44,13 +42,9 @@ int Dump(const std::string& path) {
 }
 
 int FromText(const std::string& txt, const std::string& out) {
-  std::ifstream in(txt, std::ios::binary);
-  if (!in) return CliError("stage from-text: cannot open " + txt);
-  std::stringstream ss;
-  ss << in.rdbuf();
   StageImage image{};
   std::string error;
-  if (!ParseStageText(ss.str(), image, &error)) return CliError(txt + ": " + error);
+  if (!ReadStageTextFile(txt, image, error)) return CliError("stage from-text: " + error);
   if (!WriteStageFile(out, image)) return CliError("stage from-text: cannot write " + out);
   return 0;
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 
 #include "archive/failpoint.h"
 #include "formats/save_data.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -150,6 +153,87 @@ TEST(SaveData, FailedWriteIsReportedAndKeepsTheOldRecord) {
     ASSERT_TRUE(LoadSaveData(read, SaveDataLoad::StartUp));
     EXPECT_TRUE(Same(read, oldRecord)) << point;
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"data", "savedata.Marv3data"})) << point;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Record files that must not end or hang the start-up: each is read in a child process, which
+// must finish in time with the expected record.
+TEST(SaveDataHostileFiles, TheStartUpReadEndsWithDefaultsOrThePlainRecord) {
+  const SaveData plain = Patterned(21);
+  enum Plain { kNoPlain, kPlainRecord, kPlainFifo };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& packed)> makePacked;
+    Plain plainFile;
+  } cases[] = {
+      {"100 GiB sparse packed record", [](const std::string& p) { MakeSparseFile(p, uint64_t{100} << 30); }, kNoPlain},
+      {"100 GiB sparse packed record, plain record", [](const std::string& p) { MakeSparseFile(p, uint64_t{100} << 30); },
+       kPlainRecord},
+      {"FIFO as packed record", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, kNoPlain},
+      {"FIFO as packed and plain record", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, kPlainFifo},
+      {"frame claiming 1 GiB", [](const std::string& p) { WriteBytes(p, CorpusFile("record", "claims-1gib.Marv3data")); },
+       kPlainRecord},
+      {"frame longer than a record",
+       [](const std::string& p) { WriteBytes(p, CorpusFile("record", "packed-longer-than-a-record.Marv3data")); }, kNoPlain},
+      {"empty packed record", [](const std::string& p) { WriteBytes(p, {}); }, kNoPlain},
+  };
+  for (const Case& c : cases) {
+    TempExeFolder dir;
+    c.makePacked(dir.path() + "savedata.Marv3data");
+    if (c.plainFile == kPlainRecord) WriteBytes(dir.path() + "savedata", std::vector<uint8_t>(plain.bytes(), plain.bytes() + kSaveDataSize));
+    if (c.plainFile == kPlainFifo) mkfifo((dir.path() + "savedata").c_str(), 0644);
+    SaveData defaults;
+    SetSaveDataDefaults(defaults);
+    const SaveData expected = c.plainFile == kPlainRecord ? plain : defaults;
+    EXPECT_TRUE(FinishesWithin(5000, [&] {
+      SaveData r = Patterned(1);
+      const bool read = LoadSaveData(r, SaveDataLoad::StartUp);
+      _exit(read == (c.plainFile == kPlainRecord) && Same(r, expected) ? 0 : 1);
+    })) << c.what;
+  }
+}
+
+TEST(SaveDataHostileFiles, CrashedWritersTemporaryFilesAreSweptAtStartUp) {
+  TempExeFolder dir;
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string d = std::to_string(dead);
+  for (const std::string& name : {"savedata.tmp-" + d, "savedata.Marv3data.tmp-" + d, std::string("savedata.tmp-mine")})
+    WriteBytes(dir.path() + name, {1, 2});
+  SaveData r;
+  LoadSaveData(r, SaveDataLoad::StartUp);
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"data", "savedata.tmp-mine"}));
+}
+
+// Peeking reads what the start-up reads and leaves every file as it was.
+TEST(SaveDataHostileFiles, PeekingChangesNoFile) {
+  const SaveData packed = Patterned(31), plain = Patterned(32);
+  const std::vector<uint8_t> plainBytes(plain.bytes(), plain.bytes() + kSaveDataSize);
+  struct Case {
+    const char* what;
+    bool packedFile, plainFile;
+  } cases[] = {{"plain only", false, true}, {"packed only", true, false}, {"both", true, true}, {"none", false, false}};
+  for (const Case& c : cases) {
+    TempExeFolder dir;
+    if (c.packedFile) {
+      ASSERT_TRUE(WriteSaveData(packed));
+    }
+    if (c.plainFile) WriteBytes(dir.path() + "savedata", plainBytes);
+    const std::vector<std::string> entries = FolderEntries(dir.path());
+    const auto packedBytes = ReadBytes(dir.path() + "savedata.Marv3data");
+    SaveData peeked = Patterned(1), loaded = Patterned(2);
+    const bool found = PeekSaveData(peeked);
+    EXPECT_EQ(found, c.packedFile || c.plainFile) << c.what;
+    EXPECT_EQ(FolderEntries(dir.path()), entries) << c.what;
+    EXPECT_EQ(ReadBytes(dir.path() + "savedata"), c.plainFile ? plainBytes : std::vector<uint8_t>{}) << c.what;
+    EXPECT_EQ(ReadBytes(dir.path() + "savedata.Marv3data"), packedBytes) << c.what;
+    EXPECT_EQ(LoadSaveData(loaded, SaveDataLoad::StartUp), found) << c.what;
+    EXPECT_TRUE(Same(peeked, loaded)) << c.what;
   }
 }
 

@@ -7,14 +7,11 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/texio/png_check.h"
+#include "platform/texio/radiance.h"
+
 namespace {
 
-bool IsPng(const uint8_t* d, size_t n) {
-  static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  return n >= 8 && std::memcmp(d, sig, 8) == 0;
-}
-
-bool IsJpeg(const uint8_t* d, size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 
 float Unorm8(uint8_t v) { return v / 255.0f; }
 
@@ -101,32 +98,20 @@ bool DecodePicture(const uint8_t* data, size_t size, PictureReader reader, Image
     error = "empty or oversized file";
     return false;
   }
-  const int len = static_cast<int>(size);
-  const bool radiance = stbi_is_hdr_from_memory(data, len) != 0;
-  if (reader == PictureReader::Radiance ? !radiance : !(IsPng(data, size) || IsJpeg(data, size))) {
-    error = reader == PictureReader::Radiance ? "not a Radiance HDR file" : "not a PNG or JPEG file";
-    return false;
-  }
+  if (reader == PictureReader::Radiance) return DecodeRadiance(data, size, kMaxPictureSide, out, error);
+  // stb_image decodes only what CheckPng let through: never a JPEG, whose damaged files stop
+  // stb's decoder on an assertion.
+  if (!CheckPng(data, size, kMaxPictureSide, error)) return false;
   int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {
-    error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable header";
-    return false;
-  }
-  if (w <= 0 || h <= 0 || uint32_t(w) > kMaxPictureSide || uint32_t(h) > kMaxPictureSide) {
-    error = "picture size out of range";
-    return false;
-  }
-  void* pixels = reader == PictureReader::Radiance ? static_cast<void*>(stbi_loadf_from_memory(data, len, &w, &h, &comp, 4))
-                                                   : static_cast<void*>(stbi_load_from_memory(data, len, &w, &h, &comp, 4));
+  stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
   if (pixels == nullptr) {
     error = stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
     return false;
   }
   out.width = static_cast<uint32_t>(w);
   out.height = static_cast<uint32_t>(h);
-  out.format = reader == PictureReader::Radiance ? DXGI_FORMAT_R32G32B32A32_FLOAT : DXGI_FORMAT_R8G8B8A8_UNORM;
-  const size_t bytes = out.RowPitch() * out.height;
-  out.pixels.assign(static_cast<const uint8_t*>(pixels), static_cast<const uint8_t*>(pixels) + bytes);
+  out.format = DXGI_FORMAT_R8G8B8A8_UNORM;
+  out.pixels.assign(pixels, pixels + out.RowPitch() * out.height);
   stbi_image_free(pixels);
   return true;
 }

@@ -7,9 +7,9 @@
 std::string MapImageNameForHdr(const std::string& name);
 
 enum class PictureReader {
-  Wic,       // PNG or JPEG
+  Wic,       // PNG (JPEG is refused)
   Radiance,  // Radiance HDR
 };
 
-// Names that contain "__" anywhere are read as PNG/JPEG, all others as Radiance HDR.
+// Names that contain "__" anywhere are read as PNG, all others as Radiance HDR.
 PictureReader ChoosePictureReader(const std::string& name);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "platform/texio/image.h"
 #include "platform/texio/image_name.h"
 #include "platform/texio/tests/picture_files.h"
+#include "tests/support/hostile_files.h"
 
 namespace {
 
@@ -66,6 +68,59 @@ TEST(DecodePicture, DamagedOrLyingFilesAreRefused) {
   wide[19] = 0xA0;
   EXPECT_FALSE(DecodePicture(wide.data(), wide.size(), PictureReader::Wic, im, err));
   EXPECT_FALSE(DecodePicture(png.data(), 0, PictureReader::Wic, im, err));
+}
+
+// Crafted files of the fuzz corpus: each is refused or decoded, in bounded time (a child process).
+TEST(DecodePicture, CraftedFilesAreRefusedOrDecodedInBoundedTime) {
+  struct Case {
+    const char* target;
+    const char* file;
+    PictureReader reader;
+    uint32_t width, height;  // 0: refused
+  } cases[] = {
+      {"radiance", "flat-1x1.hdr", PictureReader::Radiance, 1, 1},
+      {"radiance", "rle-16x2.hdr", PictureReader::Radiance, 16, 2},
+      {"radiance", "truncated-run-length-scanline.hdr", PictureReader::Radiance, 0, 0},  // stb 2.27 loops
+      {"radiance", "zero-length-run.hdr", PictureReader::Radiance, 0, 0},
+      {"radiance", "header-only-3x2.hdr", PictureReader::Radiance, 0, 0},  // stb: uninitialised pixels
+      {"radiance", "claims-16384x8191.hdr", PictureReader::Radiance, 0, 0},  // stb: 4 GiB, minutes
+      {"png", "rgba-4x4.png", PictureReader::Wic, 4, 4},
+      {"png", "palette-2x2.png", PictureReader::Wic, 2, 2},
+      {"png", "gray-interlaced-5x5.png", PictureReader::Wic, 5, 5},
+      {"png", "sixteen-bit-2x1.png", PictureReader::Wic, 2, 1},
+      {"png", "claims-16384x16384.png", PictureReader::Wic, 0, 0},
+      {"png", "truncated.png", PictureReader::Wic, 0, 0},
+      {"png", "idat-before-ihdr.png", PictureReader::Wic, 0, 0},
+      {"png", "gradient-8x8.jpg", PictureReader::Wic, 0, 0},
+      {"png", "jpeg-that-stops-stb-on-an-assert.jpg", PictureReader::Wic, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = CorpusFile(c.target, c.file);
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    EXPECT_TRUE(FinishesWithin(2000, [&] {
+      Image im;
+      std::string err;
+      const bool ok = DecodePicture(bytes.data(), bytes.size(), c.reader, im, err);
+      _exit(ok == (c.width != 0) && im.width == c.width && im.height == c.height ? 0 : 1);
+    })) << c.file;
+  }
+}
+
+TEST(DecodePicture, RadianceRunLengthScanlinesDecodeExactly) {
+  // stb_image_write codes scanlines of 8 to 32767 pixels with runs.
+  std::vector<float> rgb;
+  for (int i = 0; i < 40 * 3; ++i) rgb.push_back(i < 60 ? 0.5f : static_cast<float>(i % 7) * 0.25f);
+  const auto hdr = EncodeHdr(20, 2, rgb);
+  Image im;
+  std::string err;
+  ASSERT_TRUE(DecodePicture(hdr.data(), hdr.size(), PictureReader::Radiance, im, err)) << err;
+  ASSERT_EQ(im.pixels.size(), 40u * 16);
+  for (int i = 0; i < 40; ++i) {
+    float px[4];
+    std::memcpy(px, &im.pixels[i * 16], 16);
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(px[k], rgb[i * 3 + k]) << i;
+    EXPECT_EQ(px[3], 1.0f);
+  }
 }
 
 TEST(ConvertImage, FormatsAndPremultiply) {

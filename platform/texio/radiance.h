@@ -1,0 +1,15 @@
+#pragma once
+// A strict reader of Radiance HDR (RGBE) files: flat or new-style run-length scanlines, the
+// "-Y H +X W" orientation only. Anything truncated, inconsistent, or claiming more pixels than
+// its bytes can encode is refused before the pixels are allocated.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/texio/image.h"
+
+// True when the data starts like a Radiance file ("#?RADIANCE\n" or "#?RGBE\n").
+bool IsRadiance(const uint8_t* data, size_t size);
+
+// Decodes to R32G32B32A32_FLOAT with alpha 1. False with `error` set.
+bool DecodeRadiance(const uint8_t* data, size_t size, uint32_t maxSide, Image& out, std::string& error);

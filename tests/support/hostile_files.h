@@ -1,0 +1,21 @@
+#pragma once
+// Helpers of the tests that feed the readers damaged, lying or unusual files.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A crafted file of the fuzz corpus, fuzz/corpus/<target>/<name>; empty when missing.
+std::vector<uint8_t> CorpusFile(const std::string& target, const std::string& name);
+
+// Runs `fn` in a child process; true when the child ends normally within `ms` milliseconds (a
+// child still running then is killed). A reader that blocks or loops forever returns false.
+bool FinishesWithin(int ms, const std::function<void()>& fn);
+
+// A sparse file of `size` bytes (nothing written).
+void MakeSparseFile(const std::string& path, uint64_t size);
+
+// Drops, for this process, the capabilities with which root reads, writes, deletes or changes
+// files whatever their permissions say, so that a test run as root meets them as a player would.
+// True when this process now has none of them.
+bool DropFileAccessCapabilities();

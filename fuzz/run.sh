@@ -25,6 +25,8 @@ else
 fi
 seconds=$2
 
+"$root/setup/setup.sh"
+"$root/setup/setup.sh" "$root/setup/apt-packages-fuzz.txt"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Release -DMARV3_FUZZ=ON -DMARV3_TESTS=OFF >/dev/null
 ninja -C "$out" -j "${MARV3_JOBS:-3}" "${chosen[@]/#/fuzz_}"

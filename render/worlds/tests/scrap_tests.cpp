@@ -135,7 +135,6 @@ TEST_F(ScrapDraws, InitMakesTheBlocksAndTheUnitDraws) {
   EXPECT_NE(r->scrap.sparkView, nullptr);
   EXPECT_EQ(r->scrap.sparks.capacity(), 5000u);
   EXPECT_EQ(r->scrap.sparkVertexBuffer->desc().byteWidth, 5000u * 320u);
-  EXPECT_EQ(r->scrap.scrapObjectConstants, g_shaderManager.slot(EFFECT_SCRAP_OBJECT).constantBuffer);
   // The occlusion target is the whole-number quarter of the back buffer (64 x 36 -> 16 x 9),
   // the edge glow target its full size.
   auto size = [](gpu::ShaderResourceView* v) {
@@ -173,7 +172,7 @@ TEST_F(ScrapDraws, ObjectConstantsAreRewrittenOnlyWhenTheMatrixChanges) {
   ScrapDrawObjects(*r);
   int uploads = 0;
   for (const gpu::RecordedCall* c : rec->Of(gpu::RecordedCall::Upload))
-    uploads += c->target == r->scrap.scrapObjectConstants;
+    uploads += c->target == g_shaderManager.slot(EFFECT_SCRAP_OBJECT).constantBuffer;
   EXPECT_EQ(uploads, 2);
   EXPECT_EQ(rec->Of(gpu::RecordedCall::Draw).size(), 4u);
 }

@@ -11,6 +11,7 @@
 
 #include "game/tests/stage_play_fixture.h"
 #include "render/screenshot.h"
+#include "render/worlds/scrap_sparks.h"
 
 namespace {
 
@@ -64,6 +65,55 @@ class ScrapPlayGl : public StagePlayFixture {
 };
 
 }  // namespace
+
+// The rays add light that spreads outwards from the bright parts (the backdrop's sun where it
+// shows, the hot cracks, the sparks): over a large part of the frame, beyond the bright parts
+// themselves, in streaks that run towards the sun (the light changes less along the line to the
+// sun than across it), without burning the picture out.
+TEST_F(ScrapPlayGl, GodRaysSpreadLightOutwardsFromTheBrightParts) {
+  PostProcessBlock& p = g_pDXSystem->postProcess;
+  gpu::RenderTargetView* rays = p.godRayTarget;
+  auto [with, without] = Compare("scrap_without_rays.png", [&](bool on) {
+    // The ray picture cleared and not drawn: the composite adds nothing from it.
+    const float black[4] = {0, 0, 0, 1};
+    if (on) g_pDXSystem->m_pImmediateContext->ClearRenderTargetView(rays, black);
+    p.godRayTarget = on ? nullptr : rays;
+  });
+  ASSERT_EQ(with.rgba.size(), without.rgba.size());
+
+  std::vector<float> added(static_cast<size_t>(kW) * kH);
+  int lit = 0, litDark = 0, burnt = 0, below = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const float a = added[static_cast<size_t>(y) * kW + x] = with.Luma(x, y) - without.Luma(x, y);
+      below += a < -1.5f / 255;  // the rays only add
+      lit += a > 6.0f / 255;
+      litDark += a > 6.0f / 255 && without.Luma(x, y) < 0.5f;
+      burnt += with.MostChannel(x, y) >= 254 && without.MostChannel(x, y) < 254;
+    }
+  const double n = double(kW) * kH;
+  EXPECT_EQ(below, 0);
+  EXPECT_GT(lit / n, 0.05) << "plainly visible over a large part of the frame";
+  EXPECT_GT(litDark / n, 0.03) << "reaching beyond the bright parts themselves";
+  EXPECT_LT(burnt / n, 0.02) << "not blown out";
+
+  // Changes of the added light three pixels along the line to the sun and three across it.
+  const float sx = kScrapSunOnScreen.x * kW, sy = kScrapSunOnScreen.y * kH;
+  auto at = [&](float x, float y) {
+    const int ix = std::clamp(int(std::lround(x)), 0, kW - 1), iy = std::clamp(int(std::lround(y)), 0, kH - 1);
+    return added[static_cast<size_t>(iy) * kW + ix];
+  };
+  double along = 0, across = 0;
+  for (int y = 4; y < kH - 4; ++y)
+    for (int x = 4; x < kW - 4; ++x) {
+      const float dx = x - sx, dy = y - sy, d = std::hypot(dx, dy);
+      if (d < kH * 0.1f || at(x, y) <= 6.0f / 255) continue;
+      const float ux = dx / d * 3, uy = dy / d * 3;
+      along += std::abs(at(x + ux, y + uy) - at(x - ux, y - uy));
+      across += std::abs(at(x - uy, y + ux) - at(x + uy, y - ux));
+    }
+  EXPECT_LT(along, 0.6 * across) << "streaks that run towards the sun";
+}
 
 // The metal characters' normal map: without it only the characters' pixels change, and they do.
 TEST_F(ScrapPlayGl, TheNormalMapShapesTheMetalCharacters) {

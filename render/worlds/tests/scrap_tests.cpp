@@ -109,21 +109,12 @@ TEST(ScrapSparks, SpawnedSparksStayInTheirRanges) {
   EXPECT_GE(sparks.size(), 5u * 4u);
 }
 
-TEST(ScrapSparks, CameraAxesAndGodRaySource) {
+TEST(ScrapSparks, CameraAxes) {
   const xm::float4x4 view = xm::LookAtLH({0, 0, -10}, {0, 0, 0}, {0, 1, 0});
   xm::float4 right, up;
   CameraAxesOf(view, right, up);
   EXPECT_NEAR(right.x, 1, 1e-6);
   EXPECT_NEAR(up.y, 1, 1e-6);
-  const xm::float4x4 vp = view * xm::PerspectiveFovLH(1.0f, 1.0f, 1, 5000);
-  // A light straight ahead is in the middle of the picture; one behind is above it.
-  xm::float2 ahead = GodRaySource(vp, {0, 0, 100}, {0, 0, 0});
-  EXPECT_NEAR(ahead.x, 0.5f, 1e-4);
-  EXPECT_NEAR(ahead.y, 0.5f, 1e-4);
-  xm::float2 behind = GodRaySource(vp, {0, 0, -100}, {0, 0, 0});
-  EXPECT_LT(behind.y, 0.0f);
-  // A light high up is towards the top (y down).
-  EXPECT_LT(GodRaySource(vp, {0, 30, 100}, {0, 0, 0}).y, 0.5f);
 }
 
 // The Scrap world's draws on the recording backend.

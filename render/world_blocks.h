@@ -130,15 +130,15 @@ struct Spark {
 };
 static_assert(sizeof(Spark) == 320);
 
+// The object and spark constants go to their effect slots' own buffers, taken at each draw (a
+// reload of the effects replaces them).
 struct ScrapBlock {
-  gpu::Buffer* scrapObjectConstants = nullptr;  // the EFFECT_SCRAP_OBJECT slot's, not owned
-  alignas(16) uint8_t scrapParams[704] = {};    // object constants (448 bytes) and spare room
+  alignas(16) uint8_t scrapParams[704] = {};  // object constants (448 bytes) and spare room
   gpu::ShaderResourceView* scrapNoiseView = nullptr;
   gpu::ShaderResourceView* scrapRustView = nullptr;
   float scrapTime = 0;
   std::vector<Spark> sparks;
   gpu::Buffer* sparkVertexBuffer = nullptr;
-  gpu::Buffer* sparkConstants = nullptr;  // the EFFECT_SCRAP_PARTICLE slot's, not owned
   alignas(16) uint8_t sparkParams[352] = {};
   gpu::ShaderResourceView* sparkView = nullptr;
   gpu::BlendState* sparkBlendState = nullptr;

@@ -295,6 +295,7 @@ QImage Scrap(QSize s) {
   QImage image = Sky(s, {{0.0, Rgb(0x2a211e)}, {0.4, Rgb(0x6e3f26)}, {0.7, Rgb(0xc07a3c)}, {1.0, Rgb(0xe2b26a)}});
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  // The Scrap world's god rays spread from this point (kScrapSunOnScreen).
   const QPointF sun(s.width() * 0.62, s.height() * 0.42);
   // Sunbeams through the smog.
   Random rnd(51);
@@ -318,6 +319,9 @@ QImage Scrap(QSize s) {
   NoiseLayer(image, 52, 220, 110, 0.45f, 0.8f, Rgb(0x3a2a22), 0.6f, 0.0f, 0.55f);
   p.begin(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  // The sun's glare burns through the smog.
+  SoftDisc(p, sun, s.height() * 0.32, Rgb(0xffe0a0, 0.8f));
+  SoftDisc(p, sun, s.height() * 0.14, Rgb(0xfff6e0, 1.0f));
   // Smokestacks and a crane behind the heaps.
   p.setPen(Qt::NoPen);
   p.setBrush(Rgb(0x3a2620));

@@ -13,6 +13,7 @@
 #include "archive/libarc.h"
 #include "game/play/stage_attempt.h"
 #include "game/stage_play_offscreen.h"
+#include "game/tests/stage_play_fixture.h"
 #include "render/hidden_renderer.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
@@ -48,19 +49,11 @@ Frame Capture(const char* name) {
   return f;
 }
 
-TEST(StagePlayGl, PlayedToItsClear) {
-  TempExeFolder dir;
-  for (const char* ext : {".afl", ".afd"}) {
-    const std::string from = BuiltBinFolder() + "data/gamedat" + ext;
-    ASSERT_EQ(symlink(from.c_str(), (dir.data() + "gamedat" + ext).c_str()), 0) << from;
-  }
+class StagePlayGl : public StagePlayFixture {};
+
+TEST_F(StagePlayGl, PlayedToItsClear) {
+  ASSERT_NO_FATAL_FAILURE(StartRenderer(kW, kH, false));
   SaveData& record = RendererRecord();
-  SetSaveDataDefaults(record);
-  record.language = 1;
-  std::unique_ptr<win::GameWindow> window;
-  std::string log;
-  ASSERT_TRUE(StartHiddenRenderer(kW, kH, window, log)) << log;
-  ASSERT_TRUE(LoadModelsAndPictures(1).complete());
 
   std::unique_ptr<GameState> g(new GameState);
   g->ticks = 1;
@@ -113,8 +106,6 @@ TEST(StagePlayGl, PlayedToItsClear) {
   const nlohmann::json j = nlohmann::json::parse(dump.out);
   EXPECT_EQ(j["progress"], 1);
   EXPECT_EQ(j["bestSteps"][0], 3);
-
-  StopHiddenRenderer(window);
 }
 
 TEST(OffscreenPlay, TheCaptureHostLeavesTheRecordOnDiskAlone) {

@@ -15,6 +15,28 @@ bool Refuse(bool always, int& before) {
   --before;
   return false;
 }
+
+// Every object `s` holds.
+void Bound(const PipelineState& s, std::vector<const Object*>& out) {
+  auto add = [&out](const Object* o) {
+    if (o != nullptr) out.push_back(o);
+  };
+  for (const StageBindings& stage : s.stages) {
+    add(stage.shader.get());
+    for (const auto& b : stage.constantBuffers) add(b.get());
+    for (const auto& v : stage.resources) add(v.get());
+    for (const auto& m : stage.samplers) add(m.get());
+  }
+  add(s.inputLayout.get());
+  for (const VertexBufferBinding& v : s.vertexBuffers) add(v.buffer.get());
+  add(s.indexBuffer.get());
+  for (const auto& t : s.renderTargets) add(t.get());
+  add(s.depthStencil.get());
+  add(s.blendState.get());
+  add(s.depthStencilState.get());
+  add(s.rasterizerState.get());
+  for (const auto& u : s.unorderedAccess) add(u.get());
+}
 }  // namespace
 
 HRESULT RecordingBackend::CreateBuffer(Buffer&, std::string& error) {
@@ -62,6 +84,7 @@ RecordedCall RecordingBackend::Snapshot(RecordedCall::Kind k, const PipelineStat
   if (s != nullptr) {
     for (int i = 0; i < kStageCount; ++i) c.shaders[i] = s->stages[i].shader.get();
     c.topology = s->topology;
+    if (k == RecordedCall::Draw || k == RecordedCall::Dispatch) Bound(*s, c.bound);
   }
   return c;
 }

@@ -16,6 +16,7 @@ struct RecordedCall {
   float values[4] = {0, 0, 0, 0};   // clear colour, or depth and stencil
   Shader* shaders[kStageCount] = {};  // bound programs at the call (not owned)
   Topology topology = Topology::Undefined;
+  std::vector<const Object*> bound;  // Draw, Dispatch: every object bound at the call (not owned)
 };
 
 class RecordingBackend final : public Backend {

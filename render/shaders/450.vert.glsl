@@ -1,5 +1,5 @@
 #version 450
-// Scrap objects: lit mesh, with a glitch that jolts vertices now and then.
+// Scrap objects: lit mesh; now and then a glitch tears a horizontal slice of an object sideways.
 #include "common.glsl"
 #include "cb_scrap.glsl"
 layout(location = 0) in vec3 a_POSITION;
@@ -9,9 +9,17 @@ layout(location = 2) in vec2 a_TEXCOORD;
 #define OBJ_WVP WorldViewProjection
 #define OBJ_SHADOW_COORD(p) ((p) * LightViewProjection)
 #include "object_out.glsl"
+layout(location = 4) out float v_glitch;  // how far the slice is torn, -1..1
 
 void main() {
-  float band = floor(a_POSITION.y * 0.5 + Time * 3.0);
-  float jolt = step(0.97, Hash12(vec2(band, floor(Time * 8.0)))) * GlitchIntensity * 0.3;
-  EmitObject(a_POSITION + vec3(jolt, 0.0, 0.0), a_NORMAL, a_TEXCOORD);
+  // Slices 2 units high, drawn anew eight times a time unit; about one in forty torn at a time,
+  // up to 2.5 units sideways.
+  vec4 p = vec4(a_POSITION, 1.0) * World;
+  float band = floor(p.y * 0.5 + Time * 3.0);
+  vec3 origin = (vec4(0.0, 0.0, 0.0, 1.0) * World).xyz;
+  vec2 cell = vec2(band + origin.x * 0.37 + origin.z * 0.11, floor(Time * 8.0));
+  float torn = step(0.975, Hash12(cell)) * GlitchIntensity;
+  v_glitch = torn * (Hash12(cell + 17.0) * 2.0 - 1.0);
+  float scale = max(length((vec4(1.0, 0.0, 0.0, 0.0) * World).xyz), 1e-4);
+  EmitObject(a_POSITION + vec3(v_glitch * 2.5 / scale, 0.0, 0.0), a_NORMAL, a_TEXCOORD);
 }

@@ -12,7 +12,7 @@ layout(location = 2) out vec4 bb_colour;
 void main() {
   float left = 1.0 - clamp(a_AGE / max(a_LIFETIME, 1e-3), 0.0, 1.0);
   bb_pos = a_POSITION;
-  bb_size = vec2(a_PSIZE * 1.0);
+  bb_size = vec2(a_PSIZE * 1.5);
   bb_colour = vec4(a_COLOR.rgb * (1.0 + left), a_COLOR.a * left);
   gl_Position = vec4(a_POSITION, 1.0);
 }

@@ -149,12 +149,10 @@ void ScrapDrawGodRays(dxsystem_dx11& r) {
   settings.BrightnessThreshold = 0.7f;
   ScreenPass(p, ctx, EFFECT_OCCLUSION_MASK, {7, p.occlusionConstants, 7, p.postSceneView, 8}, settings);
 
-  // 2. The rays, spread from the light's place on the screen.
+  // 2. The rays, spread from the backdrop's sun.
   BeginTarget(ctx, p.godRayTarget, w, h);
   GodRayBlock rays{};
-  rays.fields.LightScreenPos = GodRaySource(r.currentView * r.currentProjection,
-                                            {r.lightEye.x, r.lightEye.y, r.lightEye.z},
-                                            {r.lightTarget.x, r.lightTarget.y, r.lightTarget.z});
+  rays.fields.LightScreenPos = kScrapSunOnScreen;
   rays.fields.Density = 0.5f;
   rays.fields.Decay = 0.97f;
   rays.fields.Weight = 0.2f;

@@ -41,8 +41,7 @@ void DrawScrapItems(dxsystem_dx11& r, gpu::ShaderResourceView* first, gpu::Shade
 
 bool ScrapInit(dxsystem_dx11& r) {
   ScrapBlock& s = r.scrap;
-  s.scrapObjectConstants = g_shaderManager.slot(EFFECT_SCRAP_OBJECT).constantBuffer;
-  if (s.scrapObjectConstants == nullptr) return false;
+  if (g_shaderManager.slot(EFFECT_SCRAP_OBJECT).constantBuffer == nullptr) return false;
   if (!LoadRequiredDds(r.m_pDevice, "noise.dds", &s.scrapNoiseView) ||
       !LoadRequiredDds(r.m_pDevice, "rust_ao.dds", &s.scrapRustView) ||
       !LoadArchiveDds(r.m_pDevice, "emissiveTexture.dds", &s.scrapEmissiveView))
@@ -57,7 +56,6 @@ bool ScrapInitParticles(dxsystem_dx11& r) {
   s.sparkVertexBuffer =
       MakeDynamicBuffer(r.m_pDevice, static_cast<uint32_t>(s.sparkCapacity) * sizeof(Spark), gpu::BIND_VERTEX_BUFFER);
   if (s.sparkVertexBuffer == nullptr) return false;
-  s.sparkConstants = g_shaderManager.slot(EFFECT_SCRAP_PARTICLE).constantBuffer;
   if (!LoadRequiredDds(r.m_pDevice, "spark.dds", &s.sparkView) ||
       !LoadRequiredDds(r.m_pDevice, "ScrapNormal.dds", &s.scrapNormalView) ||
       !LoadRequiredDds(r.m_pDevice, "ScrapSpecular.dds", &s.scrapSpecularView))
@@ -82,9 +80,6 @@ void ScrapRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(s.sparkVertexBuffer);
   gpu::SafeRelease(s.sparkBlendState);
   gpu::SafeRelease(s.sparkDepthState);
-  // The constant buffers belong to their effect slots.
-  s.scrapObjectConstants = nullptr;
-  s.sparkConstants = nullptr;
 }
 
 void ScrapUpdateTime(dxsystem_dx11& r, float step) { r.scrap.scrapTime += step; }
@@ -96,9 +91,10 @@ void ScrapUpdateParticles(dxsystem_dx11& r, float step) {
 
 void ScrapDrawObjects(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
-  if (ctx == nullptr || g_shaderManager.BeginEffect(EFFECT_SCRAP_OBJECT) == nullptr) return;
+  EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_SCRAP_OBJECT);
+  if (ctx == nullptr || slot == nullptr) return;
   const ScrapBlock& s = r.scrap;
-  DrawScrapItems(r, s.scrapNoiseView, s.scrapRustView, IsWorldObjectItem, kWalkOnChange, s.scrapObjectConstants,
+  DrawScrapItems(r, s.scrapNoiseView, s.scrapRustView, IsWorldObjectItem, kWalkOnChange, slot->constantBuffer,
                  [&](const DrawItem& item, CBufferScrapObject& p) {
                    p.LightViewProjection = xm::Transpose(item.shadowTexture);
                    p.Time = s.scrapTime;
@@ -124,7 +120,8 @@ void ScrapDrawParticles(dxsystem_dx11& r) {
   ScrapBlock& s = r.scrap;
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr || s.sparks.empty()) return;
-  if (g_shaderManager.BeginEffect(EFFECT_SCRAP_PARTICLE) == nullptr) return;
+  EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_SCRAP_PARTICLE);
+  if (slot == nullptr) return;
   ctx->OMSetBlendState(s.sparkBlendState, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(s.sparkDepthState, 0);
 
@@ -132,8 +129,8 @@ void ScrapDrawParticles(dxsystem_dx11& r) {
   p.ViewProjection = xm::Transpose(r.currentView * r.currentProjection);
   CameraAxesOf(r.currentView, p.CameraRightWS, p.CameraUpWS);
   std::memcpy(s.sparkParams, &p, sizeof p);
-  UploadDiscard(ctx, s.sparkConstants, s.sparkParams, sizeof s.sparkParams);
-  ctx->SetConstantBuffers(gpu::Stage::Geometry, 0, 1, &s.sparkConstants);
+  UploadDiscard(ctx, slot->constantBuffer, s.sparkParams, sizeof s.sparkParams);
+  ctx->SetConstantBuffers(gpu::Stage::Geometry, 0, 1, &slot->constantBuffer);
 
   const size_t count = std::min(s.sparks.size(), static_cast<size_t>(s.sparkCapacity));
   UploadDiscard(ctx, s.sparkVertexBuffer, s.sparks.data(), count * sizeof(Spark));

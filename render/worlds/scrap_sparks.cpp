@@ -1,7 +1,5 @@
 #include "render/worlds/scrap_sparks.h"
 
-#include <algorithm>
-
 #include "platform/sys/crand.h"
 
 namespace {
@@ -45,14 +43,4 @@ void CameraAxesOf(const xm::float4x4& view, xm::float4& right, xm::float4& up) {
   // The view's columns are the camera's axes in world space.
   right = {view.m[0][0], view.m[1][0], view.m[2][0], 0};
   up = {view.m[0][1], view.m[1][1], view.m[2][1], 0};
-}
-
-xm::float2 GodRaySource(const xm::float4x4& viewProjection, xm::float3 lightEye, xm::float3 lightTarget) {
-  // A point far out towards the light from the stage centre.
-  const xm::float3 towardsLight = xm::Normalize(lightEye - lightTarget);
-  const xm::float3 source = lightTarget + towardsLight * 2000.0f;
-  const xm::float4 clip = xm::Transform({source.x, source.y, source.z, 1}, viewProjection);
-  if (clip.w <= 1e-4f) return {0.5f, -0.25f};  // behind the viewer: from above the picture
-  const float x = clip.x / clip.w * 0.5f + 0.5f, y = 0.5f - clip.y / clip.w * 0.5f;
-  return {std::clamp(x, -0.5f, 1.5f), std::clamp(y, -0.5f, 1.5f)};
 }

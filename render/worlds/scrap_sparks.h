@@ -16,6 +16,6 @@ void UpdateSparks(std::vector<Spark>& sparks, float& spawnTimer, int32_t capacit
 // The world directions along which a spark is spread into a quad facing the camera of `view`.
 void CameraAxesOf(const xm::float4x4& view, xm::float4& right, xm::float4& up);
 
-// The place on the screen, in texture coordinates (x right, y down), that the god rays come
-// from: the light's source seen through view x projection, kept near the picture.
-xm::float2 GodRaySource(const xm::float4x4& viewProjection, xm::float3 lightEye, xm::float3 lightTarget);
+// Where the god rays come from, in texture coordinates of the screen (x right, y down): the sun of
+// the Scrap backdrop, which is drawn over the whole screen (its painter puts the sun there).
+inline constexpr xm::float2 kScrapSunOnScreen{0.62f, 0.42f};

@@ -109,21 +109,12 @@ TEST(ScrapSparks, SpawnedSparksStayInTheirRanges) {
   EXPECT_GE(sparks.size(), 5u * 4u);
 }
 
-TEST(ScrapSparks, CameraAxesAndGodRaySource) {
+TEST(ScrapSparks, CameraAxes) {
   const xm::float4x4 view = xm::LookAtLH({0, 0, -10}, {0, 0, 0}, {0, 1, 0});
   xm::float4 right, up;
   CameraAxesOf(view, right, up);
   EXPECT_NEAR(right.x, 1, 1e-6);
   EXPECT_NEAR(up.y, 1, 1e-6);
-  const xm::float4x4 vp = view * xm::PerspectiveFovLH(1.0f, 1.0f, 1, 5000);
-  // A light straight ahead is in the middle of the picture; one behind is above it.
-  xm::float2 ahead = GodRaySource(vp, {0, 0, 100}, {0, 0, 0});
-  EXPECT_NEAR(ahead.x, 0.5f, 1e-4);
-  EXPECT_NEAR(ahead.y, 0.5f, 1e-4);
-  xm::float2 behind = GodRaySource(vp, {0, 0, -100}, {0, 0, 0});
-  EXPECT_LT(behind.y, 0.0f);
-  // A light high up is towards the top (y down).
-  EXPECT_LT(GodRaySource(vp, {0, 30, 100}, {0, 0, 0}).y, 0.5f);
 }
 
 // The Scrap world's draws on the recording backend.
@@ -135,7 +126,6 @@ TEST_F(ScrapDraws, InitMakesTheBlocksAndTheUnitDraws) {
   EXPECT_NE(r->scrap.sparkView, nullptr);
   EXPECT_EQ(r->scrap.sparks.capacity(), 5000u);
   EXPECT_EQ(r->scrap.sparkVertexBuffer->desc().byteWidth, 5000u * 320u);
-  EXPECT_EQ(r->scrap.scrapObjectConstants, g_shaderManager.slot(EFFECT_SCRAP_OBJECT).constantBuffer);
   // The occlusion target is the whole-number quarter of the back buffer (64 x 36 -> 16 x 9),
   // the edge glow target its full size.
   auto size = [](gpu::ShaderResourceView* v) {
@@ -173,7 +163,7 @@ TEST_F(ScrapDraws, ObjectConstantsAreRewrittenOnlyWhenTheMatrixChanges) {
   ScrapDrawObjects(*r);
   int uploads = 0;
   for (const gpu::RecordedCall* c : rec->Of(gpu::RecordedCall::Upload))
-    uploads += c->target == r->scrap.scrapObjectConstants;
+    uploads += c->target == g_shaderManager.slot(EFFECT_SCRAP_OBJECT).constantBuffer;
   EXPECT_EQ(uploads, 2);
   EXPECT_EQ(rec->Of(gpu::RecordedCall::Draw).size(), 4u);
 }

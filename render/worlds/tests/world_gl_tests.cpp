@@ -130,6 +130,42 @@ TEST_F(WorldUnits, AnOrbLightsTheFloorBelowItInItsColour) {
   EXPECT_NEAR(Px(lit, 2, kH - 2)[0], Px(dark, 2, kH - 2)[0], 12);
 }
 
+// Two orbs a little more than a radius apart each light a pool of the floor; between them the
+// floor stays as dark as with no orb at all, so the pools stand apart.
+TEST_F(WorldUnits, OrbsLightPoolsThatStandApart) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  const std::vector<DarkLight> saved = r.dark.darkLights;
+  const DrawItem ground = Ground(r);
+  auto drawWith = [&](const std::vector<DarkLight>& lights) {
+    r.dark.darkLights = lights;
+    ClearScene();
+    r.mainList[0] = ground;
+    r.mainCount = 1;
+    DarkDrawObjects(r);
+    return Frame();
+  };
+  auto orbAt = [](float x) {
+    DarkLight orb{};
+    orb.x = x;
+    orb.y = 30;
+    orb.z = 360;
+    orb.radius = 60;
+    orb.red = 1.0f, orb.green = 1.0f, orb.blue = 0.3f, orb.intensity = 1.8f;
+    return orb;
+  };
+  const std::vector<uint8_t> none = drawWith({});
+  const std::vector<uint8_t> two = drawWith({orbAt(290), orbAt(430)});
+  r.dark.darkLights = saved;
+  r.mainCount = 0;
+  auto column = [&](float x) {  // the pixel column of a floor point on the row through z = 360
+    const xm::float4 c = xm::Transform({x, 0, 360, 1}, ground.worldViewProjection);
+    return int((c.x / c.w * 0.5f + 0.5f) * kW);
+  };
+  auto red = [&](const std::vector<uint8_t>& f, float x) { return int(Px(f, column(x), kH / 2)[0]); };
+  for (float below : {290.0f, 430.0f}) EXPECT_GT(red(two, below), red(none, below) + 60) << below;
+  EXPECT_NEAR(red(two, 360), red(none, 360), 12);
+}
+
 TEST_F(WorldUnits, TheSkyIsSetUpWithItsPicturesParticlesAndTextures) {
   dxsystem_dx11& r = *g_pDXSystem;
   const SkyBlock& s = r.sky;

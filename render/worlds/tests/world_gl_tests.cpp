@@ -1,6 +1,7 @@
 // The Sky and Dark Zone units on the real GL device, headless at a small size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +215,41 @@ TEST_F(WorldUnits, TheSkyComposesItsFrameIntoTheBackBuffer) {
   // The white floor in the middle, with the ring before it.
   const uint8_t* floor = Px(f, kW / 2, kH - 3);
   EXPECT_GT(floor[0] + floor[1] + floor[2], 300);
+}
+
+// A wall facing the camera: its glints are dots scattered over it, not lines running down it.
+TEST_F(WorldUnits, TheSidesOfSkyObjectsGlintInDots) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  // The white square made 120 wide and stood up at z = 400, 100 before the eye.
+  DrawItem wall = Ground(r);
+  const xm::float3 eye{360, 40, 300};
+  wall.world = xm::Scaling(1.0f / 6, 1.0f / 6, 1.0f / 6) * xm::RotationX(-xm::kPi / 2) * xm::Translation(300, 0, 400);
+  wall.view = xm::LookToLH(eye, {0, 0, 1}, {0, 1, 0});
+  wall.worldViewProjection = wall.world * wall.view * wall.projection;
+  r.orbitEye = eye;
+  r.sky.animClock = 3.0f;
+  ClearScene();
+  r.mainList[0] = wall;
+  r.mainCount = 1;
+  SkyDrawObjects(r);
+  r.mainCount = 0;
+  const std::vector<uint8_t> f = Frame();
+  std::vector<int> sums;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) sums.push_back(Px(f, x, y)[0] + Px(f, x, y)[1] + Px(f, x, y)[2]);
+  std::vector<int> sorted = sums;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const int glint = sorted[sorted.size() / 2] + 120;
+  int glints = 0, longest = 0;
+  for (int x = 0; x < kW; ++x)
+    for (int y = 0, run = 0; y < kH; ++y) {
+      const bool lit = sums[size_t(y) * kW + x] > glint;
+      glints += lit;
+      run = lit ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  EXPECT_GT(glints, 5);
+  EXPECT_LT(longest, 6);
 }
 
 TEST(WorldConstants, OnlyTheFirst160OrbsReachTheBlock) {

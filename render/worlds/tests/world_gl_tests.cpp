@@ -252,6 +252,34 @@ TEST_F(WorldUnits, TheSidesOfSkyObjectsGlintInDots) {
   EXPECT_LT(longest, 6);
 }
 
+// The wind pass over a flat scene picture: streaks brighten a good part of the frame, not all of
+// it, and drift on as the clock runs.
+TEST_F(WorldUnits, TheWindPassDrawsDriftingStreaks) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  const float flat[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+  auto windAt = [&](float clock) {
+    ClearScene();
+    r.m_pImmediateContext->ClearRenderTargetView(r.sky.skySceneTargets[1], flat);
+    r.sky.animClock = clock;
+    SkyDrawPostProcess(r);
+    std::vector<bool> streak(size_t(kW) * kH);
+    const std::vector<uint8_t> f = Frame();
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint8_t* p = Px(f, x, y);
+        streak[size_t(y) * kW + x] = p[0] + p[1] + p[2] > (0.2 + 0.4 + 0.6) * 255 + 36;
+      }
+    return streak;
+  };
+  const std::vector<bool> now = windAt(10.0f), later = windAt(14.0f);
+  const double share = double(std::count(now.begin(), now.end(), true)) / now.size();
+  EXPECT_GT(share, 0.1);
+  EXPECT_LT(share, 0.7);
+  size_t moved = 0;
+  for (size_t i = 0; i < now.size(); ++i) moved += now[i] != later[i];
+  EXPECT_GT(moved, now.size() / 20);
+}
+
 TEST(WorldConstants, OnlyTheFirst160OrbsReachTheBlock) {
   std::vector<DarkLight> lights(170);
   for (size_t i = 0; i < lights.size(); ++i) {

@@ -76,7 +76,7 @@ bool InView(const xm::float3& p, const xm::float4x4& viewProjection) {
 }  // namespace
 
 TEST(SkyStages, EachRaisesEnoughObjectsForItsRings) {
-  constexpr int kFewestRings = 8;
+  constexpr int kFewestRings = 12;
   const std::vector<int> numbers = SkyStageNumbers();
   EXPECT_EQ(numbers.size(), size_t(kSkyStages));
   for (int n : numbers) {

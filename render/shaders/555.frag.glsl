@@ -24,7 +24,7 @@ void main() {
   vec3 behind = texture(g_SceneTexture, screen + (n.xy * 0.05 + wobble * 0.03) * band).rgb;
   float rim = pow(1.0 - n.z, 2.0);
   float shine = pow(max(dot(n, normalize(vec3(-0.45, 0.55, 0.7))), 0.0), 20.0);
-  vec3 glass = behind * 0.6 + vec3(0.2, 0.45, 0.9) * 0.35 + vec3(0.85, 0.93, 1.0) * rim * 0.9;
+  vec3 glass = behind * 0.5 + vec3(0.2, 0.45, 0.9) * 0.4 + vec3(0.85, 0.93, 1.0) * rim * 0.9;
   glass += vec3(shine * glint);
   o_colour = vec4(glass, band * 0.95);
 }

@@ -11,19 +11,22 @@ layout(binding = 4) uniform sampler2D g_NoiseTexture;
 
 void Orbs(inout vec4 c, vec3 n) {
   vec3 albedo = texture(g_BaseTexture, v_uv).rgb;
-  vec3 light = c.rgb * 0.25;
+  vec3 light = c.rgb * 0.25, glow = vec3(0.0);
   for (int i = 0; i < min(ActiveDarkOrbs, 160); ++i) {
     vec4 orb = DarkOrbPositions[i];
     vec3 d = orb.xyz - v_worldPos;
-    // The orbs reach a little beyond their radius, so the floor below them takes their colour.
-    float range = orb.w * 1.8;
-    if (dot(d, d) >= range * range) continue;
-    float reach = OrbFalloff(length(d), range);
-    light += albedo * DarkOrbColors[i].rgb * DarkOrbColors[i].a * reach * (0.5 + 1.1 * max(dot(n, SafeNormalize(d)), 0.0));
+    // Each orb casts a pool of its colour on what lies below it, a little narrower than its
+    // radius and fading with height, so the pools stand apart on the floor as they drift.
+    float range = orb.w * 0.75;
+    vec3 squashed = vec3(d.x, d.y * 0.35, d.z);
+    if (dot(squashed, squashed) >= range * range) continue;
+    vec3 colour = DarkOrbColors[i].rgb * DarkOrbColors[i].a * OrbFalloff(length(squashed), range);
+    light += albedo * colour * (0.5 + 1.1 * max(dot(n, SafeNormalize(d)), 0.0));
+    glow += colour;
   }
   vec3 view = SafeNormalize(v_worldPos - CameraPos.xyz);
   float grain = texture(g_NoiseTexture, v_uv * 3.0 + Time * 0.01).r;
-  c.rgb = light + texture(g_ReflectionMap, reflect(view, n)).rgb * 0.08 + grain * 0.02;
+  c.rgb = light + glow * 0.35 + texture(g_ReflectionMap, reflect(view, n)).rgb * 0.08 + grain * 0.02;
 }
 #define OBJ_BASE g_BaseTexture
 #define OBJ_SHADOWMAP g_ShadowMap

@@ -11,3 +11,14 @@ if(MARV3_TESTS)
     add_dependencies(${t} gamedata)
   endforeach()
 endif()
+# The Sky stages' rings, from the stage sources and their solutions.
+marv3_test(sky_stage_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/sky_stage_tests.cpp
+  LIBS marv3_render marv3_puzzle marv3_formats)
+if(TARGET sky_stage_tests)
+  target_compile_definitions(sky_stage_tests PRIVATE MARV3_STAGE_SOURCES="${CMAKE_SOURCE_DIR}/content/stages")
+endif()
+marv3_test(sky_play_gl_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/sky_play_gl_tests.cpp
+  LIBS marv3_stage_play_offscreen marv3_test_support)
+if(TARGET sky_play_gl_tests)
+  add_dependencies(sky_play_gl_tests gamedata)
+endif()

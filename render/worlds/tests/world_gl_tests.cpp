@@ -1,6 +1,7 @@
 // The Sky and Dark Zone units on the real GL device, headless at a small size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,42 @@ TEST_F(WorldUnits, AnOrbLightsTheFloorBelowItInItsColour) {
   EXPECT_NEAR(Px(lit, 2, kH - 2)[0], Px(dark, 2, kH - 2)[0], 12);
 }
 
+// Two orbs a little more than a radius apart each light a pool of the floor; between them the
+// floor stays as dark as with no orb at all, so the pools stand apart.
+TEST_F(WorldUnits, OrbsLightPoolsThatStandApart) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  const std::vector<DarkLight> saved = r.dark.darkLights;
+  const DrawItem ground = Ground(r);
+  auto drawWith = [&](const std::vector<DarkLight>& lights) {
+    r.dark.darkLights = lights;
+    ClearScene();
+    r.mainList[0] = ground;
+    r.mainCount = 1;
+    DarkDrawObjects(r);
+    return Frame();
+  };
+  auto orbAt = [](float x) {
+    DarkLight orb{};
+    orb.x = x;
+    orb.y = 30;
+    orb.z = 360;
+    orb.radius = 60;
+    orb.red = 1.0f, orb.green = 1.0f, orb.blue = 0.3f, orb.intensity = 1.8f;
+    return orb;
+  };
+  const std::vector<uint8_t> none = drawWith({});
+  const std::vector<uint8_t> two = drawWith({orbAt(290), orbAt(430)});
+  r.dark.darkLights = saved;
+  r.mainCount = 0;
+  auto column = [&](float x) {  // the pixel column of a floor point on the row through z = 360
+    const xm::float4 c = xm::Transform({x, 0, 360, 1}, ground.worldViewProjection);
+    return int((c.x / c.w * 0.5f + 0.5f) * kW);
+  };
+  auto red = [&](const std::vector<uint8_t>& f, float x) { return int(Px(f, column(x), kH / 2)[0]); };
+  for (float below : {290.0f, 430.0f}) EXPECT_GT(red(two, below), red(none, below) + 60) << below;
+  EXPECT_NEAR(red(two, 360), red(none, 360), 12);
+}
+
 TEST_F(WorldUnits, TheSkyIsSetUpWithItsPicturesParticlesAndTextures) {
   dxsystem_dx11& r = *g_pDXSystem;
   const SkyBlock& s = r.sky;
@@ -178,6 +215,69 @@ TEST_F(WorldUnits, TheSkyComposesItsFrameIntoTheBackBuffer) {
   // The white floor in the middle, with the ring before it.
   const uint8_t* floor = Px(f, kW / 2, kH - 3);
   EXPECT_GT(floor[0] + floor[1] + floor[2], 300);
+}
+
+// A wall facing the camera: its glints are dots scattered over it, not lines running down it.
+TEST_F(WorldUnits, TheSidesOfSkyObjectsGlintInDots) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  // The white square made 120 wide and stood up at z = 400, 100 before the eye.
+  DrawItem wall = Ground(r);
+  const xm::float3 eye{360, 40, 300};
+  wall.world = xm::Scaling(1.0f / 6, 1.0f / 6, 1.0f / 6) * xm::RotationX(-xm::kPi / 2) * xm::Translation(300, 0, 400);
+  wall.view = xm::LookToLH(eye, {0, 0, 1}, {0, 1, 0});
+  wall.worldViewProjection = wall.world * wall.view * wall.projection;
+  r.orbitEye = eye;
+  r.sky.animClock = 3.0f;
+  ClearScene();
+  r.mainList[0] = wall;
+  r.mainCount = 1;
+  SkyDrawObjects(r);
+  r.mainCount = 0;
+  const std::vector<uint8_t> f = Frame();
+  std::vector<int> sums;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) sums.push_back(Px(f, x, y)[0] + Px(f, x, y)[1] + Px(f, x, y)[2]);
+  std::vector<int> sorted = sums;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const int glint = sorted[sorted.size() / 2] + 120;
+  int glints = 0, longest = 0;
+  for (int x = 0; x < kW; ++x)
+    for (int y = 0, run = 0; y < kH; ++y) {
+      const bool lit = sums[size_t(y) * kW + x] > glint;
+      glints += lit;
+      run = lit ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  EXPECT_GT(glints, 5);
+  EXPECT_LT(longest, 6);
+}
+
+// The wind pass over a flat scene picture: streaks brighten a good part of the frame, not all of
+// it, and drift on as the clock runs.
+TEST_F(WorldUnits, TheWindPassDrawsDriftingStreaks) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  const float flat[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+  auto windAt = [&](float clock) {
+    ClearScene();
+    r.m_pImmediateContext->ClearRenderTargetView(r.sky.skySceneTargets[1], flat);
+    r.sky.animClock = clock;
+    SkyDrawPostProcess(r);
+    std::vector<bool> streak(size_t(kW) * kH);
+    const std::vector<uint8_t> f = Frame();
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint8_t* p = Px(f, x, y);
+        streak[size_t(y) * kW + x] = p[0] + p[1] + p[2] > (0.2 + 0.4 + 0.6) * 255 + 36;
+      }
+    return streak;
+  };
+  const std::vector<bool> now = windAt(10.0f), later = windAt(14.0f);
+  const double share = double(std::count(now.begin(), now.end(), true)) / now.size();
+  EXPECT_GT(share, 0.1);
+  EXPECT_LT(share, 0.7);
+  size_t moved = 0;
+  for (size_t i = 0; i < now.size(); ++i) moved += now[i] != later[i];
+  EXPECT_GT(moved, now.size() / 20);
 }
 
 TEST(WorldConstants, OnlyTheFirst160OrbsReachTheBlock) {

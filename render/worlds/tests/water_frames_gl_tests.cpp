@@ -146,3 +146,48 @@ TEST(WaterFrames, BrickStreetDropsReliefAndGloss) {
     EXPECT_GT(gloss.share, 0.01);
   });
 }
+
+// Abandoned Houses: rings on the puddles around the player; the objects' detail textures and the
+// puddles' normal map reach the picture.
+TEST(WaterFrames, AbandonedHousesRingsAndDetail) {
+  AtStageFrame(41, [](dxsystem_dx11& r, const std::function<Frame(const char*)>& draw) {
+    ExpectSteady(draw);
+    RuinsBlock& b = r.ruins;
+    for (Ripple& p : b.ripples) p.active = 0;
+    const Frame calm = draw("calm");
+    for (int i = 0; i < kRippleCount; ++i)
+      b.ripples[i] = {1, r.cameraTarget.x + 12.0f * (i % 4 - 1.5f), r.cameraTarget.z + 12.0f * (i / 4 - 1.5f),
+                      0.2f + 0.08f * i, 1.0f, 2.0f};
+    const Difference rings = Compare(calm, draw("rings"));
+    EXPECT_GT(rings.share, 0.006);
+    EXPECT_GT(rings.most, 60);
+    for (Ripple& p : b.ripples) p.active = 0;
+
+    const struct {
+      const char* name;
+      gpu::ShaderResourceView*& view;
+      uint32_t plain;
+      double least;  // share of pixels
+    } cases[] = {{"ruins_normal", b.ruinsNormalView, kFlatNormal, 0.003},
+                 {"ruins_height", b.ruinsHeightView, kMidGrey, 0.008},
+                 {"ruins_specular", b.ruinsSpecularView, kBlack, 0.002},
+                 {"puddle_normal", b.puddleNormalView, kFlatNormal, 0.002}};
+    for (const auto& c : cases) EXPECT_GT(WithPlain(r, c.view, c.plain, c.name, draw).share, c.least) << c.name;
+
+    // The player's figure alone at the player's place (the character program): its creases and
+    // sheen come from the same maps.
+    auto character = [&r](const char* name) {
+      BeginMainPass();
+      r.mainCount = r.seeThroughCount = 0;
+      SubmitModel(0, DRAW_CATEGORY_NORMAL, r.playerX, 12, r.playerZ, SUBMIT_DRAW, 0, 0, 0);
+      EXPECT_GT(r.mainCount, 0);
+      RuinsDrawObjects(r);
+      return Capture(name);
+    };
+    for (const auto& c : {cases[0], cases[2]}) {
+      const Difference d = WithPlain(r, c.view, c.plain, (std::string("character_") + c.name).c_str(), character);
+      EXPECT_GT(d.share, 0.0002) << c.name;  // a tenth of the figure at this size
+      EXPECT_GT(d.most, 40) << c.name;
+    }
+  });
+}

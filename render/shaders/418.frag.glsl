@@ -1,8 +1,8 @@
 #version 450
 // Water surface: refraction of the scene below and reflection of the scene above, mixed by the
 // viewing angle, rippling with time, with glints of the light. The water lies where the ground
-// mask says (a clear film over the floor) and spills half a cell past it; away from the floor
-// there is none, so the backdrop stays in view.
+// mask says, a clear film over the plain floor; elsewhere there is none, so the backdrop and the
+// special cells (goal spots, ice, belts, springs) stay in view.
 #include "common.glsl"
 #include "cb_brick.glsl"
 layout(binding = 6) uniform sampler2D g_ReflectionMap;
@@ -37,11 +37,7 @@ void main() {
   vec3 water = mix(body, reflected * vec3(0.85, 0.92, 1.0), fresnel);
   vec3 h = SafeNormalize(SafeNormalize(vec3(1.5, 1.5, 1.5)) + view);
   water += vec3(1.0, 0.95, 0.85) * pow(max(dot(n, h), 0.0), 160.0) * 0.45;
-  float ground = Ground(p), near = 0.0;
-  for (int i = 0; i < 8; ++i) {
-    float a = float(i) * 0.7853982;
-    near = max(near, Ground(p + vec2(cos(a), sin(a)) * 6.0));
-  }
-  float spill = max(ground, near * 0.8);
-  o_colour = vec4(water, Alpha * spill * mix(1.0, 0.6, ground));
+  // The mask read between its cells: full water over a floor cell, fading out over the half
+  // cell around it.
+  o_colour = vec4(water, Alpha * Ground(p) * 0.6);
 }

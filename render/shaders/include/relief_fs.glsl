@@ -36,8 +36,9 @@ vec3 MappedNormal(sampler2D map, vec2 uv, vec3 n, vec3 tu, vec3 tv, float streng
 // The normal map through the mesh's own texture coordinates.
 vec3 NormalMapNormal(sampler2D map, vec3 p, vec3 n, vec2 uv, float strength) {
   vec3 gu, gv;
-  if (!UvGradients(p, n, uv, gu, gv) || dot(gu, gu) < 1e-12 || dot(gv, gv) < 1e-12) return n;
-  return MappedNormal(map, uv, n, normalize(gu), normalize(gv), strength);
+  bool ok = UvGradients(p, n, uv, gu, gv) && dot(gu, gu) > 1e-12 && dot(gv, gv) > 1e-12;
+  vec3 mapped = MappedNormal(map, uv, n, SafeNormalize(gu), SafeNormalize(gv), strength);  // sampled in step
+  return ok ? mapped : n;
 }
 
 // Texture coordinates projected onto the surface along its main axis, for meshes whose own

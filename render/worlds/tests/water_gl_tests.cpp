@@ -31,6 +31,7 @@ TEST(WaterGl, TheSurfaceTintsTheFloorAndLeavesTheRestAlone) {
   std::memset(stage.get(), 0, sizeof(StageImage));
   for (int x = 20; x < 40; ++x)
     for (int z = 0; z < 16; ++z) stage->floor[x][z] = 1;  // floor in front of the eye, none far off
+  stage->floor[30][6] = 4;  // ice: a special cell, kept clear of water
   ASSERT_TRUE(UpdateGroundMaskTexture(r, *stage));
   BeginMainPass();
   const float white[4] = {1, 1, 1, 1};
@@ -43,9 +44,15 @@ TEST(WaterGl, TheSurfaceTintsTheFloorAndLeavesTheRestAlone) {
   const uint8_t* p = &rgba[((kH - 4) * kW + kW / 2) * 4];  // over the floor just in front of the eye
   EXPECT_LT(p[0], 200);
   EXPECT_GT(p[2], p[0]);  // bluer than the white scene under it
+  const xm::float4 ice = xm::Transform({360, 6, 72, 1}, r.currentView * r.currentProjection);
+  const int iceX = static_cast<int>((ice.x / ice.w * 0.5f + 0.5f) * kW);
+  const int iceY = static_cast<int>((0.5f - ice.y / ice.w * 0.5f) * kH);
   const uint8_t* far = &rgba[(kH / 2 * kW + kW / 2) * 4];  // nine cells past the floor
   EXPECT_EQ(far[0], 255);
   EXPECT_EQ(far[2], 255);
+  const uint8_t* clear = &rgba[(iceY * kW + iceX) * 4];  // only the fading edge of its neighbours' water
+  EXPECT_GT(clear[0], 225);
+  EXPECT_GT(clear[2], 225);
   StopHeadlessRenderer(window);
 }
 

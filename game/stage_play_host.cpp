@@ -117,6 +117,7 @@ void RendererPlayHost::TickWorld(int world, int ticksThisFrame) {
   dxsystem_dx11& r = *g_pDXSystem;
   switch (world) {
     case 0:
+      r.brick.animClock = g_.animClock;
       BrickAdvanceWaterTime(r, kTickStep);
       BrickUpdateDroplets(r, static_cast<float>(ticksThisFrame) * kTickStep);
       break;

@@ -33,6 +33,7 @@ struct BrickBlock {
   gpu::Texture2D* sceneCopyTexture = nullptr;  // the scene after the opaque pass
   gpu::ShaderResourceView* sceneCopyView = nullptr;
   float brickTime = 0;
+  float animClock = 0;  // stage play's animation clock, handed over every tick (the objects' Time)
   xm::float4x4 reflectionViewMatrix;  // view of the reflection pass, written by stage play
   gpu::ShaderResourceView* brickAmbientView = nullptr;
   gpu::ShaderResourceView* brickDisplacementView = nullptr;

@@ -15,15 +15,15 @@ using Painter = std::function<Rgba(float u, float v)>;
 
 Rgba Grey(float v, float a = 1) { return {v, v, v, a}; }
 
-// Bricks: 8 courses of 4, every other course shifted by half a brick. 1 on a brick's face,
-// falling to 0 in the mortar.
+// Bricks laid as the Brick Street block sides are painted: 6 courses of 3, every other course
+// shifted by half a brick. 1 on a brick's face, falling to 0 in the mortar.
 float BrickFace(float u, float v) {
-  const float rows = 8, columns = 4;
+  const float rows = 6, columns = 3;
   const float row = std::floor(v * rows);
   const float x = u * columns + (static_cast<int>(row) % 2 == 0 ? 0.0f : 0.5f);
   const float fx = x - std::floor(x), fy = v * rows - row;
-  const float edge = std::min({fx, 1 - fx, (fy) * columns / rows * 2, (1 - fy) * columns / rows * 2});
-  return Smooth(0.02f, 0.07f, edge);
+  const float edge = std::min({fx / columns, (1 - fx) / columns, fy / rows, (1 - fy) / rows});  // in u, v
+  return Smooth(0.008f, 0.022f, edge);
 }
 
 float BrickHeight(float u, float v) {

@@ -11,8 +11,9 @@ layout(location = 3) out vec4 v_reflectionClip;
 
 void main() {
   vec4 p = vec4(a_POSITION, 1.0);
-  // A hair below its level, so that floor tops at the same height stay dry.
-  v_worldPos = (p * World).xyz - vec3(0.0, 0.08, 0.0);
+  // A film over the floor tops at its level: the ground lies under water, the relief's high
+  // bricks break through.
+  v_worldPos = (p * World).xyz + vec3(0.0, 0.15, 0.0);
   v_uv = a_TEXCOORD;
   v_clip = vec4(v_worldPos, 1.0) * View * Projection;
   v_reflectionClip = vec4(v_worldPos, 1.0) * ReflectionView * Projection;

@@ -1,6 +1,8 @@
 #version 450
 // Water surface: refraction of the scene below and reflection of the scene above, mixed by the
-// viewing angle, rippling with time, with glints of the light; clearer over the ground.
+// viewing angle, rippling with time, with glints of the light. The water lies where the ground
+// mask says, a clear film over the plain floor; elsewhere there is none, so the backdrop and the
+// special cells (goal spots, ice, belts, springs) stay in view.
 #include "common.glsl"
 #include "cb_brick.glsl"
 layout(binding = 6) uniform sampler2D g_ReflectionMap;
@@ -11,6 +13,13 @@ layout(location = 1) in vec2 v_uv;
 layout(location = 2) in vec4 v_clip;
 layout(location = 3) in vec4 v_reflectionClip;
 layout(location = 0) out vec4 o_colour;
+
+// The ground mask at a world place; nothing outside the stage.
+float Ground(vec2 xz) {
+  vec2 cell = (xz + 6.0) / 720.0;
+  bool inside = all(greaterThanEqual(cell, vec2(0.0))) && all(lessThan(cell, vec2(1.0)));
+  return inside ? texture(g_GroundMask, cell).r : 0.0;
+}
 
 void main() {
   vec2 p = v_worldPos.xz;
@@ -28,7 +37,7 @@ void main() {
   vec3 water = mix(body, reflected * vec3(0.85, 0.92, 1.0), fresnel);
   vec3 h = SafeNormalize(SafeNormalize(vec3(1.5, 1.5, 1.5)) + view);
   water += vec3(1.0, 0.95, 0.85) * pow(max(dot(n, h), 0.0), 160.0) * 0.45;
-  vec2 cell = (v_worldPos.xz + 6.0) / 720.0;
-  float ground = all(greaterThanEqual(cell, vec2(0.0))) && all(lessThan(cell, vec2(1.0))) ? texture(g_GroundMask, cell).r : 0.0;
-  o_colour = vec4(water, Alpha * mix(1.0, 0.35, ground));
+  // The mask read between its cells: full water over a floor cell, fading out over the half
+  // cell around it.
+  o_colour = vec4(water, Alpha * Ground(p) * 0.6);
 }

@@ -48,6 +48,7 @@ struct Case {
   // Fills the effect's constants; `extra` is a second buffer some effects read at b1 or in
   // place of a missing slot buffer.
   std::function<void(DeviceContext*, Buffer* slot, Buffer* extra, const Draw&)> fill;
+  xm::float3 shown{360, 40, 360};  // where the particle appears
 };
 
 template <class T>
@@ -350,6 +351,7 @@ struct ParticleCase {
   std::vector<float> vertex;  // one particle at the crate (empty: the program reads a buffer)
   uint32_t stride;
   std::function<void(DeviceContext*, Buffer* slot, Buffer* extra, const Draw&)> fill;
+  xm::float3 shown{360, 40, 360};  // where the particle appears
 };
 
 std::vector<ParticleCase> ParticleCases() {
@@ -368,13 +370,16 @@ std::vector<ParticleCase> ParticleCases() {
          ctx->SetConstantBuffers(Stage::Vertex, 4, 1, &extra);
          ctx->SetConstantBuffers(Stage::Geometry, 4, 1, &extra);
        }},
-      {EFFECT_WATER_DROPLET, {x, y, z, 0, -5, 0, 4, 0}, 32,
+      // A drop in its object's cell is shown one cell higher, just outside the cell's nearest side.
+      {EFFECT_WATER_DROPLET, {x + 5, y - 12, z, 0, -5, 0, 4, 0}, 32,
        [](DeviceContext* ctx, Buffer* slot, Buffer*, const Draw& d) {
          CBufferBrick c{};
          c.View = Transpose(d.view);
          c.Projection = Transpose(d.projection);
+         c.CameraPos = d.eye;
          Upload(ctx, slot, c);
-       }},
+       },
+       {x + 6.4f, y, z}},
       {EFFECT_SCRAP_PARTICLE, {x, y, z, 1, 0.8f, 0, 1, 40, 0.1f, 2}, 40,
        [](DeviceContext* ctx, Buffer* slot, Buffer*, const Draw& d) {
          CBufferScrapParticle c{};
@@ -451,7 +456,7 @@ TEST_F(EffectGallery, EveryParticleEffectFacesTheCamera) {
     }
     ctx->Draw(1, 0);
     SafeRelease(vb);
-    EXPECT_TRUE(DrawnAround(d, {360, 40, 360}, 2)) << FindEffectRow(k.effect)->name << " drew nothing";
+    EXPECT_TRUE(DrawnAround(d, k.shown, 2)) << FindEffectRow(k.effect)->name << " drew nothing";
   }
   SafeRelease(skyView);
   SafeRelease(skyBuffer);

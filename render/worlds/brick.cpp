@@ -112,9 +112,9 @@ void BrickDrawObjects(dxsystem_dx11& r) {
     c.LightViewProjection = T(item.shadowTexture);
     c.LightDir = item.lightVector;
     c.CameraPos = EyePosition(r);
-    c.Time = b.brickTime;
+    c.Time = b.animClock;
     c.WaterLevel = 4;
-    c.TessellationFactor = 32;
+    c.TessellationFactor = TessellationFactorFor(r, 32);
     c.MossAmount = 0.5f;
     c.Wetness = 1;
     c.Alpha = item.alpha;

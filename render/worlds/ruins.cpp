@@ -91,7 +91,7 @@ void RuinsDrawObjects(dxsystem_dx11& r) {
         c.LightDir = item.lightVector;
         c.CameraPos = EyePosition(r);
         for (int k = 0; k < 12; ++k) c.pcfOffsets[k] = r.pcfOffsets[k];
-        c.MaxTessellationFactor = 3;
+        c.MaxTessellationFactor = TessellationFactorFor(r, 3);
         c.DisplacementScale = 3;
         c.Alpha = item.alpha;
         UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);

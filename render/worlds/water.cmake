@@ -21,3 +21,9 @@ marv3_test(world_water_render_tests
 marv3_test(world_water_gl_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_gl_tests.cpp ${CMAKE_SOURCE_DIR}/render/tests/headless_renderer.cpp
   LIBS marv3_render marv3_window marv3_test_support)
+marv3_test(world_water_frames_gl_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_frames_gl_tests.cpp
+  LIBS marv3_stage_play_offscreen marv3_test_support)
+if(TARGET world_water_frames_gl_tests)
+  add_dependencies(world_water_frames_gl_tests gamedata)
+endif()

@@ -59,3 +59,11 @@ std::string BuiltBinFolder() {
   return env.empty() ? std::string(MARV3_TEST_BIN_DIR) + "/" : env;
 }
 std::string SourceFolder() { return std::string(MARV3_TEST_SOURCE_DIR) + "/"; }
+
+bool LinkBuiltArchive(const std::string& dataFolder) {
+  for (const char* ext : {".afl", ".afd"}) {
+    const std::string from = BuiltBinFolder() + "data/gamedat" + ext;
+    if (symlink(from.c_str(), (dataFolder + "gamedat" + ext).c_str()) != 0) return false;
+  }
+  return true;
+}

@@ -15,3 +15,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 // and of the sources, both with a trailing '/'.
 std::string BuiltBinFolder();
 std::string SourceFolder();
+
+// Links the built game's archive (gamedat.afl and .afd) into `dataFolder`; false when a link
+// cannot be made.
+bool LinkBuiltArchive(const std::string& dataFolder);

@@ -125,6 +125,33 @@ TEST_F(WaterWorlds, BrickObjectsUploadOncePerPlacementAndCharactersApart) {
   EXPECT_EQ(r->raisedAnchors.size(), 1u);
 }
 
+// The objects' constants: the animation clock as Time (the water clock is the surface's), and the
+// worlds' tessellation factors, lowered only by the renderer's software-rasteriser cap.
+TEST_F(WaterWorlds, ObjectConstantsTakeTheClockAndTheCappedFactors) {
+  SubmitModel(object, 0, 300, 12, 300, SUBMIT_DRAW, 0, 0, 0);
+  r->brick.animClock = 7.5f;
+  r->brick.brickTime = 2.0f;
+  const struct {
+    float cap, brick, ruins;
+  } cases[] = {{kHardwareTessellationCap, 32, 3}, {kSoftwareTessellationCap, 6, 3}, {2, 2, 2}};
+  for (const auto& c : cases) {
+    r->tessellationCap = c.cap;
+    BrickDrawObjects(*r);
+    CBufferBrick brick;
+    std::memcpy(&brick, r->brick.brickConstants->contents().data(), sizeof brick);
+    EXPECT_EQ(brick.Time, 7.5f);
+    EXPECT_EQ(brick.TessellationFactor, c.brick) << c.cap;
+    RuinsDrawObjects(*r);
+    CBufferPerFrame_Ruins ruins;
+    std::memcpy(&ruins, g_shaderManager.slot(EFFECT_RUINS_TESSELLATION).constantBuffer->contents().data(), sizeof ruins);
+    EXPECT_EQ(ruins.MaxTessellationFactor, c.ruins) << c.cap;
+    // The next case writes again: the comparison starts over with a new frame's list.
+    ClearScene();
+    r->mainCount = 0;
+    SubmitModel(object, 0, 300 + c.cap, 12, 300, SUBMIT_DRAW, 0, 0, 0);
+  }
+}
+
 TEST_F(WaterWorlds, WaterSurfaceCurtainsAndDrops) {
   rec->calls.clear();
   BrickDrawDroplets(*r);

@@ -7,6 +7,7 @@
 
 #include "formats/stage_file.h"
 #include "render/device_objects.h"
+#include "render/effect_constants.h"
 #include "render/dxsystem_dx11.h"
 #include "render/frame.h"
 #include "render/orbit_camera.h"
@@ -15,6 +16,7 @@
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
 #include "render/worlds/snow.h"
+#include "render/worlds/world_textures.h"
 
 namespace {
 
@@ -184,3 +186,50 @@ TEST_F(WorldsGl, APrintShowsInDeepAndInThinSnow) {
   }
 }
 
+// The player's normal, specular and sky textures show: drawn with them and with the three views
+// taken away, the character changes plainly over most of what it covers.
+TEST_F(WorldsGl, TheSnowyCharacterShowsItsNormalSpecularAndSkyTextures) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  MakeFloor(40);
+  DrawItem character;
+  character.mesh = floorMesh;
+  character.isCharacter = 1;
+  // Clothes of one mid-grey colour.
+  gpu::RenderTargetView* cloth = nullptr;
+  ASSERT_TRUE(MakeTargetTexture(r.m_pDevice, 1, 1, gpu::Format::R8G8B8A8_UNORM, kColourTarget, &cloth,
+                                &character.mesh.textureView));
+  const float grey[4] = {0.45f, 0.4f, 0.35f, 1};
+  r.m_pImmediateContext->ClearRenderTargetView(cloth, grey);
+  r.m_pImmediateContext->ClearDepthStencilView(r.shadowMapDSV, gpu::CLEAR_DEPTH, 1.0f, 0);  // nothing shades it
+  r.orbitEye = {360, 30, 330};
+  r.currentWorld = character.world = xm::Translation(340, 0, 340);
+  r.currentView = xm::LookAtLH(r.orbitEye, {360, 0, 360}, {0, 1, 0});
+  r.currentProjection = xm::PerspectiveFovLH(1.0f, 64.0f / 36.0f, 1, 1000);
+  character.lightView = r.lightView;
+  character.lightProjection = r.lightProjection;
+  CBufferPerFrame_Snow& surface = *reinterpret_cast<CBufferPerFrame_Snow*>(r.snow.snowSurfaceParams);
+  surface.LightDir = {0.3f, 0.8f, -0.5f, 0};
+  surface.CameraPos = {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1};
+  ASSERT_NE(r.scrap.scrapNormalView, nullptr);
+  ASSERT_NE(r.scrap.scrapSpecularView, nullptr);
+  ASSERT_NE(r.snow.snowCubeView, nullptr);
+  const std::vector<uint8_t> textured = DrawAlone(character, SnowDrawCharacters);
+  gpu::ShaderResourceView* views[3] = {r.scrap.scrapNormalView, r.scrap.scrapSpecularView, r.snow.snowCubeView};
+  r.scrap.scrapNormalView = r.scrap.scrapSpecularView = r.snow.snowCubeView = nullptr;
+  const std::vector<uint8_t> plain = DrawAlone(character, SnowDrawCharacters);
+  r.scrap.scrapNormalView = views[0], r.scrap.scrapSpecularView = views[1], r.snow.snowCubeView = views[2];
+  gpu::SafeRelease(cloth);
+  gpu::SafeRelease(character.mesh.textureView);
+  int covered = 0, changed = 0;
+  for (size_t i = 0; i < textured.size(); i += 4) {
+    int most = 0, lit = 0;
+    for (int k = 0; k < 3; ++k) {
+      most = std::max(most, std::abs(textured[i + k] - plain[i + k]));
+      lit = std::max(lit, std::max<int>(textured[i + k], plain[i + k]));
+    }
+    covered += lit > 0;
+    changed += most > 24;
+  }
+  EXPECT_GT(covered, 64 * 36 / 4);
+  EXPECT_GT(changed, covered / 2) << changed << " of " << covered;
+}

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWorld, CaptureWorld, ::testing::ValuesIn(kWorldSta
                          });
 
 // Walking leaves its path in the snow: two cells toward the camera and back, the walk's frame
-// is plainly darker over snow that the same frame of a player standing still shows white.
+// is plainly darker over snow that the same frame of a player standing still shows untouched.
 // Snowflakes fall differently in every run, so the frames are compared in blocks of 8 x 8 pixels,
 // below the HUD, where a flake's speck washes out.
 TEST(CaptureSnow, TheWalkedPathShowsInTheSnow) {
@@ -175,7 +175,8 @@ TEST(CaptureSnow, TheWalkedPathShowsInTheSnow) {
             mean[0][k] += Pixel(a, x, y)[k] / double(kBlock * kBlock);
             mean[1][k] += Pixel(b, x, y)[k] / double(kBlock * kBlock);
           }
-      const bool snow = std::min({mean[1][0], mean[1][1], mean[1][2]}) > 170;
+      // Snow: white in the sun, blue-grey in a shadow.
+      const bool snow = std::min({mean[1][0], mean[1][1], mean[1][2]}) > 120 && mean[1][2] >= mean[1][0];
       darkened += snow && (mean[1][0] + mean[1][1] + mean[1][2]) - (mean[0][0] + mean[0][1] + mean[0][2]) > 60;
     }
   EXPECT_GE(darkened, 10) << "blocks darkened by the walk";

@@ -34,6 +34,12 @@ void Snow(inout vec4 c, vec3 n) {
   float cover = clamp(n.y * 1.4 - 0.3, 0.0, 1.0) * clamp(0.6 + height * 0.2, 0.0, 1.0);
   vec3 sky = texture(g_CubeMap, reflect(SafeNormalize(v_worldPos - CameraPos.xyz), n)).rgb;
   vec3 snow = vec3(0.92, 0.95, 1.0) * (0.55 + 0.45 * max(n.y, 0.0)) + sky * 0.1;
+  // Snow in a shadow turns blue-grey: the shadow is read back from the lit colour, which is the
+  // base colour scaled by the light.
+  float base = Luminance(texture(g_BaseTexture, v_uv).rgb);
+  float ndl = max(dot(n, SafeNormalize(LightDir.xyz)), 0.05);
+  float sun = base > 0.02 ? clamp((Luminance(c.rgb) / base - 0.38) / (0.62 * ndl), 0.0, 1.0) : 1.0;
+  snow *= mix(vec3(0.6, 0.68, 0.84), vec3(1.0), sun);
   // A print packs the snow grey-blue in its hollow and, where the snow is thinner than the
   // print, pushes it aside down to the ground.
   float trodden = clamp(print / kDeepestPrint, 0.0, 1.0);

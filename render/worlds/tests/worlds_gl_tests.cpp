@@ -27,6 +27,7 @@ class WorldsGl : public ::testing::Test {
     g_pDXSystem->characterInstances.clear();
     gpu::SafeRelease(floorMesh.vertexBuffer);
     gpu::SafeRelease(floorMesh.indexBuffer);
+    for (gpu::ShaderResourceView*& view : pictures) gpu::SafeRelease(view);
     StopHeadlessRenderer(window);
   }
   // The back buffer's pixel (x, y) as RGBA.
@@ -71,9 +72,46 @@ class WorldsGl : public ::testing::Test {
     floorMesh.vertexCount = 4;
     floorMesh.indexCount = 6;
   }
+  // A picture of one colour, released with the fixture.
+  gpu::ShaderResourceView* Colour(float red, float green, float blue) {
+    gpu::RenderTargetView* target = nullptr;
+    gpu::ShaderResourceView* view = nullptr;
+    EXPECT_TRUE(MakeTargetTexture(g_pDXSystem->m_pDevice, 1, 1, gpu::Format::R8G8B8A8_UNORM, kColourTarget, &target, &view));
+    const float colour[4] = {red, green, blue, 1};
+    if (target != nullptr) g_pDXSystem->m_pImmediateContext->ClearRenderTargetView(target, colour);
+    gpu::SafeRelease(target);
+    pictures.push_back(view);
+    return view;
+  }
+  // Grey ground over the whole stage seen from above at (360, 60, 320), lit from (0.3, 0.8, -0.5);
+  // its shadow-map coordinates are x / 720, z / 720 at depth 0.5.
+  DrawItem SnowGround() {
+    dxsystem_dx11& r = *g_pDXSystem;
+    MakeFloor(720);
+    DrawItem ground;
+    ground.mesh = floorMesh;
+    ground.mesh.textureView = Colour(0.5f, 0.5f, 0.5f);
+    ground.world = xm::float4x4::Identity();
+    r.orbitEye = {360, 60, 320};
+    ground.worldViewProjection =
+        xm::LookAtLH(r.orbitEye, {360, 0, 360}, {0, 1, 0}) * xm::PerspectiveFovLH(1.0f, 64.0f / 36.0f, 1, 1000);
+    ground.lightVector = {0.3f, 0.8f, -0.5f, 0};
+    ground.shadowTexture = xm::float4x4{};
+    ground.shadowTexture.m[0][0] = ground.shadowTexture.m[2][1] = 1.0f / 720;
+    ground.shadowTexture.m[3][2] = 0.5f;
+    ground.shadowTexture.m[3][3] = 1;
+    return ground;
+  }
+  // The snow layer everywhere `height` deep, with the given print depths.
+  static void LayTheSnow(float height, const std::vector<float>& print) {
+    const SnowSystemBlock& s = g_pDXSystem->snow;
+    WriteMap(s.snowHeightMapViews[s.snowMapIndex], std::vector<float>(720 * 720, height));
+    WriteMap(s.snowFootprintMapViews[s.snowMapIndex], print);
+  }
   win::GameWindow* window = nullptr;
   std::string log;
   DrawMesh floorMesh;
+  std::vector<gpu::ShaderResourceView*> pictures;
 };
 
 }  // namespace
@@ -142,16 +180,8 @@ TEST_F(WorldsGl, AFootstepStampsTheFootprintMapOnTheGraphicsCard) {
 // snow's cover is all white) and where it is thinner than the print: drawn with and without a
 // patch of print depth, the frame changes plainly over the patch and nowhere else.
 TEST_F(WorldsGl, APrintShowsInDeepAndInThinSnow) {
-  dxsystem_dx11& r = *g_pDXSystem;
-  MakeFloor(720);
-  DrawItem ground;
-  ground.mesh = floorMesh;
-  ground.world = xm::float4x4::Identity();
-  r.orbitEye = {360, 60, 320};
-  const xm::float4x4 viewProjection =
-      xm::LookAtLH(r.orbitEye, {360, 0, 360}, {0, 1, 0}) * xm::PerspectiveFovLH(1.0f, 64.0f / 36.0f, 1, 1000);
-  ground.worldViewProjection = viewProjection;
-  ground.lightVector = {0.3f, 0.8f, -0.5f, 0};
+  const DrawItem ground = SnowGround();
+  const xm::float4x4& viewProjection = ground.worldViewProjection;
   // The patch, x and z from 352 to 368, and where it lies on the screen (a pixel's margin).
   int left = 64, right = 0, top = 36, bottom = 0;
   for (float x : {352.0f, 368.0f})
@@ -165,8 +195,7 @@ TEST_F(WorldsGl, APrintShowsInDeepAndInThinSnow) {
   for (int z = 352; z < 368; ++z)
     for (int x = 352; x < 368; ++x) patch[z * 720 + x] = 0.4f;
   auto draw = [&](float height, const std::vector<float>& print) {
-    WriteMap(r.snow.snowHeightMapViews[r.snow.snowMapIndex], std::vector<float>(720 * 720, height));
-    WriteMap(r.snow.snowFootprintMapViews[r.snow.snowMapIndex], print);
+    LayTheSnow(height, print);
     return DrawAlone(ground, SnowDrawObjects);
   };
   for (float height : {8.0f, 0.5f}) {
@@ -186,6 +215,29 @@ TEST_F(WorldsGl, APrintShowsInDeepAndInThinSnow) {
   }
 }
 
+// Snow takes the shadows: deep snow drawn with nothing in the shadow map and with all of it in
+// shadow turns from white to a darker blue-grey.
+TEST_F(WorldsGl, SnowInAShadowTurnsBlueGrey) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  const DrawItem ground = SnowGround();
+  LayTheSnow(8, std::vector<float>(720 * 720, 0.0f));
+  std::vector<uint8_t> frames[2];
+  for (int shaded : {0, 1}) {
+    ClearScene();
+    r.m_pImmediateContext->ClearDepthStencilView(r.shadowMapDSV, gpu::CLEAR_DEPTH, shaded ? 0.0f : 1.0f, 0);
+    frames[shaded] = DrawAlone(ground, SnowDrawObjects);
+  }
+  int snow = 0, blue = 0;
+  for (size_t i = 0; i < frames[0].size(); i += 4) {
+    const uint8_t *sun = &frames[0][i], *shade = &frames[1][i];
+    if (sun[0] < 180) continue;  // the ground's far edge and beyond
+    ++snow;
+    blue += sun[0] - shade[0] > 40 && shade[2] > shade[0] + 15;
+  }
+  EXPECT_GT(snow, 64 * 36 / 2);
+  EXPECT_GT(blue, snow * 9 / 10) << blue << " of " << snow;
+}
+
 // The player's normal, specular and sky textures show: drawn with them and with the three views
 // taken away, the character changes plainly over most of what it covers.
 TEST_F(WorldsGl, TheSnowyCharacterShowsItsNormalSpecularAndSkyTextures) {
@@ -194,12 +246,7 @@ TEST_F(WorldsGl, TheSnowyCharacterShowsItsNormalSpecularAndSkyTextures) {
   DrawItem character;
   character.mesh = floorMesh;
   character.isCharacter = 1;
-  // Clothes of one mid-grey colour.
-  gpu::RenderTargetView* cloth = nullptr;
-  ASSERT_TRUE(MakeTargetTexture(r.m_pDevice, 1, 1, gpu::Format::R8G8B8A8_UNORM, kColourTarget, &cloth,
-                                &character.mesh.textureView));
-  const float grey[4] = {0.45f, 0.4f, 0.35f, 1};
-  r.m_pImmediateContext->ClearRenderTargetView(cloth, grey);
+  character.mesh.textureView = Colour(0.45f, 0.4f, 0.35f);
   r.m_pImmediateContext->ClearDepthStencilView(r.shadowMapDSV, gpu::CLEAR_DEPTH, 1.0f, 0);  // nothing shades it
   r.orbitEye = {360, 30, 330};
   r.currentWorld = character.world = xm::Translation(340, 0, 340);
@@ -218,8 +265,6 @@ TEST_F(WorldsGl, TheSnowyCharacterShowsItsNormalSpecularAndSkyTextures) {
   r.scrap.scrapNormalView = r.scrap.scrapSpecularView = r.snow.snowCubeView = nullptr;
   const std::vector<uint8_t> plain = DrawAlone(character, SnowDrawCharacters);
   r.scrap.scrapNormalView = views[0], r.scrap.scrapSpecularView = views[1], r.snow.snowCubeView = views[2];
-  gpu::SafeRelease(cloth);
-  gpu::SafeRelease(character.mesh.textureView);
   int covered = 0, changed = 0;
   for (size_t i = 0; i < textured.size(); i += 4) {
     int most = 0, lit = 0;

@@ -9,26 +9,13 @@ layout(binding = 2) uniform sampler2D g_SpecularTexture;
 layout(binding = 5) uniform sampler2DShadow g_ShadowMap;
 layout(binding = 6) uniform samplerCube g_CubeMap;
 #include "object_in.glsl"
+#include "normal_relief.glsl"
 
 bool Bound(sampler2D s) { return textureSize(s, 0).x > 1; }
 
-// The normal map's bumps in the frame along which the position and the texture coordinate
-// change across the screen (the mesh carries no tangents).
-vec3 BumpedNormal(vec3 n) {
-  if (!Bound(g_NormalTexture)) return n;
-  vec3 dp1 = dFdx(v_worldPos), dp2 = dFdy(v_worldPos);
-  vec2 duv1 = dFdx(v_uv), duv2 = dFdy(v_uv);
-  vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
-  vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
-  vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
-  float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
-  vec3 bump = texture(g_NormalTexture, v_uv).xyz * 2.0 - 1.0;
-  return SafeNormalize(mat3(t * scale, b * scale, n) * vec3(bump.xy * 2.5, bump.z));
-}
-
 void main() {
   vec4 base = texture(g_BaseTexture, v_uv);
-  vec3 n = BumpedNormal(SafeNormalize(v_normal));
+  vec3 n = NormalMapRelief(g_NormalTexture, v_uv, SafeNormalize(v_normal), v_worldPos, 2.5);
   vec3 toLight = SafeNormalize(LightDir.xyz);
   vec3 toEye = SafeNormalize(CameraPos.xyz - v_worldPos);
   float shadow = ShadowPCF(g_ShadowMap, v_shadow, pcfOffsets, 0.0015);

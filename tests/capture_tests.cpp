@@ -147,6 +147,41 @@ INSTANTIATE_TEST_SUITE_P(EveryWorld, CaptureWorld, ::testing::ValuesIn(kWorldSta
                            return "World" + std::to_string(info.param.world);
                          });
 
+// Walking leaves its path in the snow: two cells toward the camera and back, the walk's frame
+// is plainly darker over snow that the same frame of a player standing still shows untouched.
+// Snowflakes fall differently in every run, so the frames are compared in blocks of 8 x 8 pixels,
+// below the HUD, where a flake's speck washes out.
+TEST(CaptureSnow, TheWalkedPathShowsInTheSnow) {
+  TempExeFolder dir;
+  const std::string walked = dir.path() + "walked.png", still = dir.path() + "still.png";
+  const std::vector<std::string> common = {"--size", "640x360", "--effects", "on"};
+  std::vector<std::string> walk = {"capture", "15", walked, "--moves", "U t20 U t20 D t20 D t20 t20"};
+  std::vector<std::string> stand = {"capture", "15", still, "--frames", "101"};
+  for (std::vector<std::string>* args : {&walk, &stand}) {
+    args->insert(args->end(), common.begin(), common.end());
+    ProgramResult run = Tool(*args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  const Image a = ReadPng(walked), b = ReadPng(still);
+  ASSERT_EQ(a.width, 640u);
+  constexpr int kBlock = 8;
+  int darkened = 0;
+  for (int by = (kBelowHud + kBlock - 1) / kBlock; by < int(a.height) / kBlock; ++by)
+    for (int bx = 0; bx < int(a.width) / kBlock; ++bx) {
+      double mean[2][3] = {};
+      for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
+        for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
+          for (int k = 0; k < 3; ++k) {
+            mean[0][k] += Pixel(a, x, y)[k] / double(kBlock * kBlock);
+            mean[1][k] += Pixel(b, x, y)[k] / double(kBlock * kBlock);
+          }
+      // Snow: white in the sun, blue-grey in a shadow.
+      const bool snow = std::min({mean[1][0], mean[1][1], mean[1][2]}) > 120 && mean[1][2] >= mean[1][0];
+      darkened += snow && (mean[1][0] + mean[1][1] + mean[1][2]) - (mean[0][0] + mean[0][1] + mean[0][2]) > 60;
+    }
+  EXPECT_GE(darkened, 10) << "blocks darkened by the walk";
+}
+
 // A stage file walked by a script: the player stands where the moves took it, and the attempt
 // goes on to its clear when the script solves it.
 TEST(Capture, FeedsTheMovesAsThePlayersInput) {

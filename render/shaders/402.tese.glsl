@@ -1,5 +1,5 @@
 #version 450
-// Snow-covered objects: upward faces rise with the snow height, sink in footprints.
+// Snow-covered objects: upward faces rise with the snow and sink where a print pressed it down.
 #include "common.glsl"
 #include "cb_snow.glsl"
 layout(binding = 1) uniform sampler2D g_FootprintMap;
@@ -9,11 +9,9 @@ layout(binding = 2) uniform sampler2D g_HeightMap;
 #define OBJ_SHADOW_COORD(p) ((p) * LightViewProjection)
 
 float SnowOffset(vec3 objectPos, vec3 normal) {
-  vec3 w = (vec4(objectPos, 1.0) * World).xyz;
-  vec2 uv = (w.xz - StageOrigin) / max(StageSize, vec2(1.0));
+  vec2 uv = SnowMapCoord((vec4(objectPos, 1.0) * World).xyz);
   float up = clamp(SafeNormalize((vec4(normal, 0.0) * World).xyz).y, 0.0, 1.0);
-  float h = textureLod(g_HeightMap, uv, 0.0).r - textureLod(g_FootprintMap, uv, 0.0).r;
-  return up * clamp(h, -4.0, 8.0) * SnowDisplacementScale;
+  return up * SnowDepth(textureLod(g_HeightMap, uv, 0.0).r, textureLod(g_FootprintMap, uv, 0.0).r);
 }
 #define TESS_DISPLACE(uv) SnowOffset(pos, normal)
 #include "tess_ds.glsl"

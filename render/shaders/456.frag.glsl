@@ -9,28 +9,11 @@ layout(binding = 2) uniform sampler2D g_SpecularTexture;
 layout(binding = 3) uniform sampler2D g_EmissiveTexture;
 layout(binding = 5) uniform sampler2DShadow g_ShadowMap;
 #include "object_in.glsl"
+#include "normal_relief.glsl"
 
 // Plates across the texture's width, and how deep their relief looks.
 const float kPlateTiles = 2.0;
 const float kRelief = 2.5;
-
-// The normal map's relief in the surface's own frame, made from how the position and the texture
-// coordinate change across the pixel (the mesh brings no tangents).
-void Relief(inout vec3 n) {
-  if (textureSize(g_NormalTexture, 0).x <= 1) return;
-  vec2 uv = v_uv * kPlateTiles;
-  vec3 dpx = dFdx(v_worldPos), dpy = dFdy(v_worldPos);
-  vec2 dux = dFdx(uv), duy = dFdy(uv);
-  vec3 ax = cross(dpy, n), ay = cross(n, dpx);
-  // Along u and along v, each scaled by the signed size of the pixel's footprint.
-  vec3 t = ax * dux.x + ay * duy.x, b = ax * dux.y + ay * duy.y;
-  float size = max(dot(t, t), dot(b, b));
-  if (size < 1e-20) return;
-  float s = (dot(n, cross(dpx, dpy)) < 0.0 ? -1.0 : 1.0) * inversesqrt(size);
-  vec3 m = texture(g_NormalTexture, uv).xyz * 2.0 - 1.0;
-  m.xy *= kRelief;
-  n = SafeNormalize(mat3(t * s, b * s, n) * m);
-}
 
 void Metal(inout vec4 c, vec3 n) {
   float spec = textureSize(g_SpecularTexture, 0).x > 1 ? texture(g_SpecularTexture, v_uv * kPlateTiles).r : 0.5;
@@ -42,6 +25,6 @@ void Metal(inout vec4 c, vec3 n) {
 #define OBJ_PCF pcfOffsets
 #define OBJ_LIGHTDIR LightDir
 #define OBJ_ALPHA 1.0
-#define OBJ_NORMAL(n) Relief(n)
+#define OBJ_NORMAL(n) n = NormalMapRelief(g_NormalTexture, v_uv * kPlateTiles, n, v_worldPos, kRelief)
 #define OBJ_FINISH(c, n) Metal(c, n)
 #include "object_fs.glsl"

@@ -295,7 +295,7 @@ void SnowDrawObjects(dxsystem_dx11& r) {
     FillLitObjectFields(r, item, p);
     p.LightViewProjection = xm::Transpose(item.shadowTexture);
     p.Time = 0;
-    p.MaxTessellationFactor = 32;
+    p.MaxTessellationFactor = TessellationFactorFor(r, 32);
     p.SnowDisplacementScale = 0.1f;
     p.Alpha = item.alpha;
     p.StageOrigin = s.snowStageOrigin;

@@ -17,3 +17,12 @@ layout(std140, binding = 1) uniform CBufferForCharacter {  // 80 bytes
   layout(offset = 0) mat4 CharWorldViewProjection;
   layout(offset = 64) float SnowLevel;
 };
+
+// Where a world position lies on the snow layer's maps (x and z over the stage).
+vec2 SnowMapCoord(vec3 worldPos) { return (worldPos.xz - StageOrigin) / max(StageSize, vec2(1.0)); }
+
+// Snow above the ground in world units: the layer's height scaled, pressed down by the print
+// depth, never below the ground.
+float SnowDepth(float height, float print) {
+  return max(clamp(height, 0.0, 8.0) * SnowDisplacementScale - print, 0.0);
+}

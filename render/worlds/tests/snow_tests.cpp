@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "formats/stage_file.h"
+#include "render/draw_lists.h"
+#include "render/effect_constants.h"
 #include "render/shader_manager.h"
 #include "render/tests/recording_renderer.h"
 #include "render/world_hooks.h"
@@ -165,4 +169,27 @@ TEST_F(SnowDraws, TheSnowfallIsOnePointListOf500) {
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0]->draw.count, 500u);
   EXPECT_EQ(draws[0]->topology, gpu::Topology::PointList);
+}
+
+// The objects ask for the world's factor 32; only the renderer's cap of a software rasteriser
+// lowers it.
+TEST_F(SnowDraws, ObjectsTessellateByTheWorldsFactorUnderTheRenderersCap) {
+  int crate = 0;  // the first handle that is no character's
+  while (IsCharacterModel(crate)) crate = AddModel(1) + 1;
+  AddModel(1);
+  r->orbitEye = {0, 100, -100};  // looking at the player at the origin
+  SubmitModel(crate, 0, 0, 12, 0, SUBMIT_DRAW, 0, 0, 0);
+  ASSERT_EQ(r->mainCount, 1);
+  const struct {
+    float cap, factor;
+  } cases[] = {{kHardwareTessellationCap, 32}, {kSoftwareTessellationCap, kSoftwareTessellationCap}, {40, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cap);
+    r->tessellationCap = c.cap;
+    std::memset(r->snow.snowSurfaceParams, 0, sizeof r->snow.snowSurfaceParams);
+    SnowDrawObjects(*r);
+    CBufferPerFrame_Snow p;
+    std::memcpy(&p, r->snow.snowSurfaceParams, sizeof p);
+    EXPECT_EQ(p.MaxTessellationFactor, c.factor);
+  }
 }

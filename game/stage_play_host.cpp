@@ -103,7 +103,10 @@ void RendererPlayHost::StartWorld(int world) {
     UpdateGroundMaskTexture(r, s);
   }
   if (world == 3) RuinsCollectPuddleCells(r, s);
-  if (world == 1) SnowUpdateMaps(r, s);
+  if (world == 1) {
+    r.snow.goalSpotModel = CellModelIndex(g_, FLOOR_GOAL, MODEL_KIND_FLOOR);
+    SnowUpdateMaps(r, s);
+  }
   if (world == 7) UnderwaterPlaceKelp(r, s);
   if (world == 0) {
     BrickScanFloorEdges(r, s);

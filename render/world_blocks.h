@@ -117,6 +117,9 @@ struct SnowSystemBlock {
   gpu::ShaderResourceView* snowFootprintView = nullptr;
   float strideDistance = 0;
   bool nextFootLeft = true;
+  // The goal spot's model: the snow only dusts it, so the player can see where baggage goes
+  // (-1: none).
+  int32_t goalSpotModel = -1;
 };
 
 // One spark: 320 bytes, of which the spark program reads the first 40.

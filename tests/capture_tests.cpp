@@ -182,6 +182,23 @@ TEST(CaptureSnow, TheWalkedPathShowsInTheSnow) {
   EXPECT_GE(darkened, 10) << "blocks darkened by the walk";
 }
 
+// Snow piles up everywhere but on the goal spots: after more than five seconds of snowfall
+// stage 15's red goal ring still shows.
+TEST(CaptureSnow, GoalSpotsShowThroughTheSnow) {
+  TempExeFolder dir;
+  const std::string png = dir.path() + "snowed.png";
+  ProgramResult run = Tool({"capture", "15", png, "--size", "480x270", "--frames", "330"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Image im = ReadPng(png);
+  int red = 0;
+  for (int y = kBelowHud; y < int(im.height); ++y)
+    for (int x = 0; x < int(im.width); ++x) {
+      const uint8_t* p = Pixel(im, x, y);
+      red += p[0] > 140 && p[0] > 1.8 * p[1] && p[0] > 1.8 * p[2];
+    }
+  EXPECT_GT(red, 60) << "red pixels of the goal ring";
+}
+
 // A stage file walked by a script: the player stands where the moves took it, and the attempt
 // goes on to its clear when the script solves it.
 TEST(Capture, FeedsTheMovesAsThePlayersInput) {

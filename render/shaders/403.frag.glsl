@@ -45,6 +45,8 @@ void Snow(inout vec4 c, vec3 n) {
   float trodden = clamp(print / kDeepestPrint, 0.0, 1.0);
   snow *= mix(vec3(1.0), vec3(0.6, 0.68, 0.82) * PrintRelief(uv), trodden);
   float bare = trodden * clamp(1.0 - SnowDepth(height, 0.0) / kDeepestPrint, 0.0, 1.0);
+  // An object that carries no layer (a goal spot) is only dusted.
+  if (SnowDisplacementScale <= 0.0) cover *= 0.25;
   c.rgb = mix(c.rgb, snow, cover * (1.0 - 0.8 * bare));
 }
 #define OBJ_BASE g_BaseTexture

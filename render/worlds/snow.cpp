@@ -296,7 +296,8 @@ void SnowDrawObjects(dxsystem_dx11& r) {
     p.LightViewProjection = xm::Transpose(item.shadowTexture);
     p.Time = 0;
     p.MaxTessellationFactor = TessellationFactorFor(r, 32);
-    p.SnowDisplacementScale = 0.1f;
+    // A goal spot carries no snow layer of its own (its program then only dusts it).
+    p.SnowDisplacementScale = item.modelHandle == s.goalSpotModel ? 0.0f : 0.1f;
     p.Alpha = item.alpha;
     p.StageOrigin = s.snowStageOrigin;
     p.StageSize = s.snowStageSize;

@@ -24,6 +24,7 @@
 #include "render/settings_record.h"
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
+#include "render/worlds/world_resources.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -156,12 +157,12 @@ class WorldDraws : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(ready) << log; }
 
   // A 5 x 5 patch of `block` around (300, 300), two high in its middle, and the player on it.
-  static void SubmitPatch(int world, int block, bool reversed = false) {
+  static void SubmitPatch(int world, int block, bool reversed = false, float zoom = -60) {
     dxsystem_dx11& r = *g_pDXSystem;
     r.stageWorld = world;
     r.playerX = r.playerZ = 300;
     r.cameraPitch = -0.6f;
-    r.zoomTarget = r.zoomCurrent = -60;
+    r.zoomTarget = r.zoomCurrent = zoom;
     ClearScene();
     UpdateViewAndLight();
     r.mainCount = r.seeThroughCount = 0;
@@ -333,3 +334,34 @@ TEST_F(WorldDraws, TheCausticsDoNotDependOnTheDrawOrder) {
 }
 
 TEST_F(WorldDraws, TheParticleKernelIsBuilt) { EXPECT_NE(g_pDXSystem->crystal.particleComputeShader, nullptr); }
+
+// The rising bubbles are plainly seen at the play camera's distance: sixteen of a middling size
+// over the patch each cover a handful of pixels.
+TEST_F(WorldDraws, TheBubblesAreSeenAtThePlayCamerasDistance) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  UnderwaterBlock& u = r.underwater;
+  const std::vector<KelpStrand> kelp = u.kelpStrands;
+  u.kelpStrands.clear();
+  UnderwaterParticle kept[kUnderwaterParticleCount];
+  std::copy(u.underwaterParticles, u.underwaterParticles + kUnderwaterParticleCount, kept);
+  Frame frames[2];
+  for (int k = 0; k < 2; ++k) {
+    for (int i = 0; i < kUnderwaterParticleCount; ++i) {
+      UnderwaterParticle& p = u.underwaterParticles[i];
+      const bool shown = k == 1 && i < 16;
+      p.position = shown ? xm::float3{282.0f + 12 * (i % 4), 20, 282.0f + 12 * (i / 4)} : xm::float3{-2000, 20, -2000};
+      p.velocity = {0, 3, 0};
+      p.size = {0.6f, 0.6f};
+      p.life = 3;
+    }
+    UploadDiscard(r.m_pImmediateContext, u.underwaterParticleBuffer, u.underwaterParticles, sizeof kept);
+    SubmitPatch(7, kSeaBlock, false, -150);  // where stage play starts
+    r.mainCount = 0;
+    frames[k] = DrawnFrame([&] { UnderwaterDrawObjects(r); });
+  }
+  std::copy(kept, kept + kUnderwaterParticleCount, u.underwaterParticles);
+  UploadDiscard(r.m_pImmediateContext, u.underwaterParticleBuffer, u.underwaterParticles, sizeof kept);
+  u.kelpStrands = kelp;
+  KeepFrame("bubbles", kW, kH, frames[1]);
+  EXPECT_GT(ChangedShare(frames[0], frames[1], 6) * kW * kH, 16 * 3);
+}

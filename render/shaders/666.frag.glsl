@@ -26,5 +26,5 @@ void main() {
   }
   // Normalised by the sample count; the rays show beside the bright parts, not on them.
   float source = texture(g_ShaftMask, v_uv).r;
-  o_colour = vec4(vec3(1.0, 0.95, 0.85) * sum * ray * (3.0 / float(kSamples)) * (1.0 - 0.9 * source), 1.0);
+  o_colour = vec4(vec3(1.0, 0.95, 0.85) * sum * ray * (2.4 / float(kSamples)) * (1.0 - 0.9 * source), 1.0);
 }

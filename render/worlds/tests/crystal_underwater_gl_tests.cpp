@@ -117,7 +117,7 @@ TEST(CrystalUnderwaterGl, EachWorldsOwnFrameReachesTheBackBuffer) {
   ASSERT_FALSE(crystalOff.empty());
   EXPECT_GT(MeanBrightness(crystalOn), 1.1 * MeanBrightness(crystalOff));  // the glass is lighter than stone
   EXPECT_LT(MeanBrightness(crystalOn), 210);
-  EXPECT_LT(WhiteShare(crystalOn), 0.1);
+  EXPECT_LT(WhiteShare(crystalOn), 0.01);  // the bright backdrop glows without burning out
   EXPECT_GT(ChangedShare(crystalOn, crystalOff), 0.3);
 
   auto kelp = [&](const Frame& f) {

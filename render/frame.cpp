@@ -118,14 +118,13 @@ void BeginMainPass() {
   dxsystem_dx11* r = g_pDXSystem;
   if (r == nullptr) return;
   gpu::DeviceContext* ctx = r->m_pImmediateContext;
-  const bool effects = RendererRecord().effects != 0;
   if (ctx != nullptr && r->backBufferRTV != nullptr && r->mainDSV != nullptr) {
     UnbindShaderResources(ctx, 15);
     // The Crystal Palace's unit draws its scene into the post-process target.
-    if (r->stageWorld == 6 && effects && WorldUnitDraws(*r, 6) && r->postProcess.postSceneTarget != nullptr) {
-      ctx->OMSetRenderTargets(1, &r->postProcess.postSceneTarget, r->mainDSV);
+    if (gpu::RenderTargetView* scene = CrystalSceneTarget(*r)) {
+      ctx->OMSetRenderTargets(1, &scene, r->mainDSV);
       const float blue[4] = {0.1f, 0.2f, 0.4f, 1.0f};
-      ctx->ClearRenderTargetView(r->postProcess.postSceneTarget, blue);
+      ctx->ClearRenderTargetView(scene, blue);
       ctx->ClearDepthStencilView(r->mainDSV, gpu::CLEAR_DEPTH, 1.0f, 0);
     } else {
       ctx->OMSetRenderTargets(1, &r->backBufferRTV, r->mainDSV);

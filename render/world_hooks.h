@@ -2,6 +2,9 @@
 // The world units' set-up and release, called by the renderer in its fixed order (renderer
 // initialisation and release of everything). Each world unit (render/worlds/) defines its own.
 class dxsystem_dx11;
+namespace gpu {
+class RenderTargetView;
+}
 
 bool BrickInit(dxsystem_dx11& r);
 bool SnowInitParticles(dxsystem_dx11& r);
@@ -32,6 +35,10 @@ void UnderwaterRelease(dxsystem_dx11& r);
 // dxsystem_dx11::worldUnitDraws[world]. Where it is not set, the passes draw that world with the
 // fallback effects.
 bool WorldUnitDraws(const dxsystem_dx11& r, int world);
+
+// The target the main pass draws the stage into instead of the back buffer: the post-process
+// scene while the Crystal Palace's unit draws its stage with effects on; null otherwise.
+gpu::RenderTargetView* CrystalSceneTarget(const dxsystem_dx11& r);
 
 // The world draws of the main list (called by RenderDrawList with effects on).
 void BrickDrawCharacters(dxsystem_dx11& r);

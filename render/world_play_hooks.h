@@ -41,7 +41,8 @@ bool UnderwaterBeginScene(dxsystem_dx11& r);
 void PostProcessBeginScene(dxsystem_dx11& r);
 void SkyBeginScene(dxsystem_dx11& r);
 void SnowUpdateFootsteps(dxsystem_dx11& r, float step, xm::float3 position);
-// Copies the back buffer into the scene copy the water surfaces read (worlds 0, 3, 6).
+// Copies the picture the main pass drew (the back buffer, or the Crystal Palace's scene target)
+// into the scene copy the water and crystal surfaces read (worlds 0, 3, 6).
 void CopySceneForWater(dxsystem_dx11& r);
 void CrystalDrawParticles(dxsystem_dx11& r);
 void CrystalDrawLightShafts(dxsystem_dx11& r);

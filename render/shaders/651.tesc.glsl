@@ -1,5 +1,5 @@
 #version 450
-// Crystal objects: tessellation up to MaxTessellationFactor.
+// Crystal objects: tessellation up to MaxTessellationFactor (the renderer caps it where needed).
 #include "cb_crystal.glsl"
-#define TESS_FACTOR min(MaxTessellationFactor, 16.0)
+#define TESS_FACTOR MaxTessellationFactor
 #include "tess_hs.glsl"

@@ -1,6 +1,6 @@
 #version 450
-// Crystal objects: refraction with coloured fringes, reflection at grazing angles, glow of the
-// orbs and a slow emissive pulse.
+// Crystal objects: faceted glass refracting the scene with coloured fringes, reflecting at grazing
+// angles, glinting, lit by the orbs, with a slow emissive pulse.
 #include "common.glsl"
 #include "cb_crystal.glsl"
 #include "crystal_fs.glsl"

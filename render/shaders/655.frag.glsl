@@ -1,6 +1,6 @@
 #version 450
-// Crystal character: lit and shadowed, touched by the orbs' light (the crystal material fields
-// are not set for characters).
+// Crystal character: shaded like the crystal around it, with a material of its own that keeps
+// most of its colours.
 #include "common.glsl"
 #include "cb_crystal.glsl"
 #define CRYSTAL_CHARACTER

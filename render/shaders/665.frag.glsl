@@ -7,5 +7,5 @@ layout(location = 0) out vec4 o_colour;
 
 void main() {
   vec3 c = texture(g_SceneTexture, v_uv).rgb;
-  o_colour = vec4(vec3(smoothstep(0.75, 1.0, Luminance(c))), 1.0);
+  o_colour = vec4(vec3(smoothstep(0.8, 1.0, Luminance(c))), 1.0);
 }

@@ -1,5 +1,6 @@
 #version 450
-// Caustics: the objects again, with their world position for the projected light pattern.
+// Caustics: the objects again, with their world position for the projected light pattern, a hair
+// nearer than the scene's depth so that they pass its test on the same surfaces.
 #include "cb_crystal_caustics.glsl"
 layout(location = 0) in vec3 a_POSITION;
 layout(location = 1) in vec3 a_NORMAL;
@@ -12,4 +13,5 @@ void main() {
   v_worldPos = w.xyz;
   v_normal = (vec4(a_NORMAL, 0.0) * CausticsWorld).xyz;
   gl_Position = w * CausticsViewProjection;
+  gl_Position.z -= 4e-6 * gl_Position.w;
 }

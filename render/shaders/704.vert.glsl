@@ -10,7 +10,7 @@ layout(location = 2) out vec4 bb_colour;
 
 void main() {
   bb_pos = a_POSITION;
-  bb_size = a_SIZE * 2.5;  // visible at the play camera's distance
-  bb_colour = vec4(0.8, 0.95, 1.0, clamp(a_LIFE, 0.0, 1.0) * 0.7);
+  bb_size = a_SIZE * 6.0;  // plainly seen at the play camera's distance
+  bb_colour = vec4(0.85, 0.97, 1.0, clamp(a_LIFE, 0.0, 1.0) * 0.9);
   gl_Position = vec4(a_POSITION, 1.0);
 }

@@ -7,6 +7,7 @@
 
 #include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
+#include "render/settings_record.h"
 #include "render/shader_manager.h"
 #include "render/world_hooks.h"
 #include "render/world_play_hooks.h"
@@ -43,6 +44,11 @@ CrystalShared Shared(const dxsystem_dx11& r) {
   return s;
 }
 
+// A full-screen pass's programs are there.
+bool PassCanDraw(const EffectSlot* slot) {
+  return slot != nullptr && slot->vertexShader != nullptr && slot->pixelShader != nullptr;
+}
+
 // One screen-covering triangle from the vertex number, into the bound target.
 void DrawTriangle(gpu::DeviceContext* ctx) {
   ctx->IASetInputLayout(nullptr);
@@ -72,7 +78,7 @@ void FillCrystalBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForCr
   b.Alpha = item.alpha;
   if (item.isCharacter == 0) {
     const float f = 0.5f + 0.5f * std::sin(0.5f * c.crystalTime);
-    b.MaxTessellationFactor = 6;
+    b.MaxTessellationFactor = TessellationFactorFor(r, 6);
     b.DisplacementScale = 0;
     b.RefractiveIndexRatio = 0.833333f;
     b.ChromaticAberrationStrength = 0.015f;
@@ -126,6 +132,11 @@ void MakeParticleBuffer(dxsystem_dx11& r) {
 }
 
 }  // namespace
+
+gpu::RenderTargetView* CrystalSceneTarget(const dxsystem_dx11& r) {
+  const bool drawn = r.stageWorld == 6 && RendererRecord().effects != 0 && WorldUnitDraws(r, 6);
+  return drawn ? r.postProcess.postSceneTarget : nullptr;
+}
 
 bool CrystalInit(dxsystem_dx11& r) {
   CrystalBlock& c = r.crystal;
@@ -203,7 +214,7 @@ void CrystalUpdateItems(dxsystem_dx11& r, float step) { UpdateCrystalOrbs(r.crys
 void CrystalUpdateParticles(dxsystem_dx11& r) {
   CrystalBlock& c = r.crystal;
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
-  if (ctx == nullptr) return;
+  if (ctx == nullptr || c.particleComputeShader == nullptr || c.crystalParticleUav == nullptr) return;
   const xm::float3 p = r.cameraTarget;
   CSConstants k{};
   k.systemTime = {c.crystalTime, 0.01666f, 0, 0};
@@ -316,12 +327,15 @@ void CrystalDrawLightShafts(dxsystem_dx11& r) {
   ctx->RSSetViewports(1, &r.mainViewport);
   const float zero[4] = {0, 0, 0, 0};
   ctx->OMSetBlendState(c.additiveBlendState, zero, 0xFFFFFFFFu);
+  // The scene's depth stays for the caustics.
+  ctx->OMSetDepthStencilState(shared.depthReadOnly, 0);
   if (g_shaderManager.BeginEffect(EFFECT_RADIAL_BLUR) != nullptr) {
     ctx->SetConstantBuffers(Stage::Pixel, 1, 1, &c.lightShaftConstants);
     ctx->SetShaderResources(Stage::Pixel, 0, 1, &c.shaftMaskView);
     DrawTriangle(ctx);
   }
   ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
+  ctx->OMSetDepthStencilState(nullptr, 0);
   ClearPixelViews(ctx, 1);
 }
 
@@ -338,7 +352,7 @@ void CrystalDrawCaustics(dxsystem_dx11& r) {
   ctx->OMSetRenderTargets(1, &c.causticsTarget, r.mainDSV);
   const float clear[4] = {0, 0, 0, 0};
   if (c.causticsTarget != nullptr) ctx->ClearRenderTargetView(c.causticsTarget, clear);
-  if (r.mainDSV != nullptr) ctx->ClearDepthStencilView(r.mainDSV, gpu::CLEAR_DEPTH, 1.0f, 0);
+  // The opaque pass's depth is kept: the pattern lands on the surfaces seen, whatever the draw order.
   ctx->OMSetBlendState(shared.alphaBlend, nullptr, 0xFFFFFFFFu);
   ctx->OMSetDepthStencilState(shared.depthReadOnly, 0);
   ctx->SetShaderResources(Stage::Pixel, 0, 1, &c.causticsTextureView);
@@ -363,28 +377,36 @@ void CrystalDrawBloom(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr) return;
   const CrystalShared shared = Shared(r);
-  // Bright pass into level 0.
-  g_shaderManager.BeginEffect(EFFECT_BLOOM_EXTRACT);
-  DrawBloomLevel(ctx, c, 0, shared.sceneView, c.crystalLinearClampSampler);
-  // Down the levels, blurring.
-  for (int i = 0; i < 3; ++i) {
-    g_shaderManager.BeginEffect(EFFECT_GAUSSIAN_BLUR_V);
-    DrawBloomLevel(ctx, c, i + 1, c.bloomViews[i], c.crystalLinearBorderSampler);
+  // The glow needs its bright pass and its blur; without them the frame goes without glow.
+  const bool glows = PassCanDraw(g_shaderManager.BeginEffect(EFFECT_BLOOM_EXTRACT)) &&
+                     PassCanDraw(&g_shaderManager.slot(EFFECT_GAUSSIAN_BLUR_V));
+  if (glows) {
+    DrawBloomLevel(ctx, c, 0, shared.sceneView, c.crystalLinearClampSampler);
+    // Down the levels, blurring.
+    for (int i = 0; i < 3; ++i) {
+      g_shaderManager.BeginEffect(EFFECT_GAUSSIAN_BLUR_V);
+      DrawBloomLevel(ctx, c, i + 1, c.bloomViews[i], c.crystalLinearBorderSampler);
+    }
+    // Back up, adding each level onto the larger one.
+    ctx->OMSetBlendState(shared.sparkBlend, nullptr, 0xFFFFFFFFu);
+    for (int i = 3; i >= 1; --i) DrawBloomLevel(ctx, c, i - 1, c.bloomViews[i], c.crystalLinearClampSampler);
   }
-  // Back up, adding each level onto the larger one.
-  ctx->OMSetBlendState(shared.sparkBlend, nullptr, 0xFFFFFFFFu);
-  for (int i = 3; i >= 1; --i) DrawBloomLevel(ctx, c, i - 1, c.bloomViews[i], c.crystalLinearClampSampler);
   // The frame: scene, glow and caustics onto the back buffer.
   ctx->OMSetRenderTargets(1, &r.backBufferRTV, nullptr);
   ctx->RSSetViewports(1, &r.mainViewport);
   const float black[4] = {0, 0, 0, 1};
   if (r.backBufferRTV != nullptr) ctx->ClearRenderTargetView(r.backBufferRTV, black);
   if (r.mainDSV != nullptr) ctx->ClearDepthStencilView(r.mainDSV, gpu::CLEAR_DEPTH, 1.0f, 0);
-  g_shaderManager.BeginEffect(EFFECT_BLOOM_COMBINE);
-  gpu::ShaderResourceView* views[3] = {shared.sceneView, c.bloomViews[0], c.causticsView};
+  ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
+  if (!PassCanDraw(g_shaderManager.BeginEffect(EFFECT_BLOOM_COMBINE))) {
+    // Without the combine the scene itself still reaches the screen.
+    if (shared.sceneTarget != nullptr && r.backBufferTexture != nullptr)
+      ctx->CopyResource(r.backBufferTexture, shared.sceneTarget->resource());
+    return;
+  }
+  gpu::ShaderResourceView* views[3] = {shared.sceneView, glows ? c.bloomViews[0] : nullptr, c.causticsView};
   ctx->SetShaderResources(Stage::Pixel, 0, 3, views);
   ctx->SetSamplers(Stage::Pixel, 0, 1, &c.crystalLinearClampSampler);
-  ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
   DrawTriangle(ctx);
   ClearPixelViews(ctx, 3);
 }

@@ -106,8 +106,10 @@ bool BeginReflectionTarget(dxsystem_dx11& r, int world) {
 }
 
 void CopySceneForWater(dxsystem_dx11& r) {
-  if (r.m_pImmediateContext == nullptr || r.brick.sceneCopyTexture == nullptr || r.backBufferTexture == nullptr) return;
-  r.m_pImmediateContext->CopyResource(r.brick.sceneCopyTexture, r.backBufferTexture);
+  const gpu::RenderTargetView* drawn = CrystalSceneTarget(r);
+  gpu::Resource* scene = drawn != nullptr ? drawn->resource() : r.backBufferTexture;
+  if (r.m_pImmediateContext == nullptr || r.brick.sceneCopyTexture == nullptr || scene == nullptr) return;
+  r.m_pImmediateContext->CopyResource(r.brick.sceneCopyTexture, scene);
 }
 
 void DrawWaterGrid(dxsystem_dx11& r) {

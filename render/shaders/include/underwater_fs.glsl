@@ -1,4 +1,6 @@
-// Pixel program of underwater objects (with UNDERWATER_CAUSTICS) and characters.
+// Pixel program of underwater objects (with UNDERWATER_CAUSTICS) and characters: lit and
+// shadowed, roughened by the detail normal map, with the reflection picture at grazing angles and
+// the water's tint with distance.
 layout(binding = 0) uniform sampler2D g_BaseTexture;
 layout(binding = 1) uniform sampler2D g_NormalMap;
 layout(binding = 2) uniform sampler2DShadow g_ShadowMap;
@@ -26,6 +28,16 @@ void Water(inout vec4 c, vec3 n) {
     // The detail normal map roughens the lit surfaces a little.
     vec3 d = SafeNormalize(texture(g_NormalMap, v_uv * 3.0).xyz * 2.0 - 1.0);
     c.rgb *= 0.8 + 0.25 * clamp(dot(d, vec3(0.35, 0.35, 0.87)), 0.0, 1.0);
+  }
+  // The reflection picture, mirrored from the eye, on the faces turned away from it; a picture
+  // never drawn (alpha 0) adds nothing.
+  vec2 size = vec2(textureSize(g_ReflectionMap, 0));
+  if (size.x > 1.0) {
+    vec2 screen = gl_FragCoord.xy / size;
+    vec4 mirror = texture(g_ReflectionMap, vec2(screen.x, 1.0 - screen.y));
+    vec3 view = SafeNormalize(CameraPos.xyz - v_worldPos);
+    float fresnel = 0.1 + 0.9 * pow(1.0 - max(dot(n, view), 0.0), 3.0);
+    c.rgb = mix(c.rgb, mirror.rgb * vec3(0.6, 0.85, 0.95), fresnel * mirror.a * 0.45);
   }
   float far = clamp(length(CameraPos.xyz - v_worldPos) / 500.0, 0.0, 1.0);
   c.rgb = mix(c.rgb * vec3(0.75, 0.95, 1.0), vec3(0.05, 0.22, 0.32), far * 0.6);

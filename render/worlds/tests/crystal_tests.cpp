@@ -1,7 +1,10 @@
 // The Crystal Palace: orbs and particles on the CPU, its object draws on the recording backend.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "render/draw_lists.h"
+#include "render/effect_constants.h"
 #include "render/frame.h"
 #include "render/orbit_camera.h"
 #include "render/shader_manager.h"
@@ -149,4 +152,60 @@ TEST_F(CrystalDraws, CausticsDrawTheObjectsOnlyAndGiveBackTheSceneTargetAndDepth
   EXPECT_EQ(s.depthStencilState.get(), r->depthTestOnlyState);
   EXPECT_EQ(s.stencilRef, 3u);
   EXPECT_EQ(r->depthTestOnlyState->RefCount(), refs);  // the reference taken to remember it is given back
+}
+
+// The crystal objects ask for their tessellation factor through the renderer, which lowers it only
+// where a software rasteriser draws.
+TEST_F(CrystalDraws, TheObjectsTessellateAsFarAsTheRendererLets) {
+  struct Case {
+    float cap, factor;
+  };
+  for (const Case c : {Case{kHardwareTessellationCap, 6}, Case{4, 4}}) {
+    r->tessellationCap = c.cap;
+    r->mainCount = r->seeThroughCount = 0;
+    SubmitModel(12, 0, 300, 0, 300, SUBMIT_DRAW, 0, 0, 0);
+    CrystalDrawObjects(*r);
+    const std::vector<uint8_t>& bytes = g_shaderManager.slot(EFFECT_CRYSTAL_OBJECT).constantBuffer->contents();
+    CBufferForCrystalRendering block;
+    ASSERT_EQ(bytes.size(), sizeof block);
+    std::memcpy(&block, bytes.data(), sizeof block);
+    EXPECT_EQ(block.MaxTessellationFactor, c.factor) << c.cap;
+  }
+}
+
+// Each pass of the bloom draws only with its programs: without the bright pass or the blur the
+// frame is combined without glow, and without the combine the scene is copied to the screen.
+TEST_F(CrystalDraws, TheBloomDrawsOnlyWhatItsProgramsAllow) {
+  struct Case {
+    int missing;  // effect whose pixel program is taken away (-1: none)
+    size_t draws;
+    bool copied;
+  };
+  const Case cases[] = {{-1, 8, false},
+                        {EFFECT_BLOOM_EXTRACT, 1, false},
+                        {EFFECT_GAUSSIAN_BLUR_V, 1, false},
+                        {EFFECT_BLOOM_COMBINE, 7, true}};
+  for (const Case& c : cases) {
+    EffectSlot* slot = c.missing >= 0 ? &g_shaderManager.slot(c.missing) : nullptr;
+    PixelShader* kept = slot != nullptr ? slot->pixelShader : nullptr;
+    if (slot != nullptr) slot->pixelShader = nullptr;
+    rec->calls.clear();
+    CrystalDrawBloom(*r);
+    if (slot != nullptr) slot->pixelShader = kept;
+    EXPECT_EQ(Draws().size(), c.draws) << c.missing;
+    size_t copies = 0;
+    for (const RecordedCall* call : rec->Of(RecordedCall::Copy)) copies += call->target == r->backBufferTexture;
+    EXPECT_EQ(copies, c.copied ? 1u : 0u) << c.missing;
+    for (const RecordedCall* draw : Draws()) EXPECT_NE(draw->shaders[static_cast<int>(Stage::Pixel)], nullptr);
+  }
+}
+
+TEST_F(CrystalDraws, NoDispatchWithoutTheParticleKernel) {
+  ComputeShader* kernel = r->crystal.particleComputeShader;
+  ASSERT_NE(kernel, nullptr);
+  r->crystal.particleComputeShader = nullptr;
+  rec->calls.clear();
+  CrystalUpdateParticles(*r);
+  r->crystal.particleComputeShader = kernel;
+  EXPECT_TRUE(rec->Of(RecordedCall::Dispatch).empty());
 }

@@ -260,8 +260,48 @@ TEST_F(DrawLists, PassBracketsAndTheScreenQuads) {
   EXPECT_EQ(s.renderTargets[0].get(), r->backBufferRTV);
   EXPECT_TRUE(s.blendState->desc().renderTarget[0].blendEnable);
   EXPECT_EQ(s.blendState->desc().renderTarget[0].srcBlend, Blend::One);  // premultiplied
-  BeginScene2();
-  EXPECT_EQ(r->shadowComparisonSampler, nullptr);
+}
+
+TEST_F(DrawLists, PassBracketsAndScreenQuadsMakeTheirObjectsOnce) {
+  auto frame = [] {
+    BeginShadowPass();
+    BeginMainPass();
+    DrawBackdrop(10);
+    DrawFullscreenComposite(g_pDXSystem->backBufferSRV, nullptr);
+    BeginScene2();
+  };
+  frame();
+  SamplerState* shadowSampler = r->shadowComparisonSampler;
+  const uint64_t made = r->m_pDevice->createdObjects();
+  frame();
+  frame();
+  EXPECT_EQ(r->m_pDevice->createdObjects(), made);
+  EXPECT_EQ(r->shadowComparisonSampler, shadowSampler);
+  // The quad's matrix follows the camera at each draw.
+  r->camera.viewMatrix.m[3][2] += 100;
+  DrawBackdrop(10);
+  const xm::float4x4 expected = xm::Transpose(ScreenQuadMatrix(*r, 900));
+  EXPECT_EQ(std::memcmp(r->screenQuad.matrix->contents().data(), &expected, sizeof expected), 0);
+
+  // The sampler follows the record's anisotropy: made again (one object) only when it changes.
+  struct Case {
+    int32_t anisotropy;
+    Filter filter;
+    uint32_t maxAnisotropy;
+  } cases[] = {{3, Filter::ANISOTROPIC, 8}, {3, Filter::ANISOTROPIC, 8}, {0, Filter::MIN_MAG_MIP_LINEAR, 1},
+               {4, Filter::ANISOTROPIC, 16}};
+  int32_t before = RendererRecord().anisotropyIndex;
+  for (const Case& c : cases) {
+    const uint64_t objects = r->m_pDevice->createdObjects();
+    RendererRecord().anisotropyIndex = c.anisotropy;
+    DrawBackdrop(10);
+    EXPECT_EQ(r->m_pDevice->createdObjects() - objects, c.anisotropy == before ? 0u : 1u) << c.anisotropy;
+    const SamplerState* bound = r->m_pImmediateContext->state().stage(Stage::Pixel).samplers[0].get();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->desc().filter, c.filter) << c.anisotropy;
+    EXPECT_EQ(bound->desc().maxAnisotropy, c.maxAnisotropy) << c.anisotropy;
+    before = c.anisotropy;
+  }
 }
 
 TEST_F(DrawLists, AWorldUnitThatDrawsItselfTakesTheLists) {

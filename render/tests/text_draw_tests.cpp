@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "formats/save_data.h"
 #include "platform/gpu/recording.h"
 #include "render/text_draw.h"
@@ -62,6 +64,38 @@ TEST_F(TextDrawing, OutlineTimesFourThenColourOnceAndOneRasterPerRun) {
   EndTextFrame();
   EXPECT_EQ(Draws(), 1u);  // one batch: every quad samples the same run
   EXPECT_EQ(g_pD2DContext->queued(), 0u);
+}
+
+TEST_F(TextDrawing, AChangingLineMakesNoTexturesOnceItsPageExists) {
+  ASSERT_TRUE(Start());
+  // A clock line, and a line so long that the page fills and older runs make room.
+  const std::string wide(70, 'W');
+  struct Case {
+    std::string prefix;
+    int frames;
+  } cases[] = {{"time 00:", 700}, {wide, 400}};
+  for (const Case& c : cases) {
+    auto frame = [&](int i) {
+      BeginTextFrame(swapChain);
+      TextDraw("Stage 1", 10, 20, 255, 255, 255, 255);
+      TextDraw(c.prefix + std::to_string(i), 10, 50, 255, 255, 255, 255);
+      EndTextFrame();
+    };
+    frame(0);
+    const uint64_t made = device->createdObjects();
+    const uint64_t rasterised = g_pD2DContext->runsRasterised();
+    for (int i = 1; i < c.frames; ++i) frame(i);
+    EXPECT_EQ(device->createdObjects(), made) << c.prefix;
+    EXPECT_EQ(g_pD2DContext->runsRasterised(), rasterised + c.frames - 1) << c.prefix;
+    EXPECT_EQ(g_pD2DContext->runPages(), 1u) << c.prefix;
+  }
+  // The runs of one drawing keep their places: when the page is full of them, another is made.
+  BeginTextFrame(swapChain);
+  int drawn = 0;
+  while (g_pD2DContext->runPages() == 1 && drawn < 1000) TextDraw(wide + "#" + std::to_string(drawn++), 10, 50, 255, 255, 255, 255);
+  EndTextFrame();
+  EXPECT_EQ(g_pD2DContext->runPages(), 2u);
+  EXPECT_GT(drawn, 10);
 }
 
 TEST_F(TextDrawing, BrushesFollowTheColourRules) {

@@ -186,15 +186,22 @@ HRESULT DeviceContext::CreateBitmapFromTexture(gpu::Texture2D* texture, const Bi
 HRESULT DeviceContext::CreateBitmapFromView(gpu::ShaderResourceView* view, const BitmapProperties& props,
                                             std::shared_ptr<Bitmap>& out) {
   out.reset();
+  auto bitmap = std::make_shared<Bitmap>();
+  const HRESULT hr = CreateBitmapFromView(view, props, *bitmap);
+  if (gpu::Succeeded(hr)) out = std::move(bitmap);
+  return hr;
+}
+
+HRESULT DeviceContext::CreateBitmapFromView(gpu::ShaderResourceView* view, const BitmapProperties& props,
+                                            Bitmap& out) {
+  out = Bitmap{};
   if (view == nullptr || view->resource() == nullptr ||
       view->resource()->dimension() != gpu::ResourceDimension::Texture2D ||
       view->range().format != props.format || !props.premultiplied || props.target)
     return gpu::E_INVALIDARG;
-  auto bitmap = std::make_shared<Bitmap>();
-  bitmap->view_ = view;
-  bitmap->width_ = view->resource()->width();
-  bitmap->height_ = view->resource()->height();
-  out = std::move(bitmap);
+  out.view_ = view;
+  out.width_ = view->resource()->width();
+  out.height_ = view->resource()->height();
   return gpu::S_OK;
 }
 

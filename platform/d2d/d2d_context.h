@@ -59,9 +59,11 @@ class DeviceContext {
   // targets render-target binding).
   gpu::HRESULT CreateBitmapFromTexture(gpu::Texture2D* texture, const BitmapProperties& props,
                                        std::shared_ptr<Bitmap>& out);
-  // A picture bitmap over a shader-resource view of a 2-D texture.
+  // A picture bitmap over a shader-resource view of a 2-D texture; the second form fills a bitmap
+  // of the caller (nothing allocated: for a picture drawn at once, as every sprite is).
   gpu::HRESULT CreateBitmapFromView(gpu::ShaderResourceView* view, const BitmapProperties& props,
                                     std::shared_ptr<Bitmap>& out);
+  gpu::HRESULT CreateBitmapFromView(gpu::ShaderResourceView* view, const BitmapProperties& props, Bitmap& out);
 
   void SetTarget(std::shared_ptr<Bitmap> target) { target_ = std::move(target); }
   const std::shared_ptr<Bitmap>& GetTarget() const { return target_; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "devtools/alloc_count/alloc_count.h"
 #include "formats/save_data.h"
 #include "platform/gpu/recording.h"
 #include "render/text_draw.h"
@@ -122,6 +123,29 @@ TEST_F(TextDrawing, SpritesNeedAFilledSlot) {
   DrawSprite(255, 0, 0, 8, 8, -2, 0, 0xFFFFFF);
   EXPECT_EQ(g_pD2DContext->queued(), 1u);
   EndTextFrame();
+}
+
+TEST_F(TextDrawing, PicturesAreDrawnWithoutAllocatingPerDraw) {
+  ASSERT_TRUE(Start());
+  gpu::Texture2DDesc d;
+  d.width = d.height = 4;
+  d.format = gpu::Format::R8G8B8A8_UNORM;
+  d.bindFlags = gpu::BIND_SHADER_RESOURCE;
+  gpu::Texture2D* star = nullptr;
+  ASSERT_EQ(device->CreateTexture2D(&d, nullptr, &star), gpu::S_OK);
+  ASSERT_EQ(device->CreateShaderResourceView(star, nullptr, &slots[0]), gpu::S_OK);
+  gpu::SafeRelease(star);
+  // The allocations of a frame of n sprites of slot 0 (the star field's picture).
+  auto frame = [&](int n) {
+    const uint64_t before = alloc_count::OnThisThread();
+    BeginTextFrame(swapChain);
+    for (int i = 0; i < n; ++i) DrawSprite(255, i % 60, i % 30, i % 60 + 5, i % 30 + 5, 0, 0, 0xFFFFFF);
+    EndTextFrame();
+    return alloc_count::OnThisThread() - before;
+  };
+  frame(40000);  // the queue grows to its size once
+  EXPECT_EQ(frame(40000), frame(100));
+  EXPECT_EQ(Draws(), 3u);  // one batch a frame
 }
 
 TEST_F(TextDrawing, EndOfFrameRestoresTheBindings) {

@@ -128,20 +128,29 @@ TEST(DrawOrder, CharactersLastEqualObjectsTogetherInSubmissionOrder) {
   for (const DrawItem& d : items) order.push_back(d.meshIndex);
   EXPECT_EQ(order, (std::vector<int>{5, 2, 4, 3, 1, 0}));
 
-  // See-through: most indices first, then the farthest; ties keep their order.
+  // See-through: in draw order; among equal objects most indices first, then the farthest, then
+  // list order.
   const struct {
+    int view;
     uint32_t indices;
     float distance;
-  } st[5] = {{36, 10}, {72, 5}, {36, 30}, {72, 5}, {12, 99}};
-  for (int i = 0; i < 5; ++i) {
+  } st[6] = {{1, 36, 10}, {1, 72, 5}, {1, 36, 30}, {0, 12, 1}, {1, 72, 5}, {1, 12, 99}};
+  std::vector<DrawItem> copied(6);
+  for (int i = 0; i < 6; ++i) {
+    items[i] = DrawItem{};
+    items[i].mesh.textureView = view(st[i].view);
     items[i].mesh.indexCount = st[i].indices;
     items[i].distance = st[i].distance;
     items[i].meshIndex = i;
+    items[i].drawFlag = 0;
   }
-  SortSeeThrough(items.data(), 5);
+  CopySeeThroughInDrawOrder(items.data(), 6, copied.data());
   order.clear();
-  for (int i = 0; i < 5; ++i) order.push_back(items[i].meshIndex);
-  EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 0, 4}));
+  for (const DrawItem& d : copied) {
+    order.push_back(d.meshIndex);
+    EXPECT_EQ(d.drawFlag, 1);
+  }
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 4, 2, 0, 5}));
 }
 
 TEST_F(DrawLists, TheOpaquePassMovesHidersAndSeeThroughObjects) {

@@ -45,6 +45,31 @@ TEST_F(DrawLists, AnInvalidHandleDoesNothingInAnyMode) {
   EXPECT_TRUE(r->characterInstances.empty() && r->characterPositions.empty() && r->objectAnchors.empty());
 }
 
+TEST_F(DrawLists, MatricesOfTurnedObjectsAreTheProductsOfTheirRotations) {
+  const float kPi = 3.1415927f;
+  auto rad = [&](int degrees) { return static_cast<float>(degrees) * kPi / 180.0f; };
+  const struct {
+    int z, x, y;
+  } turns[] = {{0, 0, 0}, {90, 0, 0}, {0, 45, 0}, {0, 0, -30}, {10, 20, 30}, {370, -725, 1000}, {0, 180, 7}};
+  for (const auto& t : turns) {
+    Empty();
+    SubmitModel(12, 0, 300, 12, 300, SUBMIT_DRAW, t.z, t.x, t.y);
+    ASSERT_EQ(r->mainCount, 1);
+    const DrawItem& item = r->mainList[0];
+    const xm::float4x4 world = xm::RotationY(rad(t.y)) * xm::RotationX(rad(t.x)) * xm::RotationZ(rad(t.z)) *
+                               xm::Translation(300, 12, 300);
+    const xm::float3 eye = r->orbitEye, target{r->playerX, 12.01f, r->playerZ};
+    const xm::float4x4 view = xm::LookToLH(eye, target - eye, {0, 1, 0});
+    const xm::float4x4 wvp = world * view * r->camera.projectionMatrix;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(item.world.m[i][j], world.m[i][j]) << t.z << " " << t.x << " " << t.y;
+        EXPECT_EQ(item.view.m[i][j], view.m[i][j]);
+        EXPECT_EQ(item.worldViewProjection.m[i][j], wvp.m[i][j]) << t.z << " " << t.x << " " << t.y;
+      }
+  }
+}
+
 TEST_F(DrawLists, CullingByTheModelsOrigin) {
   SubmitModel(12, 0, 300, 12, 300, SUBMIT_DRAW, 0, 0, 0);  // at the player: one item per mesh
   EXPECT_EQ(r->mainCount, 1);

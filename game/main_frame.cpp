@@ -269,9 +269,7 @@ void CMainFrame::GetCursorBackBufferPos(int& x, int& y) {
 }
 
 void CMainFrame::ClearInputLatches() {
-  if (window_ == nullptr) return;
-  // A query takes back the "pressed since the last query" mark of its key.
-  for (int key = 1; key < win::kKeyCount; ++key) window_->GetAsyncKeyState(key);
+  if (window_ != nullptr) window_->ForgetKeyPresses();
 }
 
 void CMainFrame::KeepWindowAlive() {

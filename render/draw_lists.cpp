@@ -18,29 +18,107 @@ constexpr float kPiF = 3.1415927f;
 
 float Radians(float degrees) { return degrees * kPiF / 180.0f; }
 
-// Sort keys, made once and reused (no allocation per frame).
-struct DrawKey {
-  uintptr_t k[4];
-  int32_t index;
+// RotationX/Y/Z of a whole-degree angle, the sine and cosine taken once per angle in a range; a
+// rotation by 0 is the identity and is not multiplied.
+constexpr int32_t kTabledDegrees = 720;
+struct SinCos {
+  float s, c;
 };
-struct SeeThroughKey {
+SinCos AngleSinCos(int32_t degrees) {
+  static const std::vector<SinCos> table = [] {
+    std::vector<SinCos> t(2 * kTabledDegrees + 1);
+    for (int32_t d = -kTabledDegrees; d <= kTabledDegrees; ++d) {
+      const float a = Radians(static_cast<float>(d));
+      t[d + kTabledDegrees] = {std::sin(a), std::cos(a)};
+    }
+    return t;
+  }();
+  if (degrees >= -kTabledDegrees && degrees <= kTabledDegrees) return table[degrees + kTabledDegrees];
+  const float a = Radians(static_cast<float>(degrees));
+  return {std::sin(a), std::cos(a)};
+}
+// Row-vector rotations, as xm::RotationX/Y/Z build them from the sine and cosine.
+xm::float4x4 Rotation(int axis, SinCos t) {
+  xm::float4x4 m = xm::float4x4::Identity();
+  const int i = axis == 0 ? 1 : 0, j = axis == 2 ? 1 : 2;  // the plane turned
+  m.m[i][i] = t.c;
+  m.m[j][j] = t.c;
+  m.m[i][j] = axis == 1 ? -t.s : t.s;
+  m.m[j][i] = axis == 1 ? t.s : -t.s;
+  return m;
+}
+// RotationY(angleY) x RotationX(angleX) x RotationZ(angleZ) x Translation(x, y, z).
+xm::float4x4 ObjectWorld(int32_t angleZ, int32_t angleX, int32_t angleY, float x, float y, float z) {
+  xm::float4x4 m;
+  bool turned = false;
+  const struct {
+    int axis;
+    int32_t degrees;
+  } turns[3] = {{1, angleY}, {0, angleX}, {2, angleZ}};
+  for (const auto& t : turns) {
+    if (t.degrees == 0) continue;
+    const xm::float4x4 r = Rotation(t.axis, AngleSinCos(t.degrees));
+    m = turned ? m * r : r;
+    turned = true;
+  }
+  const xm::float4x4 move = xm::Translation(x, y, z);
+  return turned ? m * move : move;
+}
+
+// The orbit view of the submissions, made again only when the eye or the target moves.
+const xm::float4x4& OrbitView(const xm::float3& eye, const xm::float3& target) {
+  static xm::float3 lastEye{NAN, NAN, NAN}, lastTarget;
+  static xm::float4x4 view;
+  if (eye.x != lastEye.x || eye.y != lastEye.y || eye.z != lastEye.z || target.x != lastTarget.x ||
+      target.y != lastTarget.y || target.z != lastTarget.z) {
+    view = xm::LookToLH(eye, target - eye, {0, 1, 0});
+    lastEye = eye;
+    lastTarget = target;
+  }
+  return view;
+}
+
+// The sort key of an item: its draw-order objects, then (see-through pass) most indices first
+// and farthest first, then its position; sorted as indices, the items stay where they are.
+struct OrderKey {
+  uintptr_t objects[4];
   uint32_t indexCount;
   float distance;
   int32_t index;
 };
-// A list of sort keys that holds a whole draw list without growing.
-template <class Key>
-std::vector<Key>& KeyList() {
-  static std::vector<Key> keys = [] {
-    std::vector<Key> v;
-    v.reserve(kDrawListCapacity);
-    return v;
-  }();
+bool Before(const OrderKey& a, const OrderKey& b) {
+  for (int k = 0; k < 4; ++k)
+    if (a.objects[k] != b.objects[k]) return a.objects[k] < b.objects[k];
+  if (a.indexCount != b.indexCount) return a.indexCount > b.indexCount;
+  if (a.distance != b.distance) return a.distance > b.distance;
+  return a.index < b.index;
+}
+// The keys and the resulting order, made once for a whole list (no allocation per frame).
+std::vector<OrderKey>& Keys() {
+  static std::vector<OrderKey> keys(kDrawListCapacity);
   return keys;
 }
 std::vector<int32_t>& Order() {
   static std::vector<int32_t> order(kDrawListCapacity);
   return order;
+}
+
+// Positions of the items in order: Order()[k] is the item that comes k-th. The see-through keys
+// count only when `seeThrough`.
+int32_t* SortedPositions(const DrawItem* items, int32_t count, bool seeThrough) {
+  std::vector<OrderKey>& keys = Keys();
+  for (int32_t i = 0; i < count; ++i) {
+    const DrawMesh& m = items[i].mesh;
+    keys[i] = {{items[i].isCharacter, reinterpret_cast<uintptr_t>(m.textureView),
+                reinterpret_cast<uintptr_t>(m.vertexBuffer), reinterpret_cast<uintptr_t>(m.indexBuffer)},
+               seeThrough ? m.indexCount : 0u,
+               seeThrough ? items[i].distance : 0.0f,
+               i};
+  }
+  std::sort(keys.begin(), keys.begin() + count, [](const OrderKey& a, const OrderKey& b) { return Before(a, b); });
+  std::vector<int32_t>& order = Order();
+  for (int32_t i = 0; i < count; ++i) order[i] = keys[i].index;
+  return order.data();
 }
 
 // Moves items so that position k receives the item that was at order[k].
@@ -214,14 +292,8 @@ void DrawSeeThrough(dxsystem_dx11& r) {
     ctx->OMSetBlendState(r.snowfall.snowAlphaBlendState, nullptr, 0xFFFFFFFFu);
     ctx->OMSetDepthStencilState(r.depthTestOnlyState, 0);
   }
-  SortSeeThrough(r.seeThroughList, r.seeThroughCount);
-  const int32_t count = std::min(r.seeThroughCount, kDrawListCapacity);
-  for (int32_t i = 0; i < count; ++i) {
-    r.mainList[i] = r.seeThroughList[i];
-    r.mainList[i].drawFlag = 1;
-  }
-  r.mainCount = count;
-  SortDrawOrder(r.mainList, r.mainCount);
+  r.mainCount = std::min(r.seeThroughCount, kDrawListCapacity);
+  CopySeeThroughInDrawOrder(r.seeThroughList, r.mainCount, r.mainList);
   if (WorldDrawsLists(r)) {
     WorldDraw(r, false);
     return;
@@ -257,37 +329,16 @@ bool IsCharacterModel(int32_t handle) { return (handle >= 0 && handle <= 10) || 
 
 void SortDrawOrder(DrawItem* items, int32_t count) {
   if (items == nullptr || count <= 1) return;
-  std::vector<DrawKey>& keys = KeyList<DrawKey>();
-  keys.clear();
-  for (int32_t i = 0; i < count; ++i) {
-    const DrawMesh& m = items[i].mesh;
-    keys.push_back({{items[i].isCharacter, reinterpret_cast<uintptr_t>(m.textureView),
-                     reinterpret_cast<uintptr_t>(m.vertexBuffer), reinterpret_cast<uintptr_t>(m.indexBuffer)},
-                    i});
-  }
-  std::sort(keys.begin(), keys.end(), [](const DrawKey& a, const DrawKey& b) {
-    for (int k = 0; k < 4; ++k)
-      if (a.k[k] != b.k[k]) return a.k[k] < b.k[k];
-    return a.index < b.index;
-  });
-  std::vector<int32_t>& order = Order();
-  for (int32_t i = 0; i < count; ++i) order[i] = keys[i].index;
-  ApplyOrder(items, count, order.data());
+  ApplyOrder(items, count, SortedPositions(items, count, false));
 }
 
-void SortSeeThrough(DrawItem* items, int32_t count) {
-  if (items == nullptr || count <= 1) return;
-  std::vector<SeeThroughKey>& keys = KeyList<SeeThroughKey>();
-  keys.clear();
-  for (int32_t i = 0; i < count; ++i) keys.push_back({items[i].mesh.indexCount, items[i].distance, i});
-  std::sort(keys.begin(), keys.end(), [](const SeeThroughKey& a, const SeeThroughKey& b) {
-    if (a.indexCount != b.indexCount) return a.indexCount > b.indexCount;
-    if (a.distance != b.distance) return a.distance > b.distance;
-    return a.index < b.index;
-  });
-  std::vector<int32_t>& order = Order();
-  for (int32_t i = 0; i < count; ++i) order[i] = keys[i].index;
-  ApplyOrder(items, count, order.data());
+void CopySeeThroughInDrawOrder(const DrawItem* from, int32_t count, DrawItem* to) {
+  if (from == nullptr || to == nullptr || count <= 0) return;
+  const int32_t* order = SortedPositions(from, count, true);
+  for (int32_t k = 0; k < count; ++k) {
+    to[k] = from[order[k]];
+    to[k].drawFlag = 1;
+  }
 }
 
 void SubmitModel(int32_t handle, int32_t category, float x, float y, float z, int32_t mode, int32_t angleZ,
@@ -326,12 +377,9 @@ void SubmitModel(int32_t handle, int32_t category, float x, float y, float z, in
     r->snow.snowCharacterYaw = -r->playerFacing * 0.017453292f;
   } else {
     item.isCharacter = 0;
-    item.world = xm::RotationY(Radians(static_cast<float>(angleY))) * xm::RotationX(Radians(static_cast<float>(angleX))) *
-                 xm::RotationZ(Radians(static_cast<float>(angleZ))) * xm::Translation(x, y, z);
+    item.world = ObjectWorld(angleZ, angleX, angleY, x, y, z);
   }
-  const xm::float3 eye = r->orbitEye;
-  const xm::float3 target{r->playerX, 12.01f, r->playerZ};
-  item.view = xm::LookToLH(eye, target - eye, {0, 1, 0});
+  item.view = OrbitView(r->orbitEye, {r->playerX, 12.01f, r->playerZ});
   if (category == DRAW_CATEGORY_REFLECTION && EffectsOn()) item.view = r->brick.reflectionViewMatrix;
   item.projection = r->camera.projectionMatrix;
   item.worldViewProjection = item.world * item.view * item.projection;

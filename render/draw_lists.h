@@ -37,7 +37,9 @@ void DrawMeshOf(gpu::DeviceContext* ctx, const DrawMesh& m);
 
 // Stable sort in draw order: by isCharacter, then the mesh's texture view, vertex buffer and
 // index buffer (characters last, equal objects together, submission order kept among equals).
+// The items are sorted as indices and each moved at most once.
 void SortDrawOrder(DrawItem* items, int32_t count);
-// Stable sort of see-through items: largest index count first, then farthest first.
-void SortSeeThrough(DrawItem* items, int32_t count);
+// The see-through pass's list: copies `from` to `to` (drawFlag 1) in draw order; among equal draw
+// keys the largest index count first, then the farthest first, then in list order.
+void CopySeeThroughInDrawOrder(const DrawItem* from, int32_t count, DrawItem* to);
 

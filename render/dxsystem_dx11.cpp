@@ -80,6 +80,13 @@ void dxsystem_dx11::ReleaseAll() {
   SafeRelease(scene2BlendState);
   SafeRelease(scene2DepthState);
   SafeRelease(mainPassRasterState);
+  SafeRelease(screenQuad.vertices);
+  SafeRelease(screenQuad.indices);
+  SafeRelease(screenQuad.matrix);
+  SafeRelease(screenQuad.factor);
+  SafeRelease(screenQuad.blend);
+  SafeRelease(screenQuad.raster);
+  SafeRelease(screenQuad.sampler);
   // 9: pictures.
   for (gpu::ShaderResourceView*& v : textureSlots) SafeRelease(v);
   // 10: meshes and models.

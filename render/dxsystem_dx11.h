@@ -129,7 +129,7 @@ class dxsystem_dx11 {
   DrawItem seeThroughList[kDrawListCapacity];
   int32_t mainCount = 0, seeThroughCount = 0;
 
-  // Anchors and characters of the scene build, and the main pass's shadow sampler.
+  // Anchors and characters of the scene build, and the main pass's shadow sampler (made once).
   std::vector<xm::float3> raisedAnchors, objectAnchors;
   std::vector<ModelInstance> characterInstances;
   std::vector<xm::float3> characterPositions;
@@ -140,6 +140,17 @@ class dxsystem_dx11 {
   gpu::DepthStencilState* scene2DepthState = nullptr;
   // The main pass's rasterizer state (solid, no culling), made once on first use.
   gpu::RasterizerState* mainPassRasterState = nullptr;
+  // The screen quad's objects (DrawBackdrop, DrawFullscreenComposite), made on first use and
+  // updated: the vertices when the back-buffer size changes, the matrix at every draw, the
+  // sampler when the record's anisotropy changes.
+  struct ScreenQuadObjects {
+    gpu::Buffer *vertices = nullptr, *indices = nullptr, *matrix = nullptr, *factor = nullptr;
+    gpu::BlendState* blend = nullptr;
+    gpu::RasterizerState* raster = nullptr;
+    gpu::SamplerState* sampler = nullptr;
+    int32_t samplerAnisotropy = 0;          // the index the sampler was made for
+    float halfWidth = 0, halfHeight = 0;    // of the vertices
+  } screenQuad;
   // The world byte of the stage being played; stage play writes it at each stage load.
   int32_t stageWorld = 0;
   // Set by a world unit's set-up when it draws its world's lists, targets and post effects.

@@ -59,7 +59,6 @@ void ClearScene() {
 void BeginScene2() {
   dxsystem_dx11* r = g_pDXSystem;
   if (r == nullptr) return;
-  gpu::SafeRelease(r->shadowComparisonSampler);
   gpu::DeviceContext* ctx = r->m_pImmediateContext;
   if (ctx != nullptr) {
     UnbindShaderResources(ctx, 15);

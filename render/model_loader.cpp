@@ -74,13 +74,32 @@ int32_t MeshCount() { return static_cast<int32_t>(MeshStore().size()); }
 
 void AppendEmptyModel() { AppendRange(MeshCount(), MeshCount()); }
 
-std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order) {
-  std::vector<MeshRecord> made;
+namespace {
+
+// The vertices in a buffer with kVertexBufferTail bytes of zeros after them; the vertices are
+// copied once, into the buffer.
+gpu::Buffer* MakeVertexBuffer(gpu::Device* device, const std::vector<MeshVertex>& vertices) {
+  const uint32_t bytes = static_cast<uint32_t>(vertices.size() * sizeof(MeshVertex));
+  gpu::Buffer* buffer = devobj::MakeBuffer(device, nullptr, bytes + kVertexBufferTail, gpu::BIND_VERTEX_BUFFER);
+  gpu::DeviceContext* ctx = nullptr;
+  if (buffer != nullptr) device->GetImmediateContext(&ctx);
+  if (ctx != nullptr) {
+    const gpu::Box part{0, 0, 0, bytes, 1, 1};
+    ctx->UpdateSubresource(buffer, 0, &part, vertices.data(), 0, 0);
+    ctx->Release();
+  }
+  return buffer;
+}
+
+}  // namespace
+
+ModelRange ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order) {
+  const int32_t first = MeshCount();
   std::vector<GltfMesh> meshes;
   std::string why;
   if (!ConvertGltfPrimitives(data, meshes, &why, order)) {
     DebugOutput("ConvertGltfToMeshes: " + why + "\n");
-    return made;
+    return {first, first};
   }
   gpu::Device* device = g_pDXSystem != nullptr ? g_pDXSystem->m_pDevice : nullptr;
   PictureCache pictures;
@@ -91,10 +110,7 @@ std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data, const G
     {
       std::lock_guard<gpu::RenderLock> lock(g_renderLock);
       if (!m.vertices.empty()) {
-        std::vector<uint8_t> bytes(m.vertices.size() * sizeof(MeshVertex) + kVertexBufferTail, 0);
-        std::memcpy(bytes.data(), m.vertices.data(), m.vertices.size() * sizeof(MeshVertex));
-        record.vertexBuffer =
-            devobj::MakeBuffer(device, bytes.data(), static_cast<uint32_t>(bytes.size()), gpu::BIND_VERTEX_BUFFER);
+        record.vertexBuffer = device != nullptr ? MakeVertexBuffer(device, m.vertices) : nullptr;
         if (record.vertexBuffer == nullptr) {
           DebugOutput("Failed to create vertex buffer.\n");
           continue;
@@ -102,7 +118,7 @@ std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data, const G
       }
       if (!m.indices.empty()) {
         record.indexBuffer = devobj::MakeBuffer(device, m.indices.data(), static_cast<uint32_t>(m.indices.size() * 4),
-                                        gpu::BIND_INDEX_BUFFER);
+                                                gpu::BIND_INDEX_BUFFER);
         if (record.indexBuffer == nullptr) {
           DebugOutput("Failed to create index buffer.\n");
           gpu::SafeRelease(record.vertexBuffer);
@@ -116,12 +132,11 @@ std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data, const G
     }
     record.vertices = std::move(m.vertices);
     record.indices = std::move(m.indices);
-    MeshStore().push_back(record);
-    made.push_back(std::move(record));
+    MeshStore().push_back(std::move(record));
   }
   std::lock_guard<gpu::RenderLock> lock(g_renderLock);
   pictures.Clear();
-  return made;
+  return {first, MeshCount()};
 }
 
 bool LoadModel(const std::string& fileName) {
@@ -139,10 +154,9 @@ bool LoadModel(const std::string& fileName) {
     AppendEmptyModel();
     return false;
   }
-  const int32_t first = MeshCount();
-  const bool made = !ConvertGltfToMeshes(data, &order).empty();
-  AppendRange(first, MeshCount());
-  return made;
+  const ModelRange made = ConvertGltfToMeshes(data, &order);
+  AppendRange(made.firstMesh, made.endMesh);
+  return made.endMesh > made.firstMesh;
 }
 
 void GetModelBoundsCenter(OccluderBox* out, int32_t handle, xm::float4 position) {

@@ -25,9 +25,10 @@ void AppendEmptyModel();
 
 // Appends one MeshRecord per primitive of `data` to the mesh store, with its vertex and index
 // buffers and base-colour picture (pictures named alike within the call share one view), and
-// returns copies of the new records. A file whose accessors or indices do not fit its buffers
-// gives none. A primitive whose buffer cannot be made is left out.
-std::vector<MeshRecord> ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order = nullptr);
+// returns the new records as their range in the store. The vertices and indices are copied once,
+// into their buffers; the records keep the converted lists themselves. A file whose accessors or
+// indices do not fit its buffers gives none. A primitive whose buffer cannot be made is left out.
+ModelRange ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order = nullptr);
 
 // The box of model `handle` placed at `position`: the axis-aligned bounds of all its vertices,
 // moved by the position. A handle outside the model list leaves the box untouched; a model

@@ -1,6 +1,6 @@
 // The screen-sized quad of the world backdrop and the full-screen composites, drawn with the
-// built-in quad programs. The quad lies at a depth seen through the camera record's fixed view
-// and covers the back buffer exactly at every size.
+// built-in quad programs and objects kept by the renderer. The quad lies at a depth seen through
+// the camera record's fixed view and covers the back buffer exactly at every size.
 #include "render/dxsystem_dx11.h"
 #include "render/effect_table.h"
 #include "render/frame.h"
@@ -9,33 +9,58 @@
 
 namespace {
 
-// Draws `view` on the quad into the bound target with objects made for the call.
+// The quad's objects, made when missing; the vertices follow the back-buffer size and the
+// sampler the record's anisotropy. What cannot be made stays null (bound as none).
+void PrepareScreenQuad(dxsystem_dx11& r, gpu::Device* device, gpu::DeviceContext* ctx) {
+  dxsystem_dx11::ScreenQuadObjects& q = r.screenQuad;
+  const float hw = static_cast<float>(r.screenWidth) / 2, hh = static_cast<float>(r.screenHeight) / 2;
+  const float vertices[20] = {-hw, hh, 0, 0, 0, hw, hh, 0, 1, 0, -hw, -hh, 0, 0, 1, hw, -hh, 0, 1, 1};
+  if (q.vertices == nullptr) {
+    q.vertices = devobj::MakeBuffer(device, vertices, sizeof vertices, gpu::BIND_VERTEX_BUFFER);
+  } else if (q.halfWidth != hw || q.halfHeight != hh) {
+    ctx->UpdateSubresource(q.vertices, 0, nullptr, vertices, 0, 0);
+  }
+  q.halfWidth = hw;
+  q.halfHeight = hh;
+  if (q.indices == nullptr) {
+    const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+    q.indices = devobj::MakeBuffer(device, indices, sizeof indices, gpu::BIND_INDEX_BUFFER);
+  }
+  if (q.matrix == nullptr) q.matrix = devobj::MakeBuffer(device, nullptr, sizeof(xm::float4x4), gpu::BIND_CONSTANT_BUFFER);
+  if (q.factor == nullptr) {
+    const float colour[4] = {1, 1, 1, 1};
+    q.factor = devobj::MakeBuffer(device, colour, sizeof colour, gpu::BIND_CONSTANT_BUFFER);
+  }
+  if (q.blend == nullptr) {
+    const gpu::BlendDesc premultiplied =
+        devobj::Blending(gpu::Blend::One, gpu::Blend::InvSrcAlpha, gpu::Blend::One, gpu::Blend::InvSrcAlpha);
+    device->CreateBlendState(&premultiplied, &q.blend);
+  }
+  if (q.raster == nullptr) {
+    const gpu::RasterizerDesc noClip = devobj::NoCulling(false);
+    device->CreateRasterizerState(&noClip, &q.raster);
+  }
+  const int32_t anisotropy = RendererRecord().anisotropyIndex;
+  if (q.sampler != nullptr && q.samplerAnisotropy != anisotropy) gpu::SafeRelease(q.sampler);
+  if (q.sampler == nullptr) {
+    const gpu::SamplerDesc sd = MakeEffectSamplerDesc(anisotropy);
+    device->CreateSamplerState(&sd, &q.sampler);
+    q.samplerAnisotropy = anisotropy;
+  }
+}
+
+// Draws `view` on the quad into the bound target.
 void DrawScreenQuad(dxsystem_dx11& r, gpu::ShaderResourceView* view) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   gpu::Device* device = r.m_pDevice;
   if (ctx == nullptr || device == nullptr) return;
-  const float hw = static_cast<float>(r.screenWidth) / 2, hh = static_cast<float>(r.screenHeight) / 2;
-  const float vertices[20] = {-hw, hh, 0, 0, 0, hw, hh, 0, 1, 0, -hw, -hh, 0, 0, 1, hw, -hh, 0, 1, 1};
-  const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+  PrepareScreenQuad(r, device, ctx);
+  dxsystem_dx11::ScreenQuadObjects& q = r.screenQuad;
   const xm::float4x4 wvp = xm::Transpose(ScreenQuadMatrix(r, 900));
-  const float colour[4] = {1, 1, 1, 1};
-  gpu::Buffer* vb = devobj::MakeBuffer(device, vertices, sizeof vertices, gpu::BIND_VERTEX_BUFFER);
-  gpu::Buffer* ib = devobj::MakeBuffer(device, indices, sizeof indices, gpu::BIND_INDEX_BUFFER);
-  gpu::Buffer* matrix = devobj::MakeBuffer(device, &wvp, sizeof wvp, gpu::BIND_CONSTANT_BUFFER);
-  gpu::Buffer* factor = devobj::MakeBuffer(device, colour, sizeof colour, gpu::BIND_CONSTANT_BUFFER);
-  gpu::BlendState* blend = nullptr;
-  const gpu::BlendDesc premultiplied =
-      devobj::Blending(gpu::Blend::One, gpu::Blend::InvSrcAlpha, gpu::Blend::One, gpu::Blend::InvSrcAlpha);
-  device->CreateBlendState(&premultiplied, &blend);
-  gpu::RasterizerState* raster = nullptr;
-  const gpu::RasterizerDesc noClip = devobj::NoCulling(false);
-  device->CreateRasterizerState(&noClip, &raster);
-  gpu::SamplerState* sampler = nullptr;
-  const gpu::SamplerDesc sd = MakeEffectSamplerDesc(RendererRecord().anisotropyIndex);
-  device->CreateSamplerState(&sd, &sampler);
+  if (q.matrix != nullptr) ctx->UpdateSubresource(q.matrix, 0, nullptr, &wvp, 0, 0);
 
-  ctx->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
-  ctx->RSSetState(raster);
+  ctx->OMSetBlendState(q.blend, nullptr, 0xFFFFFFFFu);
+  ctx->RSSetState(q.raster);
   ctx->VSSetShader(g_pQuadVertexShader);
   ctx->HSSetShader(nullptr);
   ctx->DSSetShader(nullptr);
@@ -43,22 +68,14 @@ void DrawScreenQuad(dxsystem_dx11& r, gpu::ShaderResourceView* view) {
   ctx->PSSetShader(g_pQuadPixelShader);
   ctx->IASetInputLayout(g_pQuadInputLayout);
   const uint32_t stride = 20, offset = 0;
-  ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-  ctx->IASetIndexBuffer(ib, gpu::Format::R32_UINT, 0);
+  ctx->IASetVertexBuffers(0, 1, &q.vertices, &stride, &offset);
+  ctx->IASetIndexBuffer(q.indices, gpu::Format::R32_UINT, 0);
   ctx->IASetPrimitiveTopology(gpu::Topology::TriangleList);
-  ctx->SetConstantBuffers(gpu::Stage::Vertex, 0, 1, &matrix);
-  ctx->SetConstantBuffers(gpu::Stage::Pixel, 1, 1, &factor);
+  ctx->SetConstantBuffers(gpu::Stage::Vertex, 0, 1, &q.matrix);
+  ctx->SetConstantBuffers(gpu::Stage::Pixel, 1, 1, &q.factor);
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &view);
-  ctx->SetSamplers(gpu::Stage::Pixel, 0, 1, &sampler);
+  ctx->SetSamplers(gpu::Stage::Pixel, 0, 1, &q.sampler);
   ctx->DrawIndexed(6, 0, 0);
-
-  gpu::SafeRelease(vb);
-  gpu::SafeRelease(ib);
-  gpu::SafeRelease(matrix);
-  gpu::SafeRelease(factor);
-  gpu::SafeRelease(blend);
-  gpu::SafeRelease(raster);
-  gpu::SafeRelease(sampler);
 }
 
 }  // namespace

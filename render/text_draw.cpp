@@ -165,9 +165,9 @@ void DrawSpriteWithDirect2D_DX11(int32_t left, int32_t top, int32_t right, int32
   }
   d2d::BitmapProperties props;
   props.format = g_source.backBufferFormat;
-  std::shared_ptr<d2d::Bitmap> bitmap;
+  d2d::Bitmap bitmap;  // made over the picture for this draw and let go after it
   if (gpu::Failed(g_pD2DContext->CreateBitmapFromView(view, props, bitmap))) return;
-  g_pD2DContext->DrawBitmap(*bitmap, rect, c.a);
+  g_pD2DContext->DrawBitmap(bitmap, rect, c.a);
 }
 
 gpu::HRESULT ChangeTextFont(const std::string& face) {

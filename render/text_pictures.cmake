@@ -6,7 +6,7 @@ if(TARGET marv3_gpu)
 
   marv3_test(render_2d_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/pictures_tests.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/text_draw_tests.cpp
-    LIBS marv3_render_2d marv3_test_support marv3_texio_test_support)
+    LIBS marv3_render_2d marv3_test_support marv3_texio_test_support marv3_alloc_count)
 endif()
 
 # Drawn by OpenGL (Mesa) on a surfaceless EGL context, read back.

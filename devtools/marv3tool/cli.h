@@ -34,6 +34,7 @@ int RunSound(const Args& args);
 int RunReplay(const Args& args);
 int RunShot(const Args& args);
 int RunCapture(const Args& args);
+int RunBench(const Args& args);
 int RunSolve(const Args& args);
 int RunGenerate(const Args& args);
 int RunSummary(const Args& args);

@@ -3,25 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <regex>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "devtools/marv3tool/cli.h"
-#include "devtools/marv3tool/render_session.h"
-#include "formats/save_data.h"
-#include "formats/stage_file.h"
+#include "devtools/marv3tool/stage_session.h"
 #include "game/game_state.h"
 #include "game/play/stage_attempt.h"
 #include "game/puzzle/replay.h"
 #include "game/stage_play_offscreen.h"
+#include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
-#include "render/hidden_renderer.h"
 #include "render/screenshot.h"
-#include "render/settings_record.h"
-#include "render/world_hooks.h"
 
 namespace {
 
@@ -34,27 +27,9 @@ constexpr long long kMaxFrames = 1'000'000;
 constexpr long long kFramesPastTheCover = 86;
 
 struct CaptureOptions {
-  int width = 1600, height = 900;
+  StagePlayOptions play;
   long long frames = 0;  // 0: the default below
-  int effects = 1;
-  long long language = 1;
   std::vector<ScriptStep> moves;
-};
-
-// Stage play on the hidden renderer, silent, leaving the record on disk alone; a stage given as
-// a file is played from that file's image.
-class CaptureHost final : public OffscreenPlayHost {
- public:
-  CaptureHost(StagePlayShell& shell, const GameState& g, SaveData& record, const StageImage* given)
-      : OffscreenPlayHost(shell, g, record), given_(given) {}
-  StageStatus ReadStage(const std::string& name, StageImage& image) override {
-    if (given_ == nullptr) return OffscreenPlayHost::ReadStage(name, image);
-    image = *given_;
-    return StageStatus::Complete;
-  }
-
- private:
-  const StageImage* given_;
 };
 
 // The script fed as the player's input between frames: a walk holds the left button with the
@@ -128,44 +103,18 @@ class InputFeed {
   int refused_ = 0;
 };
 
-// STAGE as a number (from the archive beside the tool, as the game reads it) or a stage file
-// (its text form when the name ends in ".txt").
-bool ParseStage(const std::string& arg, int& number, std::string& file) {
-  long long n = 0;
-  if (ParseInteger(arg, 1, kHomeMadeStage, n)) {
-    if (n > 110 && n != kHomeMadeStage) return false;
-    number = static_cast<int>(n);
-    return true;
-  }
-  file = AbsolutePath(arg);
-  // The HUD shows the number of a file named like the game's stages; any other is home-made.
-  std::smatch m;
-  const std::string base = file.substr(file.find_last_of('/') + 1);
-  number = kHomeMadeStage;
-  if (std::regex_match(base, m, std::regex("stage([0-9]{3})\\.(map|txt)")) && std::stoi(m[1]) >= 1 &&
-      std::stoi(m[1]) <= 110)
-    number = std::stoi(m[1]);
-  return true;
-}
-
 bool ParseOptions(const Args& args, CaptureOptions& o, std::string& error) {
   for (size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--size" && hasValue) {
-      if (!ParseSize(args[++i], o.width, o.height)) return error = "bad size " + args[i] + " (WxH, 16 to 8192)", false;
+    if (ParseStagePlayOption(args, i, o.play, error)) {
+      if (!error.empty()) return false;
     } else if (a == "--frames" && hasValue) {
       if (!ParseInteger(args[++i], 1, kMaxFrames, o.frames))
         return error = "bad frame count " + args[i] + " (1 to " + std::to_string(kMaxFrames) + ")", false;
-    } else if (a == "--effects" && hasValue) {
-      const std::string& v = args[++i];
-      if (v != "on" && v != "off") return error = "bad effects " + v + " (on or off)", false;
-      o.effects = v == "on" ? 1 : 0;
     } else if (a == "--moves" && hasValue) {
       std::string why;
       if (!ParseScript(args[++i], o.moves, &why)) return error = "moves: script " + why, false;
-    } else if (a == "--language" && hasValue) {
-      if (!ParseInteger(args[++i], 0, 11, o.language)) return error = "bad language " + args[i] + " (0 to 11)", false;
     } else {
       return error = kUsage, false;
     }
@@ -184,63 +133,21 @@ bool OneColour(const std::vector<uint8_t>& rgba) {
   return true;
 }
 
-template <typename T>
-std::string Joined(const std::vector<T>& v) {
-  std::string s;
-  for (const T& x : v) {
-    if (!s.empty()) s += ' ';
-    if constexpr (std::is_same_v<T, std::string>) s += x;
-    else s += std::to_string(x);
-  }
-  return s;
-}
-
 }  // namespace
 
 int RunCapture(const Args& args) {
   if (args.size() < 2) return CliError(kUsage);
-  int stage = 0;
-  std::string stageFile;
-  if (!ParseStage(args[0], stage, stageFile)) return CliError("bad stage " + args[0] + " (1 to 110, 299 or a stage file)");
   const std::string out = AbsolutePath(args[1]);
   CaptureOptions o;
   std::string error;
   if (!ParseOptions(args, o, error)) return CliError(error);
-  std::unique_ptr<StageImage> given;
-  if (!stageFile.empty()) {  // a file that stage play would refuse is said before the renderer starts
-    given = std::make_unique<StageImage>();
-    if (!ReadStageArgument(stageFile, *given, error)) return CliError(error);
-  }
-
-  SaveData& record = RendererRecord();
-  SetSaveDataDefaults(record);
-  record.effects = o.effects;
-  record.language = static_cast<uint16_t>(o.language);
-  std::unique_ptr<win::GameWindow> window;
-  std::string log;
-  struct Stop {
-    std::unique_ptr<win::GameWindow>& w;
-    ~Stop() { StopHiddenRenderer(w); }
-  } stop{window};
-  if (!StartHiddenRenderer(o.width, o.height, window, log)) return CliError(log);
-  const StagePlayAssets assets = LoadModelsAndPictures(record.language);
-  if (!assets.missingModels.empty()) return CliError("models of the table did not load: " + Joined(assets.missingModels));
-  if (!assets.missingPictures.empty()) return CliError("pictures did not load: " + Joined(assets.missingPictures));
-
-  auto g = std::make_unique<GameState>();
-  g->ticks = 1;
-  g->stageNumber = stage;
-  ScriptShell shell(*g);
-  CaptureHost host(shell, *g, record, given.get());
-  StageAttempt attempt(*g, record, host, 110);
-  if (!attempt.Load()) return CliError("stage " + args[0] + " cannot be played: " + shell.log);
-  const int world = g->stage.image.world;
-  if (record.effects != 0 && !WorldUnitDraws(*g_pDXSystem, world))
-    return CliError("the effects of world " + std::to_string(world) + " did not set up; stage play cannot draw them");
-
-  InputFeed feed(o.moves, *g, host, *window);
+  StagePlaySession session;
+  if (!session.Start(args[0], o.play, error)) return CliError(error);
+  GameState& g = session.game();
+  ScriptShell& shell = session.shell();
+  InputFeed feed(o.moves, g, session.host(), session.window());
   shell.between = [&](int) { feed.Between(); };
-  while (shell.frame < o.frames && attempt.Frame()) {
+  while (shell.frame < o.frames && session.Frame()) {
   }
   if (shell.frame < o.frames)
     std::fprintf(stderr, "marv3tool: the attempt ended after %d frames (%s); its last frame is kept\n", shell.frame,
@@ -252,7 +159,7 @@ int RunCapture(const Args& args) {
   if (!CaptureBackBuffer(*g_pDXSystem, rgba, w, h)) return CliError("cannot read the back buffer");
   if (OneColour(rgba)) return CliError("the frame is one colour: stage play drew nothing");
   if (!WritePng(out, w, h, rgba)) return CliError("cannot write " + out);
-  std::printf("wrote %s (%dx%d, stage %d, world %d, %d frames, effects %s)\n", out.c_str(), w, h, stage, world,
-              shell.frame, record.effects != 0 ? "on" : "off");
+  std::printf("wrote %s (%dx%d, stage %d, world %d, %d frames, effects %s)\n", out.c_str(), w, h, session.stage(),
+              session.world(), shell.frame, o.play.effects != 0 ? "on" : "off");
   return 0;
 }

@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"replay", RunReplay},
     {"shot", RunShot},
     {"capture", RunCapture},
+    {"bench", RunBench},
     {"solve", RunSolve},
     {"generate", RunGenerate},
     {"summary", RunSummary},
@@ -50,6 +51,14 @@ const char* kUsage =
     "                               1600x900, effects on, English; SCRIPT (replay's syntax) is\n"
     "                               fed as the player's input; N defaults to the first frame\n"
     "                               after the opening cover (86) or after the script's last tick\n"
+    "  bench STAGE [--frames N] [--warmup N] [--size WxH] [--effects on|off] [--backend gl|recording]\n"
+    "        [--language N]         play STAGE as capture does and measure N frames (default 300)\n"
+    "                               after a warm-up (default 100): CPU, wall and GPU milliseconds\n"
+    "                               (median, 95th percentile), GPU objects created and heap\n"
+    "                               allocations per frame, peak resident memory, as JSON; the\n"
+    "                               recording backend draws nothing and has no GPU time\n"
+    "  bench --startup [--stars N] [...]  the same for the game's start-up: load and opening\n"
+    "                               (loadMs, startupMs to the title scene), then title frames\n"
     "  solve STAGE [--max-moves N] [--max-states N] [--weight N] [--script OUT]  the shortest\n"
     "                               solution of a stage file or its text form (.txt) as JSON\n"
     "                               (--weight: a solution found sooner, best-first); OUT receives\n"

@@ -21,6 +21,10 @@ class PassWriter {
 
   void Cell(int r, int c) {
     const StageImage& s = g_.stage.image;
+    // Code 0 of every layer draws nothing (most of the grid).
+    if ((s.ground[r][c] | s.floor[r][c] | s.wall[r][c] | s.baggage[r][c] | s.block1[r][c] | s.block2[r][c] |
+         s.block3[r][c]) == 0)
+      return;
     const CellAnim& a = g_.stage.anim[r * kGridSize + c];
     const double x = r * g_.cellSizeX, z = c * g_.cellSizeZ;
 
@@ -60,7 +64,9 @@ class PassWriter {
 
   // Filled goal spots come after every cell, as the occluders are registered.
   void Goal(int r, int c) {
-    const int32_t goal = CellModelIndex(g_, g_.stage.goalLayer[r * kGridSize + c], MODEL_KIND_BLOCK);
+    const uint8_t layer = g_.stage.goalLayer[r * kGridSize + c];
+    if (layer == 0) return;  // no filled goal spot
+    const int32_t goal = CellModelIndex(g_, layer, MODEL_KIND_BLOCK);
     if (goal >= 0) return;
     const double y = pass_ == StagePass::Reflection ? 60.0 : 19.0;
     Put(-goal, r * g_.cellSizeX, y, c * g_.cellSizeZ, Mode(true));

@@ -24,6 +24,22 @@ class ClockSource {
 // The clock of the system (steady, nanosecond counter).
 ClockSource& SystemClock();
 
+// Time that passes only when the game sleeps or waits (and when the caller adds work): every
+// frame runs one tick however long it takes (tests and measurements).
+class ScriptedClock final : public ClockSource {
+ public:
+  int64_t Counter() override { return ns_.load(); }
+  int64_t Frequency() override { return 1000000000; }
+  uint32_t TimeGetTimeMs() override { return static_cast<uint32_t>(ns_.load() / 1000000); }
+  void Sleep(uint32_t ms) override { Advance(ms); }
+  void Spin() override { ns_.fetch_add(1000000 / 4); }
+  void Advance(uint32_t ms) { ns_.fetch_add(static_cast<int64_t>(ms) * 1000000); }
+  void Set(int64_t ns) { ns_.store(ns); }
+
+ private:
+  std::atomic<int64_t> ns_{1000000000};
+};
+
 // Milliseconds per tick of the pacing, read cyclically.
 inline constexpr int kPacingTable[3] = {16, 16, 16};
 // Position in the pacing table, kept from call to call (the loading thread paces too).

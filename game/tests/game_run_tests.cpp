@@ -4,12 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/save_data.h"
 #include "game/harness/game_harness.h"
 #include "game/scenes/loading.h"
 #include "game/scenes/title_layout.h"
+#include "platform/gpu/recording.h"
 #include "platform/window/messages.h"
 #include "render/dxsystem_dx11.h"
 #include "tests/support/run_program.h"
@@ -182,3 +187,81 @@ TEST(GameRun, ClosingInsideAFrameAndEscapeWithoutTheRecord) {
 }
 
 }  // namespace
+
+// Past their first frames, the screens around stage play make no GPU objects: the opening, the
+// title menu, options, stage select, music room and both ending rolls, with 40,000 stars. On the
+// recording backend every object the renderer makes is counted and nothing is drawn.
+TEST(GameRun, TheScreensAroundStagePlayMakeNoGpuObjectsFrameByFrame) {
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
+  HarnessOptions o = MenuSized();
+  o.workPerFrameMs = 40;  // three ticks a frame: the endings roll by sooner
+  o.editRecord = [](SaveData& r) {
+    r.progress = 110;
+    r.starAmountIndex = 6;
+  };
+  GameHarness h(o);
+  // What each step does and which screen the frames after it (but the first `settle`) show.
+  struct Step {
+    int wait;  // frames until the next step
+    std::function<void(GameHarness&)> act;
+    const char* screen;
+    int settle;
+  };
+  auto point = [](int32_t item) { return [item](GameHarness& g) { PointAtItem(g, item); }; };
+  auto click = [](GameHarness& g) { g.Click(kW / 2, kH - 10, 2); };  // the item pointed at last
+  auto press = [](GameHarness& g) { g.Button(win::VK_LBUTTON, true); };  // where it points
+  auto back = [](GameHarness& g) { g.RightClick(); };
+  auto none = [](GameHarness&) {};
+  const std::vector<Step> steps = {
+      {60, none, "opening", 10},
+      {90, click, "title menu", 40},
+      {2, point(ITEM_OPTIONS), nullptr, 0},
+      {40, click, "options", 8},
+      {4, back, nullptr, 0},
+      {2, point(ITEM_STAGE_SELECT), nullptr, 0},
+      {40, click, "stage select", 8},
+      {4, back, nullptr, 0},
+      {2, point(ITEM_MUSIC_ROOM), nullptr, 0},
+      {40, click, "music room", 8},
+      {4, back, nullptr, 0},
+      {2, point(ITEM_FIRST_PART_ENDING), nullptr, 0},
+      {1890, click, "first-part ending", 100},
+      {2, point(ITEM_FINAL_ENDING), nullptr, 0},
+      {4290, click, "final ending", 100},
+      {10, none, "title after the final ending", 0},
+      {2, point(ITEM_END_OF_GAME), nullptr, 0},
+      {200, press, nullptr, 0},
+      {0, [](GameHarness& g) { g.CloseWindow(); }, nullptr, 0},  // only when "end of game" did not end it
+  };
+  std::map<std::string, std::pair<int, uint64_t>> made;  // frames counted, objects made
+  size_t next = 0;
+  int due = 1, settled = 0;
+  const char* screen = nullptr;
+  uint64_t before = 0;
+  h.OnFrame([&](GameHarness& g) {
+    gpu::Device* device = g_pDXSystem != nullptr ? g_pDXSystem->m_pDevice : nullptr;
+    if (device == nullptr) return;
+    if (gpu::RecordingBackend* rec = gpu::RecordingBackendOf(device)) rec->calls.clear();
+    const uint64_t now = device->createdObjects();
+    if (screen != nullptr && g.frame() > settled) {
+      made[screen].first += 1;
+      made[screen].second += now - before;
+    }
+    before = now;
+    if (g.frame() < due || next >= steps.size()) return;
+    const Step& s = steps[next++];
+    s.act(g);
+    screen = s.screen;
+    settled = g.frame() + s.settle;
+    due = g.frame() + s.wait;
+  });
+  ASSERT_TRUE(h.CreateWindow());
+  h.RunInitGame();
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::None);
+  EXPECT_EQ(next, steps.size() - 1);  // "end of game" ended it
+  for (const Step& s : steps) {
+    if (s.screen == nullptr) continue;
+    EXPECT_GT(made[s.screen].first, 0) << s.screen;
+    EXPECT_EQ(made[s.screen].second, 0u) << s.screen;
+  }
+}

@@ -67,6 +67,9 @@ DeviceContext::DeviceContext(gpu::Device* device) : device_(device) {
   device->GetImmediateContext(&ctx);
   context_ = ctx;
   if (ctx != nullptr) ctx->Release();  // the Ref holds it
+  runs_.onEvict = [this](TextRun& run) {
+    if (run.page >= 0) pages_[static_cast<size_t>(run.page)].packer.Free(run.place);
+  };
 }
 
 DeviceContext::~DeviceContext() = default;
@@ -183,20 +186,28 @@ HRESULT DeviceContext::CreateBitmapFromTexture(gpu::Texture2D* texture, const Bi
 HRESULT DeviceContext::CreateBitmapFromView(gpu::ShaderResourceView* view, const BitmapProperties& props,
                                             std::shared_ptr<Bitmap>& out) {
   out.reset();
+  auto bitmap = std::make_shared<Bitmap>();
+  const HRESULT hr = CreateBitmapFromView(view, props, *bitmap);
+  if (gpu::Succeeded(hr)) out = std::move(bitmap);
+  return hr;
+}
+
+HRESULT DeviceContext::CreateBitmapFromView(gpu::ShaderResourceView* view, const BitmapProperties& props,
+                                            Bitmap& out) {
+  out = Bitmap{};
   if (view == nullptr || view->resource() == nullptr ||
       view->resource()->dimension() != gpu::ResourceDimension::Texture2D ||
       view->range().format != props.format || !props.premultiplied || props.target)
     return gpu::E_INVALIDARG;
-  auto bitmap = std::make_shared<Bitmap>();
-  bitmap->view_ = view;
-  bitmap->width_ = view->resource()->width();
-  bitmap->height_ = view->resource()->height();
-  out = std::move(bitmap);
+  out.view_ = view;
+  out.width_ = view->resource()->width();
+  out.height_ = view->resource()->height();
   return gpu::S_OK;
 }
 
 void DeviceContext::BeginDraw() {
   drawing_ = true;
+  ++frame_;
   instances_.clear();
   batches_.clear();
 }
@@ -236,10 +247,75 @@ void DeviceContext::DrawBitmap(const Bitmap& bitmap, const RectF& dest, float op
         bitmap.view());
 }
 
+bool DeviceContext::AddPage() {
+  gpu::Texture2DDesc desc;
+  desc.width = desc.height = kRunPageSize;
+  desc.format = gpu::Format::R8_UNORM;
+  desc.bindFlags = gpu::BIND_SHADER_RESOURCE;
+  gpu::Texture2D* texture = nullptr;
+  if (gpu::Failed(device_->CreateTexture2D(&desc, nullptr, &texture))) return false;
+  gpu::ShaderResourceView* view = nullptr;
+  const HRESULT hr = device_->CreateShaderResourceView(texture, nullptr, &view);
+  RunPage page;
+  page.texture = texture;
+  texture->Release();
+  if (gpu::Failed(hr)) return false;
+  page.view = view;
+  view->Release();
+  pages_.push_back(std::move(page));
+  return true;
+}
+
+bool DeviceContext::StoreRunImage(const TextRunImage& image, TextRun& run) {
+  const int w = image.width, h = image.height;
+  gpu::SubresourceData init{image.coverage.data(), static_cast<uint32_t>(w), static_cast<uint32_t>(w * h)};
+  if (w > kRunPageSize || h > kRunPageSize) {
+    gpu::Texture2DDesc desc;
+    desc.width = static_cast<uint32_t>(w);
+    desc.height = static_cast<uint32_t>(h);
+    desc.format = gpu::Format::R8_UNORM;
+    desc.usage = gpu::Usage::Immutable;
+    desc.bindFlags = gpu::BIND_SHADER_RESOURCE;
+    gpu::Texture2D* texture = nullptr;
+    if (gpu::Failed(device_->CreateTexture2D(&desc, &init, &texture))) return false;
+    gpu::ShaderResourceView* view = nullptr;
+    const HRESULT hr = device_->CreateShaderResourceView(texture, nullptr, &view);
+    texture->Release();
+    if (gpu::Failed(hr)) return false;
+    run.view = view;
+    view->Release();
+    run.place = {0, 0, w, h};
+    return true;
+  }
+  // Any page with room; else the oldest runs not queued in this drawing make room; else a new page.
+  const uint64_t frame = frame_;
+  auto place = [&] {
+    for (size_t p = 0; p < pages_.size(); ++p) {
+      if (!pages_[p].packer.Allocate(w, h, run.place)) continue;
+      run.page = static_cast<int>(p);
+      return true;
+    }
+    return false;
+  };
+  while (!place()) {
+    if (!runs_.EvictOldest([frame](const TextRun& r) { return r.page >= 0 && r.lastFrame != frame; }) && !AddPage())
+      return false;
+  }
+  RunPage& page = pages_[static_cast<size_t>(run.page)];
+  const gpu::Box box{static_cast<uint32_t>(run.place.x), static_cast<uint32_t>(run.place.y), 0,
+                     static_cast<uint32_t>(run.place.x + w), static_cast<uint32_t>(run.place.y + h), 1};
+  context_->UpdateSubresource(page.texture.get(), 0, &box, image.coverage.data(), init.rowPitch, init.slicePitch);
+  run.view = page.view;
+  return true;
+}
+
 const DeviceContext::TextRun* DeviceContext::FindOrMakeRun(const std::string& utf8, const TextFormat& format,
                                                            float wrapWidth) {
   const std::string key = RunKey(utf8, format, wrapWidth);
-  if (const TextRun* run = runs_.Find(key)) return run;
+  if (TextRun* run = runs_.Find(key)) {
+    run->lastFrame = frame_;
+    return run;
+  }
   TextRunFont font;
   font.families = FontFamiliesForFace(format.face);
   font.pixelSize = format.size;
@@ -247,22 +323,9 @@ const DeviceContext::TextRun* DeviceContext::FindOrMakeRun(const std::string& ut
   const TextRunImage image = RasterizeTextRun(utf8, font, wrapWidth);
   ++runsRasterised_;
   TextRun run;
+  run.lastFrame = frame_;
   if (image.width > 0 && image.height > 0) {
-    gpu::Texture2DDesc desc;
-    desc.width = static_cast<uint32_t>(image.width);
-    desc.height = static_cast<uint32_t>(image.height);
-    desc.format = gpu::Format::R8_UNORM;
-    desc.usage = gpu::Usage::Immutable;
-    desc.bindFlags = gpu::BIND_SHADER_RESOURCE;
-    gpu::SubresourceData init{image.coverage.data(), desc.width, desc.width * desc.height};
-    gpu::Texture2D* texture = nullptr;
-    if (gpu::Failed(device_->CreateTexture2D(&desc, &init, &texture))) return nullptr;
-    gpu::ShaderResourceView* view = nullptr;
-    HRESULT hr = device_->CreateShaderResourceView(texture, nullptr, &view);
-    texture->Release();
-    if (gpu::Failed(hr)) return nullptr;
-    run.view = view;
-    view->Release();
+    if (!StoreRunImage(image, run)) return nullptr;
     run.left = image.left;
     run.top = image.top;
     run.width = image.width;
@@ -278,8 +341,12 @@ void DeviceContext::DrawText(const std::string& utf8, const TextFormat& format, 
   if (run == nullptr || !run->view) return;
   const float left = box.left + static_cast<float>(run->left);
   const float top = box.top + static_cast<float>(run->top);
+  const float size = run->page >= 0 ? static_cast<float>(kRunPageSize) : 1.0f;
+  const float u = static_cast<float>(run->place.x) / size, v = static_cast<float>(run->place.y) / size;
+  const float du = run->page >= 0 ? static_cast<float>(run->width) / size : 1.0f;
+  const float dv = run->page >= 0 ? static_cast<float>(run->height) / size : 1.0f;
   Instance in{{left, top, left + static_cast<float>(run->width), top + static_cast<float>(run->height)},
-              {0, 0, 1, 1},
+              {u, v, u + du, v + dv},
               {},
               kModeCoverage};
   Premultiplied(colour, in.colour);

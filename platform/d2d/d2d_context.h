@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d2d/lru_cache.h"
+#include "platform/d2d/shelf_packer.h"
 #include "platform/d2d/text_raster.h"
 #include "platform/d2d/text_rules.h"
 #include "platform/gpu/gpu.h"
@@ -58,9 +59,11 @@ class DeviceContext {
   // targets render-target binding).
   gpu::HRESULT CreateBitmapFromTexture(gpu::Texture2D* texture, const BitmapProperties& props,
                                        std::shared_ptr<Bitmap>& out);
-  // A picture bitmap over a shader-resource view of a 2-D texture.
+  // A picture bitmap over a shader-resource view of a 2-D texture; the second form fills a bitmap
+  // of the caller (nothing allocated: for a picture drawn at once, as every sprite is).
   gpu::HRESULT CreateBitmapFromView(gpu::ShaderResourceView* view, const BitmapProperties& props,
                                     std::shared_ptr<Bitmap>& out);
+  gpu::HRESULT CreateBitmapFromView(gpu::ShaderResourceView* view, const BitmapProperties& props, Bitmap& out);
 
   void SetTarget(std::shared_ptr<Bitmap> target) { target_ = std::move(target); }
   const std::shared_ptr<Bitmap>& GetTarget() const { return target_; }
@@ -80,6 +83,11 @@ class DeviceContext {
   // Text runs rasterised so far (each distinct run once while it stays in the cache).
   uint64_t runsRasterised() const { return runsRasterised_; }
   size_t queued() const { return instances_.size(); }
+  // Textures that hold the cached runs' images.
+  size_t runPages() const { return pages_.size(); }
+
+  // The runs' images share a few textures of this size (a run larger than one has its own).
+  static constexpr int kRunPageSize = 2048;
 
  private:
   struct Instance {
@@ -92,15 +100,28 @@ class DeviceContext {
     gpu::Ref<gpu::ShaderResourceView> view;
     uint32_t first = 0, count = 0;
   };
+  // A run's image: a place in a page (or a texture of its own, page -1).
   struct TextRun {
     gpu::Ref<gpu::ShaderResourceView> view;
+    int page = -1;
+    ShelfPacker::Rect place;
     int left = 0, top = 0, width = 0, height = 0;
+    uint64_t lastFrame = 0;  // the drawing in which it was last queued
+  };
+  struct RunPage {
+    gpu::Ref<gpu::Texture2D> texture;
+    gpu::Ref<gpu::ShaderResourceView> view;
+    ShelfPacker packer{kRunPageSize, kRunPageSize};
   };
 
   explicit DeviceContext(gpu::Device* device);
   gpu::HRESULT Init();
   void Queue(const Instance& instance, gpu::ShaderResourceView* view);
   const TextRun* FindOrMakeRun(const std::string& utf8, const TextFormat& format, float wrapWidth);
+  // Stores a rasterised run's image in a page, making room by evicting runs not queued in this
+  // drawing, or in a new page; false when no texture can be made.
+  bool StoreRunImage(const TextRunImage& image, TextRun& run);
+  bool AddPage();
   gpu::HRESULT Flush();
 
   gpu::Ref<gpu::Device> device_;
@@ -121,6 +142,8 @@ class DeviceContext {
   std::vector<Instance> instances_;
   std::vector<Batch> batches_;
   LruCache<std::string, TextRun> runs_{512};
+  std::vector<RunPage> pages_;
+  uint64_t frame_ = 0;  // drawings begun
   uint64_t runsRasterised_ = 0;
 };
 

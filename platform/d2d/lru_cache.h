@@ -2,6 +2,7 @@
 // A least-recently-used map of fixed capacity: a lookup or insert makes the entry the newest, an
 // insert beyond the capacity destroys the oldest entry.
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <unordered_map>
 #include <utility>
@@ -25,14 +26,26 @@ class LruCache {
       *v = std::move(value);
       return *v;
     }
-    if (order_.size() >= capacity_) {
-      index_.erase(order_.back().first);
-      order_.pop_back();
-    }
+    if (order_.size() >= capacity_) Erase(std::prev(order_.end()));
     order_.emplace_front(key, std::move(value));
     index_[key] = order_.begin();
     return order_.front().second;
   }
+
+  // Destroys the least recently used entry for which `evictable(value)` holds; false when none does.
+  template <class Pred>
+  bool EvictOldest(Pred evictable) {
+    for (auto it = order_.end(); it != order_.begin();) {
+      --it;
+      if (!evictable(it->second)) continue;
+      Erase(it);
+      return true;
+    }
+    return false;
+  }
+
+  // Runs with every entry that an insert beyond the capacity or EvictOldest destroys.
+  std::function<void(Value&)> onEvict;
 
   void Clear() {
     index_.clear();
@@ -42,6 +55,12 @@ class LruCache {
   size_t capacity() const { return capacity_; }
 
  private:
+  void Erase(typename std::list<std::pair<Key, Value>>::iterator it) {
+    if (onEvict) onEvict(it->second);
+    index_.erase(it->first);
+    order_.erase(it);
+  }
+
   size_t capacity_;
   std::list<std::pair<Key, Value>> order_;
   std::unordered_map<Key, typename std::list<std::pair<Key, Value>>::iterator, Hash> index_;

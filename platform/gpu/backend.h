@@ -37,6 +37,13 @@ class Backend {
   virtual HRESULT ReflectVertexInputs(const std::string& source, std::vector<VertexInput>& inputs,
                                       std::string& error) = 0;
   virtual void Destroy(Object& o) = 0;
+  // Timestamp queries: E_NOTIMPL where there is no GPU clock.
+  virtual HRESULT CreateQuery(Query& q, std::string& error) = 0;
+  virtual void EndQuery(Query& q) = 0;
+  // S_OK with the ticks, S_FALSE while the GPU has not reached the query.
+  virtual HRESULT QueryTimestamp(Query& q, uint64_t& ticks) = 0;
+  // Ticks per second of the timestamps.
+  virtual uint64_t TimestampFrequency() const { return 1000000000u; }
 
   // Work.
   virtual void Draw(const PipelineState& s, const DrawArgs& a) = 0;

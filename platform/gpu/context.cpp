@@ -252,6 +252,42 @@ void DeviceContext::ClearState() {
 
 void DeviceContext::Flush() { device()->backend().Flush(); }
 
+void DeviceContext::Begin(Query* q) {
+  ++calls_;
+  if (q == nullptr || q->desc().type != QueryType::TimestampDisjoint) return;  // timestamps are only ended
+  q->begun_ = true;
+  q->ended_ = false;
+}
+
+void DeviceContext::End(Query* q) {
+  ++calls_;
+  if (q == nullptr) return;
+  if (q->desc().type == QueryType::TimestampDisjoint) {
+    if (!q->begun_) return;
+    q->begun_ = false;
+  } else {
+    device()->backend().EndQuery(*q);
+  }
+  q->ended_ = true;
+}
+
+HRESULT DeviceContext::GetData(Query* q, void* data, uint32_t size, uint32_t /*flags*/) {
+  if (q == nullptr || !q->ended_) return E_FAIL;
+  if (q->desc().type == QueryType::TimestampDisjoint) {
+    if (data == nullptr || size != sizeof(QueryDataTimestampDisjoint)) return E_INVALIDARG;
+    QueryDataTimestampDisjoint d;
+    d.frequency = device()->backend().TimestampFrequency();
+    d.disjoint = false;
+    std::memcpy(data, &d, sizeof d);
+    return S_OK;
+  }
+  if (data == nullptr || size != sizeof(uint64_t)) return E_INVALIDARG;
+  uint64_t ticks = 0;
+  const HRESULT hr = device()->backend().QueryTimestamp(*q, ticks);
+  if (hr == S_OK) std::memcpy(data, &ticks, sizeof ticks);
+  return hr;
+}
+
 bool DeviceContext::ReadTexture2D(Texture2D* texture, uint32_t mip, std::vector<uint8_t>& pixels) {
   pixels.clear();
   if (texture == nullptr || mip >= texture->mipLevels() || IsBlockCompressed(texture->format())) return false;

@@ -579,6 +579,20 @@ HRESULT Device::CreateInputLayout(const InputElementDesc* elements, uint32_t cou
   return S_OK;
 }
 
+HRESULT Device::CreateQuery(const QueryDesc* desc, Query** out) {
+  if (out != nullptr) *out = nullptr;
+  if (desc == nullptr || out == nullptr) return Fail(E_INVALIDARG, "CreateQuery: no description or output");
+  Query* q = new Query(this, *desc);
+  std::string err;
+  HRESULT hr = backend_->CreateQuery(*q, err);
+  if (Failed(hr)) {
+    q->Release();
+    return Fail(hr, "CreateQuery: " + err);
+  }
+  *out = q;
+  return S_OK;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Swap chain
 

@@ -236,6 +236,9 @@ class GlBackend final : public Backend {
   HRESULT CreateShader(Shader& s, std::string& error) override;
   HRESULT ReflectVertexInputs(const std::string& source, std::vector<VertexInput>& inputs, std::string& error) override;
   void Destroy(Object& o) override;
+  HRESULT CreateQuery(Query& q, std::string& error) override;
+  void EndQuery(Query& q) override;
+  HRESULT QueryTimestamp(Query& q, uint64_t& ticks) override;
   void Draw(const PipelineState& s, const DrawArgs& a) override;
   void Dispatch(const PipelineState& s, uint32_t x, uint32_t y, uint32_t z) override;
   void ClearRenderTarget(RenderTargetView& v, const float color[4]) override;
@@ -746,8 +749,48 @@ void GlBackend::Destroy(Object& o) {
       programs_.erase(name);
       break;
     case ObjectKind::InputLayout: glDeleteVertexArrays(1, &name); break;
+    case ObjectKind::Query:
+      if (name != 0) glDeleteQueries(1, &name);
+      break;
     default: break;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries: timestamps in nanoseconds; a disjoint query needs no GL object.
+
+HRESULT GlBackend::CreateQuery(Query& q, std::string& error) {
+  if (q.desc().type != QueryType::Timestamp) return S_OK;
+  if (!Current()) {
+    error = "no GL context";
+    return DXGI_ERROR_DEVICE_REMOVED;
+  }
+  GLuint name = 0;
+  glCreateQueries(GL_TIMESTAMP, 1, &name);
+  if (name == 0) {
+    error = "no timestamp query";
+    return E_FAIL;
+  }
+  q.nativeName = name;
+  return S_OK;
+}
+
+void GlBackend::EndQuery(Query& q) {
+  if (Current() && q.nativeName != 0) glQueryCounter(q.nativeName, GL_TIMESTAMP);
+}
+
+HRESULT GlBackend::QueryTimestamp(Query& q, uint64_t& ticks) {
+  if (!Current() || q.nativeName == 0) return E_FAIL;
+  GLuint64 available = 0;
+  glGetQueryObjectui64v(q.nativeName, GL_QUERY_RESULT_AVAILABLE, &available);
+  if (available == 0) {
+    glFlush();  // as a GetData without "do not flush": the work before the query is sent
+    return S_FALSE;
+  }
+  GLuint64 value = 0;
+  glGetQueryObjectui64v(q.nativeName, GL_QUERY_RESULT, &value);
+  ticks = value;
+  return S_OK;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,7 +47,7 @@ enum class ObjectKind : uint8_t {
   Buffer, Texture1D, Texture2D, Texture3D,
   ShaderResourceView, RenderTargetView, DepthStencilView, UnorderedAccessView,
   BlendState, DepthStencilState, RasterizerState, SamplerState,
-  Shader, InputLayout,
+  Shader, InputLayout, Query,
 };
 
 class Object {
@@ -319,6 +319,17 @@ struct Box {
 
 enum ClearFlag : uint32_t { CLEAR_DEPTH = 0x1, CLEAR_STENCIL = 0x2 };
 
+// A timestamp query gives the GPU's clock (uint64) when the GPU reaches its End; a disjoint query
+// around timestamps gives their frequency and whether they may be compared.
+enum class QueryType : uint8_t { Timestamp, TimestampDisjoint };
+struct QueryDesc {
+  QueryType type = QueryType::Timestamp;
+};
+struct QueryDataTimestampDisjoint {
+  uint64_t frequency = 0;
+  bool disjoint = true;
+};
+
 enum class Stage : uint8_t { Vertex = 0, Hull, Domain, Geometry, Pixel, Compute };
 inline constexpr int kStageCount = 6;
 inline constexpr uint32_t kConstantBufferSlots = 14;
@@ -523,6 +534,18 @@ class InputLayout final : public Object {
   friend class Device;
 };
 
+class Query final : public Object {
+ public:
+  const QueryDesc& desc() const { return desc_; }
+
+ private:
+  Query(Device* d, const QueryDesc& desc) : Object(ObjectKind::Query, d), desc_(desc) {}
+  QueryDesc desc_;
+  bool begun_ = false, ended_ = false;
+  friend class Device;
+  friend class DeviceContext;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Swap chain
 
@@ -588,12 +611,15 @@ class Device final : public Object {
   // read are kept and ignored.
   HRESULT CreateInputLayout(const InputElementDesc* elements, uint32_t count, const void* vsCode,
                             size_t vsSize, InputLayout** out);
+  // E_NOTIMPL where the backend has no GPU clock (the recording backend).
+  HRESULT CreateQuery(const QueryDesc* desc, Query** out);
 
   void GetImmediateContext(DeviceContext** out);  // adds a reference
   FeatureLevel GetFeatureLevel() const { return FeatureLevel::Level_11_0; }
 
-  // Objects of this device still alive (the device and its context excluded).
+  // Objects of this device still alive, and made so far (the device and its context excluded).
   int liveObjects() const { return live_.load(); }
+  uint64_t createdObjects() const { return created_.load(); }
   Backend& backend() { return *backend_; }
   // The name of what draws (the GL renderer string; empty for the recording backend).
   std::string RendererName() const;
@@ -608,12 +634,16 @@ class Device final : public Object {
   template <class T>
   HRESULT CreateShaderOf(const void* code, size_t size, T** out);
   HRESULT Fail(HRESULT hr, std::string why);
-  void NoteCreated() { live_.fetch_add(1); }
+  void NoteCreated() {
+    live_.fetch_add(1);
+    created_.fetch_add(1);
+  }
   void NoteDestroyed(Object& o);
 
   std::unique_ptr<Backend> backend_;
   DeviceContext* context_ = nullptr;
   std::atomic<int> live_{0};
+  std::atomic<uint64_t> created_{0};
   std::string lastError_;
   friend class Object;
   friend class DeviceContext;
@@ -723,6 +753,13 @@ class DeviceContext final : public Object {
   // Unbinds everything and resets every state to its default.
   void ClearState();
   void Flush();
+
+  // Queries: a disjoint query is begun and ended around its timestamps; a timestamp is only
+  // ended. GetData fills `data` (uint64 ticks, or QueryDataTimestampDisjoint) and returns S_OK,
+  // or S_FALSE while the result is not there yet.
+  void Begin(Query* query);
+  void End(Query* query);
+  HRESULT GetData(Query* query, void* data, uint32_t size, uint32_t flags);
 
   // Reads one mip of slice 0 of a texture back, rows top first, tightly packed. Not for
   // block-compressed formats.

@@ -38,6 +38,13 @@ class RecordingBackend final : public Backend {
   HRESULT ReflectVertexInputs(const std::string& source, std::vector<VertexInput>& inputs,
                               std::string& error) override;
   void Destroy(Object& o) override;
+  // No GPU clock: queries cannot be made.
+  HRESULT CreateQuery(Query&, std::string& error) override {
+    error = "the recording backend has no GPU clock";
+    return E_NOTIMPL;
+  }
+  void EndQuery(Query&) override {}
+  HRESULT QueryTimestamp(Query&, uint64_t&) override { return E_FAIL; }
   void Draw(const PipelineState& s, const DrawArgs& a) override;
   void Dispatch(const PipelineState& s, uint32_t x, uint32_t y, uint32_t z) override;
   void ClearRenderTarget(RenderTargetView& v, const float color[4]) override;

@@ -41,4 +41,8 @@ void InputLatches::ReleaseAll() {
   for (bool& h : held_) h = false;
 }
 
+void InputLatches::ForgetPresses() {
+  for (bool& p : pressed_) p = false;
+}
+
 }  // namespace win

@@ -60,6 +60,8 @@ class InputLatches {
   bool Held(int key) const;
   // Losing the focus lets every key go (nothing stays held behind the player's back).
   void ReleaseAll();
+  // Every key's "pressed since the last query" mark is taken back, as a query of each would.
+  void ForgetPresses();
 
  private:
   bool held_[kKeyCount] = {};

@@ -158,6 +158,7 @@ int GameWindow::EventWatch(void* self, SDL_Event* e) {
 }
 
 void GameWindow::CollectEvents() {
+  ++collections_;
   SDL_Event e;
   uint32_t id = window_ != nullptr ? SDL_GetWindowID(window_) : 0;
   while (SDL_PollEvent(&e) != 0) {
@@ -228,14 +229,16 @@ int GameWindow::PumpOneMessage() {
   return handler_ ? handler_(m) : 0;
 }
 
-int16_t GameWindow::GetAsyncKeyState(int key) {
-  if (std::this_thread::get_id() == owner_) SDL_PumpEvents();
-  return latches_.AsyncKeyState(key);
-}
+int16_t GameWindow::GetAsyncKeyState(int key) { return latches_.AsyncKeyState(key); }
 
-bool GameWindow::KeyHeld(int key) {
-  if (std::this_thread::get_id() == owner_) SDL_PumpEvents();
-  return latches_.Held(key);
+bool GameWindow::KeyHeld(int key) const { return latches_.Held(key); }
+
+void GameWindow::ForgetKeyPresses() {
+  if (std::this_thread::get_id() == owner_) {
+    ++collections_;
+    SDL_PumpEvents();  // queued for the next message, latched by the watch now
+  }
+  latches_.ForgetPresses();
 }
 
 void GameWindow::InjectKey(int key, bool down) {
@@ -245,8 +248,7 @@ void GameWindow::InjectKey(int key, bool down) {
     latches_.Release(key);
 }
 
-void GameWindow::GetCursorPos(int& screenX, int& screenY) {
-  if (std::this_thread::get_id() == owner_) SDL_PumpEvents();
+void GameWindow::GetCursorPos(int& screenX, int& screenY) const {
   int x = 0, y = 0, wx = 0, wy = 0;
   SDL_GetMouseState(&x, &y);
   SDL_GetWindowPosition(window_, &wx, &wy);

@@ -1,7 +1,8 @@
 #pragma once
 // The game window: one SDL window with its OpenGL 4.5 core context. The scene loops take one
-// message per frame (PumpOneMessage); the key and mouse state is read directly, as the game
-// polls it (GetAsyncKeyState, GetCursorPos).
+// message per frame (PumpOneMessage), which is also where the system's events are collected; the
+// key and mouse state is read directly, as the game polls it (GetAsyncKeyState, GetCursorPos),
+// as of that frame's collection.
 //
 // Headless: SDL's offscreen video driver (SDL_VIDEODRIVER=offscreen) gives an EGL context on
 // Mesa's llvmpipe with OpenGL 4.5, tessellation, geometry and compute programs; nothing else is
@@ -61,11 +62,16 @@ class GameWindow final : public gpu::GlHost {
   void PostMessage(const WindowMessage& m) { queue_.Post(m); }
   size_t pendingMessages() const { return queue_.size(); }
 
-  // Polled input.
+  // Polled input, as of the last collection of events.
   int16_t GetAsyncKeyState(int key);
-  // Whether the key is down now; its pressed-since-query bit is left for GetAsyncKeyState.
-  bool KeyHeld(int key);
-  void GetCursorPos(int& screenX, int& screenY);
+  // Whether the key is down; its pressed-since-query bit is left for GetAsyncKeyState.
+  bool KeyHeld(int key) const;
+  void GetCursorPos(int& screenX, int& screenY) const;
+  // Collects the events that are waiting (owner thread), then takes back every key's
+  // pressed-since-query bit: presses made before now no longer count.
+  void ForgetKeyPresses();
+  // Times the system's events were collected (tests).
+  uint64_t eventCollections() const { return collections_; }
   void ScreenToClient(int& x, int& y) const;
   // Moves the cursor to a client point (tests and scripted input).
   void WarpCursor(int clientX, int clientY);
@@ -112,6 +118,7 @@ class GameWindow final : public gpu::GlHost {
   SDL_Cursor* cursors_[8] = {};
   int focusOverride_ = -1;
   bool watching_ = false;
+  uint64_t collections_ = 0;
   std::thread::id owner_;  // the thread that made the window
   std::mutex currentMutex_;  // one hand-over of the context at a time
 };

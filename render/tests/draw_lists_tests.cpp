@@ -45,6 +45,31 @@ TEST_F(DrawLists, AnInvalidHandleDoesNothingInAnyMode) {
   EXPECT_TRUE(r->characterInstances.empty() && r->characterPositions.empty() && r->objectAnchors.empty());
 }
 
+TEST_F(DrawLists, MatricesOfTurnedObjectsAreTheProductsOfTheirRotations) {
+  const float kPi = 3.1415927f;
+  auto rad = [&](int degrees) { return static_cast<float>(degrees) * kPi / 180.0f; };
+  const struct {
+    int z, x, y;
+  } turns[] = {{0, 0, 0}, {90, 0, 0}, {0, 45, 0}, {0, 0, -30}, {10, 20, 30}, {370, -725, 1000}, {0, 180, 7}};
+  for (const auto& t : turns) {
+    Empty();
+    SubmitModel(12, 0, 300, 12, 300, SUBMIT_DRAW, t.z, t.x, t.y);
+    ASSERT_EQ(r->mainCount, 1);
+    const DrawItem& item = r->mainList[0];
+    const xm::float4x4 world = xm::RotationY(rad(t.y)) * xm::RotationX(rad(t.x)) * xm::RotationZ(rad(t.z)) *
+                               xm::Translation(300, 12, 300);
+    const xm::float3 eye = r->orbitEye, target{r->playerX, 12.01f, r->playerZ};
+    const xm::float4x4 view = xm::LookToLH(eye, target - eye, {0, 1, 0});
+    const xm::float4x4 wvp = world * view * r->camera.projectionMatrix;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(item.world.m[i][j], world.m[i][j]) << t.z << " " << t.x << " " << t.y;
+        EXPECT_EQ(item.view.m[i][j], view.m[i][j]);
+        EXPECT_EQ(item.worldViewProjection.m[i][j], wvp.m[i][j]) << t.z << " " << t.x << " " << t.y;
+      }
+  }
+}
+
 TEST_F(DrawLists, CullingByTheModelsOrigin) {
   SubmitModel(12, 0, 300, 12, 300, SUBMIT_DRAW, 0, 0, 0);  // at the player: one item per mesh
   EXPECT_EQ(r->mainCount, 1);
@@ -128,20 +153,29 @@ TEST(DrawOrder, CharactersLastEqualObjectsTogetherInSubmissionOrder) {
   for (const DrawItem& d : items) order.push_back(d.meshIndex);
   EXPECT_EQ(order, (std::vector<int>{5, 2, 4, 3, 1, 0}));
 
-  // See-through: most indices first, then the farthest; ties keep their order.
+  // See-through: in draw order; among equal objects most indices first, then the farthest, then
+  // list order.
   const struct {
+    int view;
     uint32_t indices;
     float distance;
-  } st[5] = {{36, 10}, {72, 5}, {36, 30}, {72, 5}, {12, 99}};
-  for (int i = 0; i < 5; ++i) {
+  } st[6] = {{1, 36, 10}, {1, 72, 5}, {1, 36, 30}, {0, 12, 1}, {1, 72, 5}, {1, 12, 99}};
+  std::vector<DrawItem> copied(6);
+  for (int i = 0; i < 6; ++i) {
+    items[i] = DrawItem{};
+    items[i].mesh.textureView = view(st[i].view);
     items[i].mesh.indexCount = st[i].indices;
     items[i].distance = st[i].distance;
     items[i].meshIndex = i;
+    items[i].drawFlag = 0;
   }
-  SortSeeThrough(items.data(), 5);
+  CopySeeThroughInDrawOrder(items.data(), 6, copied.data());
   order.clear();
-  for (int i = 0; i < 5; ++i) order.push_back(items[i].meshIndex);
-  EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 0, 4}));
+  for (const DrawItem& d : copied) {
+    order.push_back(d.meshIndex);
+    EXPECT_EQ(d.drawFlag, 1);
+  }
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 4, 2, 0, 5}));
 }
 
 TEST_F(DrawLists, TheOpaquePassMovesHidersAndSeeThroughObjects) {
@@ -260,8 +294,48 @@ TEST_F(DrawLists, PassBracketsAndTheScreenQuads) {
   EXPECT_EQ(s.renderTargets[0].get(), r->backBufferRTV);
   EXPECT_TRUE(s.blendState->desc().renderTarget[0].blendEnable);
   EXPECT_EQ(s.blendState->desc().renderTarget[0].srcBlend, Blend::One);  // premultiplied
-  BeginScene2();
-  EXPECT_EQ(r->shadowComparisonSampler, nullptr);
+}
+
+TEST_F(DrawLists, PassBracketsAndScreenQuadsMakeTheirObjectsOnce) {
+  auto frame = [] {
+    BeginShadowPass();
+    BeginMainPass();
+    DrawBackdrop(10);
+    DrawFullscreenComposite(g_pDXSystem->backBufferSRV, nullptr);
+    BeginScene2();
+  };
+  frame();
+  SamplerState* shadowSampler = r->shadowComparisonSampler;
+  const uint64_t made = r->m_pDevice->createdObjects();
+  frame();
+  frame();
+  EXPECT_EQ(r->m_pDevice->createdObjects(), made);
+  EXPECT_EQ(r->shadowComparisonSampler, shadowSampler);
+  // The quad's matrix follows the camera at each draw.
+  r->camera.viewMatrix.m[3][2] += 100;
+  DrawBackdrop(10);
+  const xm::float4x4 expected = xm::Transpose(ScreenQuadMatrix(*r, 900));
+  EXPECT_EQ(std::memcmp(r->screenQuad.matrix->contents().data(), &expected, sizeof expected), 0);
+
+  // The sampler follows the record's anisotropy: made again (one object) only when it changes.
+  struct Case {
+    int32_t anisotropy;
+    Filter filter;
+    uint32_t maxAnisotropy;
+  } cases[] = {{3, Filter::ANISOTROPIC, 8}, {3, Filter::ANISOTROPIC, 8}, {0, Filter::MIN_MAG_MIP_LINEAR, 1},
+               {4, Filter::ANISOTROPIC, 16}};
+  int32_t before = RendererRecord().anisotropyIndex;
+  for (const Case& c : cases) {
+    const uint64_t objects = r->m_pDevice->createdObjects();
+    RendererRecord().anisotropyIndex = c.anisotropy;
+    DrawBackdrop(10);
+    EXPECT_EQ(r->m_pDevice->createdObjects() - objects, c.anisotropy == before ? 0u : 1u) << c.anisotropy;
+    const SamplerState* bound = r->m_pImmediateContext->state().stage(Stage::Pixel).samplers[0].get();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->desc().filter, c.filter) << c.anisotropy;
+    EXPECT_EQ(bound->desc().maxAnisotropy, c.maxAnisotropy) << c.anisotropy;
+    before = c.anisotropy;
+  }
 }
 
 TEST_F(DrawLists, AWorldUnitThatDrawsItselfTakesTheLists) {

@@ -1,7 +1,9 @@
 // Models loaded on the recording backend: handles, buffers, shared pictures, bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gpu/recording.h"
 #include "platform/sys/debug_output.h"
@@ -85,11 +87,16 @@ TEST_F(Models, EveryLoadTakesTheNextHandle) {
   EXPECT_EQ(tri.vertexCount, 3u);
   EXPECT_EQ(tri.indexCount, 3u);
   ASSERT_NE(tri.vertexBuffer, nullptr);
-  // The vertices, then room for a tangent and binormal read after the last one.
+  // The vertices, then room (zeros) for a tangent and binormal read after the last one.
   EXPECT_EQ(tri.vertexBuffer->desc().byteWidth, 3 * 32 + kVertexBufferTail);
+  const std::vector<uint8_t>& uploaded = tri.vertexBuffer->contents();
+  ASSERT_EQ(uploaded.size(), 3 * 32 + kVertexBufferTail);
+  EXPECT_EQ(std::memcmp(uploaded.data(), tri.vertices.data(), 3 * 32), 0);
+  EXPECT_TRUE(std::all_of(uploaded.begin() + 3 * 32, uploaded.end(), [](uint8_t b) { return b == 0; }));
   ASSERT_NE(tri.indexBuffer, nullptr);
   EXPECT_EQ(tri.indexBuffer->desc().byteWidth, 12u);
   EXPECT_EQ(tri.indices, (std::vector<uint32_t>{0, 2, 1}));
+  EXPECT_EQ(std::memcmp(tri.indexBuffer->contents().data(), tri.indices.data(), 12), 0);
 
   const MeshRecord& strip = Mesh(5);
   EXPECT_EQ(strip.indexBuffer, nullptr);

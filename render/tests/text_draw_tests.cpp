@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "devtools/alloc_count/alloc_count.h"
 #include "formats/save_data.h"
 #include "platform/gpu/recording.h"
 #include "render/text_draw.h"
@@ -64,6 +67,38 @@ TEST_F(TextDrawing, OutlineTimesFourThenColourOnceAndOneRasterPerRun) {
   EXPECT_EQ(g_pD2DContext->queued(), 0u);
 }
 
+TEST_F(TextDrawing, AChangingLineMakesNoTexturesOnceItsPageExists) {
+  ASSERT_TRUE(Start());
+  // A clock line, and a line so long that the page fills and older runs make room.
+  const std::string wide(70, 'W');
+  struct Case {
+    std::string prefix;
+    int frames;
+  } cases[] = {{"time 00:", 700}, {wide, 400}};
+  for (const Case& c : cases) {
+    auto frame = [&](int i) {
+      BeginTextFrame(swapChain);
+      TextDraw("Stage 1", 10, 20, 255, 255, 255, 255);
+      TextDraw(c.prefix + std::to_string(i), 10, 50, 255, 255, 255, 255);
+      EndTextFrame();
+    };
+    frame(0);
+    const uint64_t made = device->createdObjects();
+    const uint64_t rasterised = g_pD2DContext->runsRasterised();
+    for (int i = 1; i < c.frames; ++i) frame(i);
+    EXPECT_EQ(device->createdObjects(), made) << c.prefix;
+    EXPECT_EQ(g_pD2DContext->runsRasterised(), rasterised + c.frames - 1) << c.prefix;
+    EXPECT_EQ(g_pD2DContext->runPages(), 1u) << c.prefix;
+  }
+  // The runs of one drawing keep their places: when the page is full of them, another is made.
+  BeginTextFrame(swapChain);
+  int drawn = 0;
+  while (g_pD2DContext->runPages() == 1 && drawn < 1000) TextDraw(wide + "#" + std::to_string(drawn++), 10, 50, 255, 255, 255, 255);
+  EndTextFrame();
+  EXPECT_EQ(g_pD2DContext->runPages(), 2u);
+  EXPECT_GT(drawn, 10);
+}
+
 TEST_F(TextDrawing, BrushesFollowTheColourRules) {
   ASSERT_TRUE(Start());
   BeginTextFrame(swapChain);
@@ -88,6 +123,29 @@ TEST_F(TextDrawing, SpritesNeedAFilledSlot) {
   DrawSprite(255, 0, 0, 8, 8, -2, 0, 0xFFFFFF);
   EXPECT_EQ(g_pD2DContext->queued(), 1u);
   EndTextFrame();
+}
+
+TEST_F(TextDrawing, PicturesAreDrawnWithoutAllocatingPerDraw) {
+  ASSERT_TRUE(Start());
+  gpu::Texture2DDesc d;
+  d.width = d.height = 4;
+  d.format = gpu::Format::R8G8B8A8_UNORM;
+  d.bindFlags = gpu::BIND_SHADER_RESOURCE;
+  gpu::Texture2D* star = nullptr;
+  ASSERT_EQ(device->CreateTexture2D(&d, nullptr, &star), gpu::S_OK);
+  ASSERT_EQ(device->CreateShaderResourceView(star, nullptr, &slots[0]), gpu::S_OK);
+  gpu::SafeRelease(star);
+  // The allocations of a frame of n sprites of slot 0 (the star field's picture).
+  auto frame = [&](int n) {
+    const uint64_t before = alloc_count::OnThisThread();
+    BeginTextFrame(swapChain);
+    for (int i = 0; i < n; ++i) DrawSprite(255, i % 60, i % 30, i % 60 + 5, i % 30 + 5, 0, 0, 0xFFFFFF);
+    EndTextFrame();
+    return alloc_count::OnThisThread() - before;
+  };
+  frame(40000);  // the queue grows to its size once
+  EXPECT_EQ(frame(40000), frame(100));
+  EXPECT_EQ(Draws(), 3u);  // one batch a frame
 }
 
 TEST_F(TextDrawing, EndOfFrameRestoresTheBindings) {

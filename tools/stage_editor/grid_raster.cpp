@@ -1,42 +1,9 @@
 #include "tools/stage_editor/grid_raster.h"
 
+#include <QPainter>
+#include <QPen>
 #include <algorithm>
-#include <cmath>
-
-void PixelBuffer::Fill(int left, int top, int right, int bottom, uint32_t colour) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, width_);
-  bottom = std::min(bottom, height_);
-  for (int y = top; y < bottom; ++y) {
-    uint32_t* row = pixels_.data() + size_t(y) * width_;
-    std::fill(row + left, row + std::max(left, right), colour);
-  }
-}
-
-void PixelBuffer::FrameRect(int left, int top, int right, int bottom, uint32_t colour, int penWidth) {
-  const int lo = penWidth / 2, hi = penWidth - 1 - lo;  // pen extent either side of the outline
-  const int x0 = left, x1 = right - 1, y0 = top, y1 = bottom - 1;
-  Fill(x0 - lo, y0 - lo, x1 + hi + 1, y0 + hi + 1, colour);  // top
-  Fill(x0 - lo, y1 - lo, x1 + hi + 1, y1 + hi + 1, colour);  // bottom
-  Fill(x0 - lo, y0 - lo, x0 + hi + 1, y1 + hi + 1, colour);  // left
-  Fill(x1 - lo, y0 - lo, x1 + hi + 1, y1 + hi + 1, colour);  // right
-}
-
-void PixelBuffer::Circle(int left, int top, int right, int bottom, uint32_t fill, uint32_t pen, int penWidth) {
-  const double cx = (left + right - 1) / 2.0, cy = (top + bottom - 1) / 2.0;
-  const double radius = std::min(right - 1 - left, bottom - 1 - top) / 2.0;
-  const double halfPen = penWidth / 2.0;
-  const int reach = penWidth;
-  for (int y = std::max(top - reach, 0); y < std::min(bottom + reach, height_); ++y)
-    for (int x = std::max(left - reach, 0); x < std::min(right + reach, width_); ++x) {
-      const double d = std::hypot(x - cx, y - cy);
-      if (std::fabs(d - radius) <= halfPen)
-        pixels_[size_t(y) * width_ + x] = pen;
-      else if (d < radius)
-        pixels_[size_t(y) * width_ + x] = fill;
-    }
-}
+#include <map>
 
 namespace {
 
@@ -54,13 +21,39 @@ constexpr uint32_t kRed = Rgb(255, 0, 0);
 constexpr uint32_t kArrowBaggage = Rgb(219, 51, 29);
 constexpr uint32_t kBlock = Rgb(190, 255, 128);
 
+// How far outside its 20 x 20 cell a cell's drawing reaches (the cursor pen's half width, and the
+// circles' outline drawn with it), rounded up.
+constexpr int kReach = kCursorPenWidth / 2 + 1;
+// More changed cells than this are drawn again whole.
+constexpr int kMostChangedCells = 200;
+
+// The circle inside a cell's (0, 0)-(19, 19), with the cell's corner at (kReach, kReach) of a
+// transparent image: the pixels whose centres lie within 2.5 (half the cursor pen) of the circle
+// of radius 9 about pixel (9, 9) are white, those inside it `fill`. Drawn once per colour as the
+// painter's ellipse with the cursor pen; the painter's aliased ellipse leaves out pixel centres a
+// little short of its outline, so the radius and the pen are drawn 0.1 and 0.3 larger.
+const QImage& CircleImage(uint32_t fill) {
+  static std::map<uint32_t, QImage> made;
+  QImage& image = made[fill];
+  if (image.isNull()) {
+    image = QImage(kCellPixels + 2 * kReach, kCellPixels + 2 * kReach, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setPen(QPen(QColor::fromRgb(kWhite), kCursorPenWidth + 0.3));
+    p.setBrush(QColor::fromRgb(fill));
+    p.drawEllipse(QRectF(kReach + 0.4, kReach + 0.4, 18.2, 18.2));
+  }
+  return image;
+}
+
 // Fills and marks in cell-relative pixels.
 class Cell {
  public:
-  Cell(PixelBuffer& out, int row, int column) : out_(out), x_(column * kCellPixels), y_(row * kCellPixels) {}
-  void Fill(int l, int t, int r, int b, uint32_t c) { out_.Fill(x_ + l, y_ + t, x_ + r, y_ + b, c); }
+  Cell(QPainter& p, int row, int column) : p_(p), x_(column * kCellPixels), y_(row * kCellPixels) {}
+  // (l, t) to (r, b), right and bottom exclusive.
+  void Fill(int l, int t, int r, int b, uint32_t c) { p_.fillRect(x_ + l, y_ + t, r - l, b - t, QColor::fromRgb(c)); }
   void Square(uint32_t c) { Fill(0, 0, 19, 19, c); }
-  void Circle(uint32_t c) { out_.Circle(x_, y_, x_ + 19, y_ + 19, c, kWhite, kCursorPenWidth); }
+  void Circle(uint32_t c) { p_.drawImage(x_ - kReach, y_ - kReach, CircleImage(c)); }
   void MarkTop() { Fill(10, 0, 12, 2, kYellow); }
   void MarkLeft() { Fill(0, 10, 2, 12, kYellow); }
   void MarkBottom() { Fill(10, 17, 12, 19, kYellow); }
@@ -69,7 +62,7 @@ class Cell {
   void Bar(uint32_t c) { Fill(10, 4, 11, 11, c); }
 
  private:
-  PixelBuffer& out_;
+  QPainter& p_;
   int x_, y_;
 };
 
@@ -111,38 +104,97 @@ void DrawBaggage(Cell& cell, int code) {
   }
 }
 
+// Cells whose drawing can reach into `area` (grid rows and columns, end exclusive).
+struct CellRange {
+  int row0, row1, column0, column1;
+};
+CellRange CellsReaching(const QRect& area) {
+  auto first = [](int p) { return std::clamp((p - kReach) / kCellPixels, 0, kGridSize); };
+  auto end = [](int p) { return std::clamp((p + kReach) / kCellPixels + 1, 0, kGridSize); };
+  return {first(area.top()), end(area.bottom()), first(area.left()), end(area.right())};
+}
+
 template <typename Draw>
-void ForEachCell(PixelBuffer& out, const int8_t (&layer)[kGridSize][kGridSize], Draw draw) {
-  for (int r = 0; r < kGridSize; ++r)
-    for (int c = 0; c < kGridSize; ++c) {
-      Cell cell(out, r, c);
+void ForEachCell(QPainter& p, const CellRange& cells, const int8_t (&layer)[kGridSize][kGridSize], Draw draw) {
+  for (int r = cells.row0; r < cells.row1; ++r)
+    for (int c = cells.column0; c < cells.column1; ++c) {
+      Cell cell(p, r, c);
       draw(cell, layer[r][c]);
     }
 }
 
-}  // namespace
-
-void DrawGrid(PixelBuffer& out, const StageImage& stage, const LayerVisibility& show, int cursorColumn,
-              int cursorRow) {
-  out.Fill(0, 0, kGridPixels, kGridPixels, kBlack);
-  if (show.ground)
-    ForEachCell(out, stage.ground, [](Cell& cell, int code) {
+// The whole drawing, in its order, of the cells that reach into `area`, clipped to it.
+void DrawArea(QPainter& p, const GridState& g, const QRect& area) {
+  p.setClipRect(area);
+  const CellRange cells = CellsReaching(area);
+  const StageImage& s = g.stage;
+  p.fillRect(QRect(0, 0, kGridPixels, kGridPixels) & area, QColor::fromRgb(kBlack));
+  if (g.show.ground)
+    ForEachCell(p, cells, s.ground, [](Cell& cell, int code) {
       if (code == BLOCK_SOLID) cell.Square(kGreen);
     });
-  if (show.floor) ForEachCell(out, stage.floor, DrawFloor);
-  if (show.wall) ForEachCell(out, stage.wall, DrawWall);
-  if (show.baggage) ForEachCell(out, stage.baggage, DrawBaggage);
-  for (int r = 0; r < kGridSize; ++r)
-    for (int c = 0; c < kGridSize; ++c) {
-      Cell cell(out, r, c);
-      if ((show.layer1 && stage.block1[r][c] == BLOCK_SOLID) || (show.layer2 && stage.block2[r][c] == BLOCK_SOLID) ||
-          (show.layer3 && stage.block3[r][c] == BLOCK_SOLID))
-        cell.Fill(4, 4, 12, 12, kBlock);
-    }
+  if (g.show.floor) ForEachCell(p, cells, s.floor, DrawFloor);
+  if (g.show.wall) ForEachCell(p, cells, s.wall, DrawWall);
+  if (g.show.baggage) ForEachCell(p, cells, s.baggage, DrawBaggage);
+  for (int r = cells.row0; r < cells.row1; ++r)
+    for (int c = cells.column0; c < cells.column1; ++c)
+      if ((g.show.layer1 && s.block1[r][c] == BLOCK_SOLID) || (g.show.layer2 && s.block2[r][c] == BLOCK_SOLID) ||
+          (g.show.layer3 && s.block3[r][c] == BLOCK_SOLID))
+        Cell(p, r, c).Fill(4, 4, 12, 12, kBlock);
   // Start bytes outside the grid (NO_START after a clear) show nothing.
-  if (InGrid(stage.startRow, stage.startColumn)) Cell(out, stage.startRow, stage.startColumn).Fill(6, 6, 8, 8, kWhite);
-  if (InGrid(cursorRow, cursorColumn)) {
-    const int x = cursorColumn * kCellPixels, y = cursorRow * kCellPixels;
-    out.FrameRect(x, y, x + 19, y + 19, kWhite, kCursorPenWidth);
+  if (InGrid(s.startRow, s.startColumn)) Cell(p, s.startRow, s.startColumn).Fill(6, 6, 8, 8, kWhite);
+  if (InGrid(g.cursorRow, g.cursorColumn)) {
+    // A frame of the pen's width centred on the outline of (0, 0)-(18, 18).
+    const int lo = kCursorPenWidth / 2, hi = kCursorPenWidth - 1 - lo;
+    const int x0 = g.cursorColumn * kCellPixels, y0 = g.cursorRow * kCellPixels, x1 = x0 + 18, y1 = y0 + 18;
+    const QColor white = QColor::fromRgb(kWhite);
+    p.fillRect(QRect(QPoint(x0 - lo, y0 - lo), QPoint(x1 + hi, y0 + hi)), white);  // top
+    p.fillRect(QRect(QPoint(x0 - lo, y1 - lo), QPoint(x1 + hi, y1 + hi)), white);  // bottom
+    p.fillRect(QRect(QPoint(x0 - lo, y0 - lo), QPoint(x0 + hi, y1 + hi)), white);  // left
+    p.fillRect(QRect(QPoint(x1 - lo, y0 - lo), QPoint(x1 + hi, y1 + hi)), white);  // right
   }
+}
+
+bool CellChanged(const StageImage& a, const StageImage& b, int r, int c) {
+  return a.floor[r][c] != b.floor[r][c] || a.wall[r][c] != b.wall[r][c] || a.baggage[r][c] != b.baggage[r][c] ||
+         a.ground[r][c] != b.ground[r][c] || a.block1[r][c] != b.block1[r][c] || a.block2[r][c] != b.block2[r][c] ||
+         a.block3[r][c] != b.block3[r][c];
+}
+
+QRect CellArea(int row, int column) {
+  return QRect(column * kCellPixels - kReach, row * kCellPixels - kReach, kCellPixels + 2 * kReach,
+               kCellPixels + 2 * kReach);
+}
+
+}  // namespace
+
+void DrawGrid(QImage& out, const GridState& grid) { DrawGrid(out, grid, QRegion(0, 0, kGridPixels, kGridPixels)); }
+
+void DrawGrid(QImage& out, const GridState& grid, const QRegion& region) {
+  QPainter p(&out);
+  for (const QRect& area : region) DrawArea(p, grid, area & QRect(0, 0, kGridPixels, kGridPixels));
+}
+
+QRegion ChangedRegion(const GridState& before, const GridState& after) {
+  const QRegion all(0, 0, kGridPixels, kGridPixels);
+  if (!(before.show == after.show)) return all;
+  QRegion changed;
+  int cells = 0;
+  auto add = [&](int row, int column) {
+    if (!InGrid(row, column)) return;
+    changed += CellArea(row, column);
+    ++cells;
+  };
+  for (int r = 0; r < kGridSize && cells <= kMostChangedCells; ++r)
+    for (int c = 0; c < kGridSize; ++c)
+      if (CellChanged(before.stage, after.stage, r, c)) add(r, c);
+  if (before.stage.startRow != after.stage.startRow || before.stage.startColumn != after.stage.startColumn) {
+    add(before.stage.startRow, before.stage.startColumn);
+    add(after.stage.startRow, after.stage.startColumn);
+  }
+  if (before.cursorRow != after.cursorRow || before.cursorColumn != after.cursorColumn) {
+    add(before.cursorRow, before.cursorColumn);
+    add(after.cursorRow, after.cursorColumn);
+  }
+  return cells > kMostChangedCells ? all : changed & all;
 }

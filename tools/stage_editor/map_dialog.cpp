@@ -49,7 +49,7 @@ QIcon MapToolIcon() {
   return QIcon(pixmap);
 }
 
-GridWidget::GridWidget(const PixelBuffer& buffer, QWidget* parent) : QWidget(parent), buffer_(buffer) {
+GridWidget::GridWidget(const QImage& buffer, QWidget* parent) : QWidget(parent), buffer_(buffer) {
   setFixedSize(kGridPixels, kGridPixels);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -57,10 +57,8 @@ GridWidget::GridWidget(const PixelBuffer& buffer, QWidget* parent) : QWidget(par
 }
 
 void GridWidget::paintEvent(QPaintEvent* event) {
-  const QImage image(reinterpret_cast<const uchar*>(buffer_.data()), buffer_.width(), buffer_.height(),
-                     buffer_.width() * 4, QImage::Format_RGB32);
   QPainter painter(this);
-  painter.drawImage(event->rect(), image, event->rect());
+  painter.drawImage(event->rect(), buffer_, event->rect());
 }
 
 void GridWidget::mousePressEvent(QMouseEvent* event) {
@@ -244,8 +242,13 @@ void CMarv3mapDlg::OnInitDialog() {
 }
 
 void CMarv3mapDlg::OnTimer() {
-  DrawGrid(backBuffer_, editor_.stage, editor_.controls.show, editor_.cursorColumn, editor_.cursorRow);
-  if (!isMinimized()) grid_->update();
+  const GridState now{editor_.stage, editor_.controls.show, editor_.cursorColumn, editor_.cursorRow};
+  const QRegion changed = everDrawn_ ? ChangedRegion(drawn_, now) : QRegion(0, 0, kGridPixels, kGridPixels);
+  if (changed.isEmpty()) return;
+  DrawGrid(backBuffer_, now, changed);
+  drawn_ = now;
+  everDrawn_ = true;
+  if (!isMinimized()) grid_->update(changed);
 }
 
 void CMarv3mapDlg::OnLButtonDown(QPoint at) { editor_.OnLButtonDown(at.x(), at.y()); }

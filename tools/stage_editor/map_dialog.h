@@ -18,7 +18,7 @@ class QScrollArea;
 class GridWidget : public QWidget {
   Q_OBJECT
  public:
-  GridWidget(const PixelBuffer& buffer, QWidget* parent);
+  GridWidget(const QImage& buffer, QWidget* parent);
 
  signals:
   void leftPressed(QPoint at);
@@ -32,7 +32,7 @@ class GridWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  const PixelBuffer& buffer_;
+  const QImage& buffer_;
 };
 
 class CAboutDlg : public QDialog {
@@ -52,7 +52,8 @@ class CMarv3mapDlg : public QDialog {
   // Where failures are told; a message box unless replaced (tests).
   std::function<void(const QString&)> showMessage;
 
-  // The timer's work: redraws the back buffer and schedules a paint.
+  // The timer's work: draws what changed since the last tick into the back buffer and schedules
+  // a paint of it; nothing when nothing changed.
   void OnTimer();
 
  private:
@@ -73,7 +74,9 @@ class CMarv3mapDlg : public QDialog {
   QCheckBox* AddCheck(const char* objectName, const char* text, int x, int y, int w, int h, bool* value);
 
   MapEditor editor_;
-  PixelBuffer backBuffer_{kGridPixels, kGridPixels};
+  QImage backBuffer_{kGridPixels, kGridPixels, QImage::Format_RGB32};
+  GridState drawn_;  // what the back buffer shows
+  bool everDrawn_ = false;
   QWidget* panel_ = nullptr;
   GridWidget* grid_ = nullptr;
   QScrollArea* gridArea_ = nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "formats/stage_file.h"
-#include "tools/stage_editor/grid_raster.h"
+#include "tools/stage_editor/grid_layout.h"
 
 // Mode list items; the index is the mode.
 enum EditMode : uint8_t {

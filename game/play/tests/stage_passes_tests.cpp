@@ -91,6 +91,23 @@ TEST(StagePasses, MainPassNumbersOccludersAsTheyAreRegistered) {
   EXPECT_TRUE(passable);
 }
 
+TEST(StagePasses, AnEmptyCellSubmitsNothingInAnyPass) {
+  // Every layer's code 0 names a model that draws nothing, in every world; filled goal spots
+  // only are drawn. The passes skip empty cells on this.
+  for (int world = 0; world < kWorldCount; ++world)
+    for (int kind : {MODEL_KIND_BLOCK, MODEL_KIND_FLOOR, MODEL_KIND_BAGGAGE}) {
+      const int32_t m = CellModelIndex(world, 0, kind);
+      EXPECT_TRUE(m > 0 && m % 10 == 0) << world << " " << kind << " " << m;
+    }
+  auto g = Stage("world 2\nstart 0 0\nfloor\n|-\n");
+  g->stage.anim[5 * kGridSize + 5].offsetX = 3;  // motion values alone draw nothing
+  for (StagePass pass : {StagePass::Shadow, StagePass::Reflection, StagePass::Main, StagePass::Instances}) {
+    Recorder r;
+    SubmitStagePass(*g, pass, PassPlayer{}, -100, r);
+    for (const Recorded& item : r.items) EXPECT_EQ(item.s.x, 0.0f) << int(pass);  // the one floor, the player
+  }
+}
+
 TEST(StagePasses, ShadowReflectionAndInstances) {
   auto g = Stage(kMixed);
   g->stage.goalLayer[1 * kGridSize + 2] = kGoalLayerFilled;

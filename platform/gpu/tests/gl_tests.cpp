@@ -1,6 +1,7 @@
 // The GL backend drawing for real, headless at small sizes: what each draw leaves in the target.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <atomic>
@@ -145,6 +146,40 @@ TEST_F(GlDevice, ClearDrawWindingAndTopRowFirst) {
   SafeRelease(cb);
   SafeRelease(vb);
   SafeRelease(vb2);
+}
+
+TEST_F(GlDevice, TimestampsAroundWorkGrowInNanoseconds) {
+  QueryDesc d;
+  d.type = QueryType::TimestampDisjoint;
+  Query *disjoint = nullptr, *before = nullptr, *after = nullptr;
+  ASSERT_EQ(device->CreateQuery(&d, &disjoint), S_OK);
+  d.type = QueryType::Timestamp;
+  ASSERT_EQ(device->CreateQuery(&d, &before), S_OK);
+  ASSERT_EQ(device->CreateQuery(&d, &after), S_OK);
+  uint64_t t0 = 0, t1 = 0;
+  EXPECT_EQ(ctx->GetData(before, &t0, sizeof t0, 0), E_FAIL);  // not ended yet
+  ctx->Begin(disjoint);
+  ctx->End(before);
+  const float red[4] = {1, 0, 0, 1};
+  ctx->ClearRenderTargetView(rtv, red);
+  ctx->End(after);
+  ctx->End(disjoint);
+  EXPECT_EQ(ctx->GetData(after, &t1, 4, 0), E_INVALIDARG);
+  HRESULT hr = S_FALSE;
+  for (int i = 0; i < 2000 && hr == S_FALSE; ++i) {
+    hr = ctx->GetData(after, &t1, sizeof t1, 0);
+    if (hr == S_FALSE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_EQ(ctx->GetData(before, &t0, sizeof t0, 0), S_OK);
+  EXPECT_LE(t0, t1);
+  QueryDataTimestampDisjoint clock;
+  ASSERT_EQ(ctx->GetData(disjoint, &clock, sizeof clock, 0), S_OK);
+  EXPECT_EQ(clock.frequency, 1000000000u);
+  EXPECT_FALSE(clock.disjoint);
+  SafeRelease(disjoint);
+  SafeRelease(before);
+  SafeRelease(after);
 }
 
 TEST_F(GlDevice, TexturesSampleTopLeftFirstWithTheirSamplers) {

@@ -169,12 +169,22 @@ TEST_F(RecordingDevice, DrawsNeedAProgramAndATopology) {
   EXPECT_FALSE(context->state().stage(Stage::Pixel).shader);
   (void)wrongStage;
 
-  // Bound objects stay alive until unbound; ClearState drops them.
+  // Bound objects stay alive until unbound; ClearState drops them. Creations are counted
+  // whether or not the object is still alive.
   int live = device->liveObjects();
+  const uint64_t created = device->createdObjects();
   SafeRelease(vs);
   EXPECT_EQ(device->liveObjects(), live);
   context->ClearState();
   EXPECT_EQ(device->liveObjects(), live - 1);
+  EXPECT_EQ(device->createdObjects(), created);
+}
+
+TEST_F(RecordingDevice, NoGpuClock) {
+  Query* q = nullptr;
+  QueryDesc d;
+  EXPECT_EQ(device->CreateQuery(&d, &q), E_NOTIMPL);
+  EXPECT_EQ(q, nullptr);
 }
 
 TEST_F(RecordingDevice, SwapChainBackBufferAndPresent) {

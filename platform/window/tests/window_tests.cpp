@@ -37,6 +37,28 @@ TEST(GameWindow, EventsAreCollectedWithoutAHandlerWhileADialogRuns) {
   EXPECT_EQ(handled, 1);
 }
 
+TEST(GameWindow, PollingReadsTheFramesCollectionWithoutCollectingAgain) {
+  auto w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  const uint64_t collected = w->eventCollections();
+  int x = 0, y = 0;
+  for (int i = 0; i < 3; ++i) w->GetCursorPos(x, y);  // the camera's reads of a frame
+  for (int key = 1; key < kKeyCount; ++key) w->GetAsyncKeyState(key);
+  w->KeyHeld(VK_LBUTTON);
+  EXPECT_EQ(w->eventCollections(), collected);
+  w->PumpOneMessage();  // the frame's one collection
+  EXPECT_EQ(w->eventCollections(), collected + 1);
+
+  // Forgetting the presses collects once and leaves what is held.
+  w->InjectKey(VK_SPACE, true);
+  w->InjectKey(VK_RETURN, true);
+  w->InjectKey(VK_RETURN, false);
+  w->ForgetKeyPresses();
+  EXPECT_EQ(w->eventCollections(), collected + 2);
+  EXPECT_EQ(static_cast<uint16_t>(w->GetAsyncKeyState(VK_SPACE)), 0x8000u);
+  EXPECT_EQ(w->GetAsyncKeyState(VK_RETURN), 0);
+}
+
 }  // namespace
 
 TEST(GameWindow, ContextIsGl45CoreAndFollowsTheThread) {

@@ -1,7 +1,12 @@
-// Pixel checks of the grid drawing.
+// Pixel checks of the grid drawing, and redraws of a change against whole redraws.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <utility>
+
 #include "tools/stage_editor/grid_raster.h"
+#include "tools/stage_editor/tests/sample_grids.h"
 
 namespace {
 
@@ -13,23 +18,32 @@ constexpr uint32_t kNavy = Rgb(0, 0, 128);
 constexpr uint32_t kBelt = Rgb(0, 255, 190);
 constexpr uint32_t kRed = Rgb(255, 0, 0);
 
+int Count(const QImage& image, uint32_t colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) n += row[x] == colour;
+  }
+  return n;
+}
+
 class GridRaster : public ::testing::Test {
  protected:
-  StageImage stage{};
-  LayerVisibility show;
-  PixelBuffer out{kGridPixels, kGridPixels};
-  int cursorColumn = 30, cursorRow = 30;
+  GridState g;
+  StageImage& stage = g.stage;
+  LayerVisibility& show = g.show;
+  int& cursorColumn = g.cursorColumn;
+  int& cursorRow = g.cursorRow;
+  QImage out{kGridPixels, kGridPixels, QImage::Format_RGB32};
 
-  GridRaster() { stage.startColumn = stage.startRow = NO_START; }
-  void Draw() { DrawGrid(out, stage, show, cursorColumn, cursorRow); }
-  // Pixel (x, y) of cell (row, column).
-  uint32_t Px(int row, int column, int x, int y) const { return out.at(column * 20 + x, row * 20 + y); }
-  int Count(uint32_t colour) const {
-    int n = 0;
-    for (int y = 0; y < out.height(); ++y)
-      for (int x = 0; x < out.width(); ++x) n += out.at(x, y) == colour;
-    return n;
+  GridRaster() {
+    stage.startColumn = stage.startRow = NO_START;
+    cursorColumn = cursorRow = 30;
   }
+  void Draw() { DrawGrid(out, g); }
+  // Pixel (x, y) of cell (row, column).
+  uint32_t Px(int row, int column, int x, int y) const { return out.pixel(column * 20 + x, row * 20 + y); }
+  int Count(uint32_t colour) const { return ::Count(out, colour); }
 };
 
 TEST_F(GridRaster, FloorSquaresLeaveTheGridGap) {
@@ -109,6 +123,24 @@ TEST_F(GridRaster, CirclesAndCodesThatDrawNothing) {
   EXPECT_EQ(Count(kBlack) + Count(kWhite), kGridPixels * kGridPixels);
 }
 
+TEST_F(GridRaster, CirclesAreThePixelsNearTheirCircle) {
+  // A circle alone on the black ground: the pixels whose centres lie within 2.5 (half the cursor
+  // pen) of the circle of radius 9 about the cell's pixel (9, 9) are white, those inside it the
+  // code's colour, the rest black.
+  for (auto [code, fill] : {std::pair<int8_t, uint32_t>{FLOOR_GOAL, Rgb(0, 255, 255)}, {FLOOR_SPRING, kBlack}}) {
+    stage.floor[20][20] = code;
+    Draw();
+    int wrong = 0;
+    for (int y = -4; y < 24; ++y)
+      for (int x = -4; x < 24; ++x) {
+        const double d = std::hypot(x - 9.0, y - 9.0);
+        const uint32_t expected = std::fabs(d - 9) <= 2.5 ? kWhite : d < 9 ? fill : kBlack;
+        wrong += Px(20, 20, x, y) != expected;
+      }
+    EXPECT_EQ(wrong, 0) << int(code);
+  }
+}
+
 TEST_F(GridRaster, StartCellAndCursor) {
   show = LayerVisibility{false, false, false, false, false, false, false};
   stage.floor[0][0] = FLOOR_PLAIN;
@@ -122,12 +154,12 @@ TEST_F(GridRaster, StartCellAndCursor) {
   EXPECT_EQ(Px(2, 4, 7, 7), kWhite);
   EXPECT_EQ(Px(2, 4, 8, 8), kBlack);
   // The cursor at the top-left border: the pen is cut at the buffer's edge.
-  EXPECT_EQ(out.at(0, 0), kWhite);
-  EXPECT_EQ(out.at(2, 10), kWhite);
-  EXPECT_EQ(out.at(3, 10), kBlack);
-  EXPECT_EQ(out.at(16, 10), kWhite);
-  EXPECT_EQ(out.at(20, 10), kWhite);
-  EXPECT_EQ(out.at(21, 10), kBlack);
+  EXPECT_EQ(out.pixel(0, 0), kWhite);
+  EXPECT_EQ(out.pixel(2, 10), kWhite);
+  EXPECT_EQ(out.pixel(3, 10), kBlack);
+  EXPECT_EQ(out.pixel(16, 10), kWhite);
+  EXPECT_EQ(out.pixel(20, 10), kWhite);
+  EXPECT_EQ(out.pixel(21, 10), kBlack);
   const int cursorTopLeft = Count(kWhite) - 4;
   EXPECT_EQ(cursorTopLeft, 21 * 21 - 13 * 13);
 
@@ -135,10 +167,10 @@ TEST_F(GridRaster, StartCellAndCursor) {
   cursorColumn = cursorRow = 59;
   stage.startColumn = stage.startRow = NO_START;
   Draw();
-  EXPECT_EQ(out.at(1199, 1199), kWhite);
-  EXPECT_EQ(out.at(1180, 1190), kWhite);
-  EXPECT_EQ(out.at(1183, 1190), kBlack);
-  EXPECT_EQ(out.at(1177, 1190), kBlack);
+  EXPECT_EQ(out.pixel(1199, 1199), kWhite);
+  EXPECT_EQ(out.pixel(1180, 1190), kWhite);
+  EXPECT_EQ(out.pixel(1183, 1190), kBlack);
+  EXPECT_EQ(out.pixel(1177, 1190), kBlack);
   EXPECT_EQ(Count(kWhite), 22 * 22 - 13 * 13);
 }
 
@@ -152,21 +184,59 @@ TEST_F(GridRaster, StartBytesOutsideTheGridDrawNothing) {
   }
 }
 
-TEST_F(GridRaster, FillsAreClippedToTheBuffer) {
-  PixelBuffer small(30, 30);
-  small.Fill(-100, -100, 1000, 5, kRed);
-  small.FrameRect(20, 20, 39, 39, kWhite, 5);
-  small.Circle(-10, 25, 9, 44, kNavy, kWhite, 5);
-  EXPECT_EQ(small.at(29, 0), kRed);
-  EXPECT_EQ(small.at(19, 29), kWhite);
-  EXPECT_EQ(small.at(29, 19), kWhite);
-  EXPECT_EQ(small.at(25, 25), kBlack);
-  EXPECT_EQ(small.at(0, 29), kNavy);
-  // A grid drawn into a buffer smaller than the grid stays inside it.
-  StageImage full{};
-  std::fill(&full.floor[0][0], &full.floor[0][0] + kGridCells, int8_t{FLOOR_GOAL});
-  DrawGrid(small, full, LayerVisibility{}, 59, 59);
-  EXPECT_EQ(small.at(9, 9), Rgb(0, 255, 255));
+TEST_F(GridRaster, DrawingIsClippedToTheImage) {
+  // A grid of circles drawn into an image smaller than the grid, with the cursor on cell (1, 1)
+  // across the image's edge: what falls inside is drawn, nothing beyond it.
+  QImage small(30, 30, QImage::Format_RGB32);
+  FillCircles(stage);
+  cursorColumn = cursorRow = 1;
+  DrawGrid(small, g);
+  EXPECT_EQ(small.pixel(9, 9), Rgb(0, 255, 255));  // the goal spot of cell (0, 0)
+  EXPECT_EQ(small.pixel(29, 19), kWhite);          // the cursor's top edge
+  EXPECT_EQ(small.pixel(19, 29), kWhite);          // its left edge
+  EXPECT_EQ(small.pixel(25, 25), Rgb(0, 255, 255));
+}
+
+// A change drawn only where ChangedRegion says leaves the image as a whole redraw would.
+TEST_F(GridRaster, ADrawnChangeEqualsAWholeRedraw) {
+  enum Drawn { kNone, kPart, kWhole };  // what ChangedRegion gives
+  struct Case {
+    const char* what;
+    std::function<void(GridState&)> change;
+    Drawn drawn;
+  } cases[] = {
+      {"nothing", [](GridState&) {}, kNone},
+      {"a circle beside squares", [](GridState& s) { s.stage.floor[10][10] = FLOOR_GOAL; }, kPart},
+      {"a circle taken away", [](GridState& s) { s.stage.floor[0][2] = FLOOR_PLAIN; }, kPart},
+      {"a wall under the cursor", [](GridState& s) { s.stage.wall[s.cursorRow][s.cursorColumn] = WALL_SOLID; }, kPart},
+      {"the cursor onto a circle", [](GridState& s) { s.cursorColumn = 2, s.cursorRow = 0; }, kPart},
+      {"the cursor to the far corner", [](GridState& s) { s.cursorColumn = s.cursorRow = 59; }, kPart},
+      {"the start cell moved", [](GridState& s) { s.stage.startColumn = 40, s.stage.startRow = 41; }, kPart},
+      {"blocks and baggage", [](GridState& s) {
+         s.stage.block2[5][5] = 1;
+         s.stage.baggage[6][6] = BAGGAGE_ARROW_UP;
+         s.stage.ground[7][7] = 1;
+       }, kPart},
+      {"a layer switched", [](GridState& s) { s.show.wall = false; }, kWhole},
+      {"a stage loaded", [](GridState& s) { FillCircles(s.stage); }, kWhole},
+  };
+  for (const Case& c : cases) {
+    GridState before;
+    FillEveryCode(before.stage);
+    before.show.ground = true;
+    before.cursorColumn = 3;
+    before.cursorRow = 1;
+    DrawGrid(out, before);
+    GridState after = before;
+    c.change(after);
+    const QRegion changed = ChangedRegion(before, after);
+    EXPECT_EQ(changed.isEmpty(), c.drawn == kNone) << c.what;
+    EXPECT_EQ(changed == QRegion(0, 0, kGridPixels, kGridPixels), c.drawn == kWhole) << c.what;
+    DrawGrid(out, after, changed);
+    QImage whole(kGridPixels, kGridPixels, QImage::Format_RGB32);
+    DrawGrid(whole, after);
+    EXPECT_TRUE(out == whole) << c.what;
+  }
 }
 
 }  // namespace

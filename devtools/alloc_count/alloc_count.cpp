@@ -1,0 +1,84 @@
+#include "devtools/alloc_count/alloc_count.h"
+
+#include <errno.h>
+
+#include <atomic>
+#include <cstddef>
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void* __libc_valloc(size_t size);
+void* __libc_pvalloc(size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+
+std::atomic<uint64_t> g_total{0};
+// Initial-exec: reaching it never allocates (the counter lives in the program's own TLS block).
+__attribute__((tls_model("initial-exec"))) thread_local uint64_t t_count = 0;
+
+inline void Note() {
+  g_total.fetch_add(1, std::memory_order_relaxed);
+  ++t_count;
+}
+
+}  // namespace
+
+namespace alloc_count {
+uint64_t Total() { return g_total.load(std::memory_order_relaxed); }
+uint64_t OnThisThread() { return t_count; }
+}  // namespace alloc_count
+
+extern "C" {
+
+void* malloc(size_t size) {
+  Note();
+  return __libc_malloc(size);
+}
+
+void* calloc(size_t count, size_t size) {
+  Note();
+  return __libc_calloc(count, size);
+}
+
+void* realloc(void* p, size_t size) {
+  Note();
+  return __libc_realloc(p, size);
+}
+
+void free(void* p) { __libc_free(p); }
+
+void* memalign(size_t alignment, size_t size) {
+  Note();
+  return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) {
+  Note();
+  return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+  if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+  Note();
+  void* p = __libc_memalign(alignment, size);
+  if (p == nullptr) return ENOMEM;
+  *out = p;
+  return 0;
+}
+
+void* valloc(size_t size) {
+  Note();
+  return __libc_valloc(size);
+}
+
+void* pvalloc(size_t size) {
+  Note();
+  return __libc_pvalloc(size);
+}
+
+}  // extern "C"

@@ -1,0 +1,127 @@
+#include "devtools/marv3tool/stage_session.h"
+
+#include <regex>
+#include <type_traits>
+#include <vector>
+
+#include "devtools/marv3tool/render_session.h"
+#include "formats/save_data.h"
+#include "formats/stage_file.h"
+#include "game/game_state.h"
+#include "game/play/stage_attempt.h"
+#include "game/stage_play_offscreen.h"
+#include "render/dxsystem_dx11.h"
+#include "render/hidden_renderer.h"
+#include "render/settings_record.h"
+#include "render/world_hooks.h"
+
+namespace {
+
+// STAGE as a number or a stage file; the HUD shows the number of a file named like the game's
+// stages, any other file is home-made.
+bool ParseStage(const std::string& arg, int& number, std::string& file) {
+  long long n = 0;
+  if (ParseInteger(arg, 1, kHomeMadeStage, n)) {
+    if (n > 110 && n != kHomeMadeStage) return false;
+    number = static_cast<int>(n);
+    return true;
+  }
+  file = AbsolutePath(arg);
+  std::smatch m;
+  const std::string base = file.substr(file.find_last_of('/') + 1);
+  number = kHomeMadeStage;
+  if (std::regex_match(base, m, std::regex("stage([0-9]{3})\\.(map|txt)")) && std::stoi(m[1]) >= 1 &&
+      std::stoi(m[1]) <= 110)
+    number = std::stoi(m[1]);
+  return true;
+}
+
+template <typename T>
+std::string Joined(const std::vector<T>& v) {
+  std::string s;
+  for (const T& x : v) {
+    if (!s.empty()) s += ' ';
+    if constexpr (std::is_same_v<T, std::string>) s += x;
+    else s += std::to_string(x);
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ParseStagePlayOption(const Args& args, size_t& i, StagePlayOptions& o, std::string& error) {
+  const std::string& a = args[i];
+  if (i + 1 >= args.size()) return false;
+  if (a == "--size") {
+    if (!ParseSize(args[++i], o.width, o.height)) error = "bad size " + args[i] + " (WxH, 16 to 8192)";
+  } else if (a == "--effects") {
+    const std::string& v = args[++i];
+    if (v != "on" && v != "off") error = "bad effects " + v + " (on or off)";
+    o.effects = v == "on" ? 1 : 0;
+  } else if (a == "--language") {
+    if (!ParseInteger(args[++i], 0, 11, o.language)) error = "bad language " + args[i] + " (0 to 11)";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Stage play on the hidden renderer; a stage given as a file is played from that file's image.
+class StagePlaySession::Host final : public OffscreenPlayHost {
+ public:
+  Host(StagePlayShell& shell, const GameState& g, SaveData& record, const StageImage* given)
+      : OffscreenPlayHost(shell, g, record), given_(given) {}
+  StageStatus ReadStage(const std::string& name, StageImage& image) override {
+    if (given_ == nullptr) return OffscreenPlayHost::ReadStage(name, image);
+    image = *given_;
+    return StageStatus::Complete;
+  }
+
+ private:
+  const StageImage* given_;
+};
+
+StagePlaySession::StagePlaySession() = default;
+
+StagePlaySession::~StagePlaySession() {
+  attempt_.reset();
+  host_.reset();
+  if (started_) StopHiddenRenderer(window_);
+}
+
+PlayHost& StagePlaySession::host() { return *host_; }
+
+int StagePlaySession::world() const { return game_->stage.image.world; }
+
+bool StagePlaySession::Start(const std::string& stage, const StagePlayOptions& o, std::string& error) {
+  std::string stageFile;
+  if (!ParseStage(stage, stage_, stageFile)) return error = "bad stage " + stage + " (1 to 110, 299 or a stage file)", false;
+  if (!stageFile.empty()) {  // a file that stage play would refuse is said before the renderer starts
+    given_ = std::make_unique<StageImage>();
+    if (!ReadStageArgument(stageFile, *given_, error)) return false;
+  }
+  SaveData& record = RendererRecord();
+  SetSaveDataDefaults(record);
+  record.effects = o.effects;
+  record.language = static_cast<uint16_t>(o.language);
+  std::string log;
+  started_ = true;
+  if (!StartHiddenRenderer(o.width, o.height, window_, log)) return error = log, false;
+  const StagePlayAssets assets = LoadModelsAndPictures(record.language);
+  if (!assets.missingModels.empty()) return error = "models of the table did not load: " + Joined(assets.missingModels), false;
+  if (!assets.missingPictures.empty()) return error = "pictures did not load: " + Joined(assets.missingPictures), false;
+
+  game_ = std::make_unique<GameState>();
+  game_->ticks = 1;
+  game_->stageNumber = stage_;
+  shell_ = std::make_unique<ScriptShell>(*game_);
+  host_ = std::make_unique<Host>(*shell_, *game_, record, given_.get());
+  attempt_ = std::make_unique<StageAttempt>(*game_, record, *host_, 110);
+  if (!attempt_->Load()) return error = "stage " + stage + " cannot be played: " + shell_->log, false;
+  if (record.effects != 0 && !WorldUnitDraws(*g_pDXSystem, world()))
+    return error = "the effects of world " + std::to_string(world()) + " did not set up; stage play cannot draw them",
+           false;
+  return true;
+}
+
+bool StagePlaySession::Frame() { return attempt_->Frame(); }

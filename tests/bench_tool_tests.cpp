@@ -1,0 +1,90 @@
+// marv3tool bench: the frame-cost figures of the built game, and what steady frames make.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+using nlohmann::json;
+
+ProgramResult Tool(const std::vector<std::string>& args) { return RunProgram(BuiltBinFolder() + "marv3tool", args); }
+
+json Bench(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"bench"};
+  all.insert(all.end(), args.begin(), args.end());
+  const ProgramResult r = Tool(all);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return json::parse(r.out, nullptr, false);
+}
+
+// Steady stage-play frames of every world, effects on and off, make no GPU objects on the
+// recording backend. Underwater with effects on still makes three buffers a frame for its post
+// effect (the world unit's own, not yet changed).
+TEST(BenchTool, SteadyStagePlayFramesOfEveryWorldMakeNoGpuObjects) {
+  const int stages[8] = {1, 15, 27, 41, 55, 69, 80, 95};
+  for (int world = 0; world < 8; ++world)
+    for (const char* effects : {"on", "off"}) {
+      const json j = Bench({std::to_string(stages[world]), "--backend", "recording", "--effects", effects, "--size",
+                            "320x180", "--frames", "20", "--warmup", "100"});
+      ASSERT_TRUE(j.is_object()) << world;
+      EXPECT_EQ(j["world"], world);
+      EXPECT_EQ(j["frames"], 20);
+      EXPECT_TRUE(j["gpuMs"].is_null()) << "the recording backend has no GPU clock";
+      const double madePerFrame = j["gpuObjectsPerFrame"];
+      const double expected = world == 7 && std::string(effects) == "on" ? 3 : 0;
+      EXPECT_EQ(madePerFrame, expected) << "world " << world << ", effects " << effects;
+    }
+}
+
+// The title scene's frames make no GPU objects, and their heap allocations do not grow with the
+// star count.
+TEST(BenchTool, TheTitleSceneCostsNoMoreAllocationsWithMoreStars) {
+  const json few = Bench({"--startup", "--stars", "100", "--backend", "recording", "--frames", "30", "--warmup", "60"});
+  const json many = Bench({"--startup", "--stars", "40000", "--backend", "recording", "--frames", "30", "--warmup", "60"});
+  ASSERT_TRUE(few.is_object() && many.is_object());
+  EXPECT_EQ(many["stars"], 40000);
+  EXPECT_EQ(few["gpuObjectsPerFrame"], 0.0);
+  EXPECT_EQ(many["gpuObjectsPerFrame"], 0.0);
+  EXPECT_NEAR(double(many["allocationsPerFrame"]), double(few["allocationsPerFrame"]), 1.0);
+  EXPECT_GT(many["startupMs"], 0);
+  EXPECT_LE(many["loadMs"], many["startupMs"]);
+}
+
+// On GL the frames have GPU times from timestamp queries, and the renderer is named.
+TEST(BenchTool, GlFramesHaveGpuTimes) {
+  const json j = Bench({"1", "--size", "64x36", "--frames", "3", "--warmup", "86"});
+  ASSERT_TRUE(j.is_object());
+  EXPECT_EQ(j["backend"], "gl");
+  EXPECT_FALSE(j["renderer"].get<std::string>().empty());
+  ASSERT_TRUE(j["gpuMs"].is_object());
+  EXPECT_GE(j["gpuMs"]["median"], 0.0);
+  EXPECT_GE(j["gpuMs"]["p95"], j["gpuMs"]["median"]);
+  EXPECT_GE(j["cpuMs"]["p95"], j["cpuMs"]["median"]);
+  EXPECT_GT(j["peakRssMb"], 0.0);
+}
+
+TEST(BenchTool, RefusesWhatItCannotMeasure) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"bench"}, "usage"},
+      {{"bench", "111"}, "bad stage"},
+      {{"bench", "1", "--frames", "0"}, "bad frames count"},
+      {{"bench", "1", "--backend", "vulkan"}, "bad backend"},
+      {{"bench", "1", "--stars", "100"}, "usage"},  // star counts are for the start-up
+      {{"bench", "--startup", "--stars", "7"}, "bad star count"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Tool(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

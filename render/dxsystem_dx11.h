@@ -140,8 +140,8 @@ class dxsystem_dx11 {
   gpu::DepthStencilState* scene2DepthState = nullptr;
   // The main pass's rasterizer state (solid, no culling), made once on first use.
   gpu::RasterizerState* mainPassRasterState = nullptr;
-  // The screen quad's objects (DrawBackdrop, DrawFullscreenComposite), made on first use and
-  // updated: the vertices when the back-buffer size changes, the matrix at every draw, the
+  // The screen quad's objects (DrawBackdrop, DrawFullscreenComposite; the Underwater post effect
+  // draws its vertices and indices), made on first use and updated: the vertices when the back-buffer size changes, the matrix at every draw, the
   // sampler when the record's anisotropy changes.
   struct ScreenQuadObjects {
     gpu::Buffer *vertices = nullptr, *indices = nullptr, *matrix = nullptr, *factor = nullptr;

@@ -36,6 +36,9 @@ void UnbindAllShaderResources();
 // The matrix of a quad of back-buffer size in pixels (x right, y up, centred) that covers the
 // back buffer exactly, at the depth of a point `depth` before the camera record's fixed view.
 xm::float4x4 ScreenQuadMatrix(const dxsystem_dx11& r, float depth);
+// The screen quad's vertex buffer (x, y, z, u, v; back-buffer size in pixels, centred, following
+// the size) and index buffer (two triangles, R32_UINT) in r.screenQuad, made on first use.
+void PrepareScreenQuadGeometry(dxsystem_dx11& r);
 // The picture of texture slot `slot` on a screen-sized quad far behind the scene (the world's
 // backdrop), into whatever target and depth state are bound.
 void DrawBackdrop(int32_t slot);

@@ -7,11 +7,10 @@
 #include "render/settings_record.h"
 #include "render/device_objects.h"
 
-namespace {
-
-// The quad's objects, made when missing; the vertices follow the back-buffer size and the
-// sampler the record's anisotropy. What cannot be made stays null (bound as none).
-void PrepareScreenQuad(dxsystem_dx11& r, gpu::Device* device, gpu::DeviceContext* ctx) {
+void PrepareScreenQuadGeometry(dxsystem_dx11& r) {
+  gpu::Device* device = r.m_pDevice;
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  if (device == nullptr || ctx == nullptr) return;
   dxsystem_dx11::ScreenQuadObjects& q = r.screenQuad;
   const float hw = static_cast<float>(r.screenWidth) / 2, hh = static_cast<float>(r.screenHeight) / 2;
   const float vertices[20] = {-hw, hh, 0, 0, 0, hw, hh, 0, 1, 0, -hw, -hh, 0, 0, 1, hw, -hh, 0, 1, 1};
@@ -26,6 +25,15 @@ void PrepareScreenQuad(dxsystem_dx11& r, gpu::Device* device, gpu::DeviceContext
     const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
     q.indices = devobj::MakeBuffer(device, indices, sizeof indices, gpu::BIND_INDEX_BUFFER);
   }
+}
+
+namespace {
+
+// The quad's other objects, made when missing; the sampler follows the record's anisotropy. What
+// cannot be made stays null (bound as none).
+void PrepareScreenQuad(dxsystem_dx11& r, gpu::Device* device) {
+  PrepareScreenQuadGeometry(r);
+  dxsystem_dx11::ScreenQuadObjects& q = r.screenQuad;
   if (q.matrix == nullptr) q.matrix = devobj::MakeBuffer(device, nullptr, sizeof(xm::float4x4), gpu::BIND_CONSTANT_BUFFER);
   if (q.factor == nullptr) {
     const float colour[4] = {1, 1, 1, 1};
@@ -54,7 +62,7 @@ void DrawScreenQuad(dxsystem_dx11& r, gpu::ShaderResourceView* view) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   gpu::Device* device = r.m_pDevice;
   if (ctx == nullptr || device == nullptr) return;
-  PrepareScreenQuad(r, device, ctx);
+  PrepareScreenQuad(r, device);
   dxsystem_dx11::ScreenQuadObjects& q = r.screenQuad;
   const xm::float4x4 wvp = xm::Transpose(ScreenQuadMatrix(r, 900));
   if (q.matrix != nullptr) ctx->UpdateSubresource(q.matrix, 0, nullptr, &wvp, 0, 0);

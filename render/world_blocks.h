@@ -337,4 +337,6 @@ struct UnderwaterBlock {
   gpu::BlendState* underwaterBlendState = nullptr;         // made by the renderer
   gpu::DepthStencilState* underwaterDepthState = nullptr;  // made by the renderer
   gpu::SamplerState* underwaterLinearClampSampler = nullptr;
+  // The post effect's quad matrix (dynamic, written each frame); it draws the screen quad.
+  gpu::Buffer* postEffectMatrix = nullptr;
 };

@@ -23,22 +23,25 @@ json Bench(const std::vector<std::string>& args) {
 }
 
 // Steady stage-play frames of every world, effects on and off, make no GPU objects on the
-// recording backend. Underwater with effects on still makes three buffers a frame for its post
-// effect (the world unit's own, not yet changed).
+// recording backend; so do the Underwater world's with effects on on GL (its post effect's quad).
 TEST(BenchTool, SteadyStagePlayFramesOfEveryWorldMakeNoGpuObjects) {
-  const int stages[8] = {1, 15, 27, 41, 55, 69, 80, 95};
+  struct Run {
+    int world;
+    const char *backend, *effects;
+  };
+  std::vector<Run> runs = {{7, "gl", "on"}};
   for (int world = 0; world < 8; ++world)
-    for (const char* effects : {"on", "off"}) {
-      const json j = Bench({std::to_string(stages[world]), "--backend", "recording", "--effects", effects, "--size",
-                            "320x180", "--frames", "20", "--warmup", "100"});
-      ASSERT_TRUE(j.is_object()) << world;
-      EXPECT_EQ(j["world"], world);
-      EXPECT_EQ(j["frames"], 20);
-      EXPECT_TRUE(j["gpuMs"].is_null()) << "the recording backend has no GPU clock";
-      const double madePerFrame = j["gpuObjectsPerFrame"];
-      const double expected = world == 7 && std::string(effects) == "on" ? 3 : 0;
-      EXPECT_EQ(madePerFrame, expected) << "world " << world << ", effects " << effects;
-    }
+    for (const char* effects : {"on", "off"}) runs.push_back({world, "recording", effects});
+  const int stages[8] = {1, 15, 27, 41, 55, 69, 80, 95};
+  for (const Run& run : runs) {
+    const json j = Bench({std::to_string(stages[run.world]), "--backend", run.backend, "--effects", run.effects,
+                          "--size", "320x180", "--frames", "20", "--warmup", "100"});
+    ASSERT_TRUE(j.is_object()) << run.world;
+    EXPECT_EQ(j["world"], run.world);
+    EXPECT_EQ(j["frames"], 20);
+    EXPECT_EQ(j["gpuMs"].is_null(), std::string(run.backend) == "recording") << "only GL has a GPU clock";
+    EXPECT_EQ(j["gpuObjectsPerFrame"], 0.0) << "world " << run.world << ", " << run.backend << ", effects " << run.effects;
+  }
 }
 
 // The title scene's frames make no GPU objects, and their heap allocations do not grow with the

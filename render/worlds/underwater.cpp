@@ -146,6 +146,7 @@ bool underwaterInit(dxsystem_dx11& r) {
   for (UnderwaterParticle& p : u.underwaterParticles) FillUnderwaterParticle(p);
   u.underwaterParticleBuffer =
       MakeDynamicBuffer(device, sizeof u.underwaterParticles, gpu::BIND_VERTEX_BUFFER, u.underwaterParticles);
+  u.postEffectMatrix = MakeDynamicBuffer(device, sizeof(xm::float4x4), gpu::BIND_CONSTANT_BUFFER);
   r.worldUnitDraws[7] = 1;
   return true;
 }
@@ -166,6 +167,7 @@ void UnderwaterRelease(dxsystem_dx11& r) {
   SafeRelease(u.underwaterBlendState);
   SafeRelease(u.underwaterDepthState);
   SafeRelease(u.underwaterLinearClampSampler);
+  SafeRelease(u.postEffectMatrix);
   u.kelpStrands.clear();
 }
 
@@ -206,8 +208,7 @@ void UnderwaterDrawObjects(dxsystem_dx11& r) {
 
 void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
-  gpu::Device* device = r.m_pDevice;
-  if (ctx == nullptr || device == nullptr) return;
+  if (ctx == nullptr || r.m_pDevice == nullptr) return;
   UnderwaterBlock& u = r.underwater;
   ctx->OMSetRenderTargets(1, &r.backBufferRTV, nullptr);
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_POSTEFFECT);
@@ -224,22 +225,15 @@ void UnderwaterDrawPostEffect(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 1, 1, &u.underwaterDepthView);
   ctx->SetSamplers(gpu::Stage::Pixel, 2, 1, &u.underwaterLinearClampSampler);
 
-  const float hw = static_cast<float>(r.screenWidth) / 2, hh = static_cast<float>(r.screenHeight) / 2;
-  const float vertices[20] = {-hw, hh, 0, 0, 0, hw, hh, 0, 1, 0, -hw, -hh, 0, 0, 1, hw, -hh, 0, 1, 1};
-  const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+  PrepareScreenQuadGeometry(r);
+  const dxsystem_dx11::ScreenQuadObjects& q = r.screenQuad;
   const xm::float4x4 mvp = xm::Transpose(ScreenQuadMatrix(r, 800));
-  gpu::Buffer* vb = devobj::MakeBuffer(device, vertices, sizeof vertices, gpu::BIND_VERTEX_BUFFER);
-  gpu::Buffer* ib = devobj::MakeBuffer(device, indices, sizeof indices, gpu::BIND_INDEX_BUFFER);
-  gpu::Buffer* matrix = MakeDynamicBuffer(device, sizeof mvp, gpu::BIND_CONSTANT_BUFFER, &mvp);
-  if (vb != nullptr && ib != nullptr && matrix != nullptr) {
-    ctx->SetConstantBuffers(gpu::Stage::Vertex, 0, 1, &matrix);
+  if (q.vertices != nullptr && q.indices != nullptr && UploadDiscard(ctx, u.postEffectMatrix, &mvp, sizeof mvp)) {
+    ctx->SetConstantBuffers(gpu::Stage::Vertex, 0, 1, &u.postEffectMatrix);
     const uint32_t stride = 20, offset = 0;
-    ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-    ctx->IASetIndexBuffer(ib, gpu::Format::R32_UINT, 0);
+    ctx->IASetVertexBuffers(0, 1, &q.vertices, &stride, &offset);
+    ctx->IASetIndexBuffer(q.indices, gpu::Format::R32_UINT, 0);
     ctx->DrawIndexed(6, 0, 0);
   }
-  SafeRelease(vb);
-  SafeRelease(ib);
-  SafeRelease(matrix);
   ClearPixelViews(ctx, 3);
 }

@@ -227,6 +227,30 @@ TEST_F(UnderwaterDraws, ThePostEffectComposesOntoTheBackBufferSwayingOnlyWhenAsk
   }
 }
 
+// The post effect draws the screen quad with its own matrix buffer, all made once: the vertices
+// follow the back-buffer size and the matrix the camera.
+TEST_F(UnderwaterDraws, ThePostEffectMakesNoObjectsFrameByFrame) {
+  UnderwaterDrawPostEffect(*r);
+  const uint64_t made = r->m_pDevice->createdObjects();
+  for (const int width : {64, 128}) {
+    r->screenWidth = width;
+    r->camera.viewMatrix.m[3][2] += 50;
+    UnderwaterDrawPostEffect(*r);
+    EXPECT_EQ(r->m_pDevice->createdObjects(), made) << width;
+    const PipelineState& s = r->m_pImmediateContext->state();
+    const Buffer* vertices = s.vertexBuffers[0].buffer.get();
+    ASSERT_EQ(vertices, r->screenQuad.vertices);
+    EXPECT_EQ(s.indexBuffer.get(), r->screenQuad.indices);
+    float corner[5];
+    std::memcpy(corner, vertices->contents().data() + 5 * sizeof(float), sizeof corner);  // top right
+    EXPECT_FLOAT_EQ(corner[0], width / 2.0f);
+    const Buffer* matrix = s.stage(Stage::Vertex).constantBuffers[0].get();
+    ASSERT_EQ(matrix, r->underwater.postEffectMatrix);
+    const xm::float4x4 expected = xm::Transpose(ScreenQuadMatrix(*r, 800));
+    EXPECT_EQ(std::memcmp(matrix->contents().data(), &expected, sizeof expected), 0) << width;
+  }
+}
+
 TEST_F(UnderwaterDraws, KelpAndBubblesComeAgainInTheSeeThroughPass) {
   r->characterPositions.assign(10, xm::float3{300, 0, 300});
   UnderwaterPlaceKelp(*r, StageImage{});

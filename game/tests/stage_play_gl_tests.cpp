@@ -1,5 +1,6 @@
 // A stage played to its clear on the real renderer in a hidden window: the scene, the HUD, the
-// minimap and the clear picture reach the back buffer, and the record reaches the disk.
+// minimap and the clear picture reach the back buffer, and the record reaches the disk. Played
+// on the recording backend, its frames make no GPU objects.
 // MARV3_FRAMES_DIR, when set, receives the frames looked at.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,17 +8,22 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/libarc.h"
 #include "game/play/stage_attempt.h"
 #include "game/stage_play_offscreen.h"
 #include "game/tests/stage_play_fixture.h"
+#include "platform/gpu/recording.h"
 #include "render/hidden_renderer.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/screenshot.h"
+#include "render/text_draw.h"
 #include "render/settings_record.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -49,42 +55,58 @@ Frame Capture(const char* name) {
   return f;
 }
 
+// Stage 1 (three steps right) on the renderer, as the game plays it.
+struct StageOne {
+  static GameState* NewGame() {
+    GameState* g = new GameState;
+    g->ticks = 1;
+    g->stageNumber = 1;
+    return g;
+  }
+  // Left of the centre walks right at the start yaw; the button is held until the attempt ends.
+  void WalkRight(win::GameWindow& window) {
+    window.WarpCursor(10, kH / 2);
+    window.InjectKey(0x01, true);
+    g->walkHeld = 1;
+  }
+  // The load and the frames until the attempt ends (at most 900).
+  void Play(win::GameWindow& window) {
+    ASSERT_TRUE(attempt.Load());
+    int frames = 0;
+    while (attempt.Frame()) ASSERT_LT(++frames, 900);
+    window.InjectKey(0x01, false);
+  }
+
+  std::unique_ptr<GameState> g{NewGame()};
+  ScriptShell shell{*g};
+  RendererPlayHost host{shell, *g, RendererRecord()};
+  StageAttempt attempt{*g, RendererRecord(), host, 110};
+};
+
 class StagePlayGl : public StagePlayFixture {};
 
 TEST_F(StagePlayGl, PlayedToItsClear) {
   ASSERT_NO_FATAL_FAILURE(StartRenderer(kW, kH, false));
   SaveData& record = RendererRecord();
-
-  std::unique_ptr<GameState> g(new GameState);
-  g->ticks = 1;
-  g->stageNumber = 1;  // three steps right
-  ScriptShell shell(*g);
-  RendererPlayHost host(shell, *g, record);
-  StageAttempt attempt(*g, record, host, 110);
+  StageOne one;
+  const std::unique_ptr<GameState>& g = one.g;
 
   Frame hud, clear;
-  shell.presented = [&](int frame) {
+  one.shell.presented = [&](int frame) {
     if (frame == 100) hud = Capture("gl_hud.png");
-    if (clear.rgba.empty() && attempt.clearing() && g->clearCounter > 240 && g->pauseStep == 0)
+    if (clear.rgba.empty() && one.attempt.clearing() && g->clearCounter > 240 && g->pauseStep == 0)
       clear = Capture("gl_clear.png");
   };
-  shell.between = [&](int frame) {
-    if (frame == 90) {  // left of the centre walks right at the start yaw
-      window->WarpCursor(10, kH / 2);
-      window->InjectKey(0x01, true);
-      g->walkHeld = 1;
-    }
+  one.shell.between = [&](int frame) {
+    if (frame == 90) one.WalkRight(*window);
   };
-  ASSERT_TRUE(attempt.Load());
-  int frames = 0;
-  while (attempt.Frame()) ASSERT_LT(++frames, 900);
-  window->InjectKey(0x01, false);
+  ASSERT_NO_FATAL_FAILURE(one.Play(*window));
 
   EXPECT_EQ(g->stageNumber, 2);
   EXPECT_EQ(g->stepCount, 3);
   EXPECT_EQ(record.progress, 1);
   EXPECT_EQ(record.bestSteps[1], 3);
-  EXPECT_EQ(shell.log, "");
+  EXPECT_EQ(one.shell.log, "");
 
   // The HUD's white text at the top left; the minimap's floor green at the top right.
   ASSERT_EQ(hud.width, kW);
@@ -106,6 +128,56 @@ TEST_F(StagePlayGl, PlayedToItsClear) {
   const nlohmann::json j = nlohmann::json::parse(dump.out);
   EXPECT_EQ(j["progress"], 1);
   EXPECT_EQ(j["bestSteps"][0], 3);
+}
+
+// Past their first frames, play, the open pause menu (an item lit) and the clear sequence make
+// no GPU objects (recording backend).
+class StagePlayObjects : public StagePlayFixture {};
+
+TEST_F(StagePlayObjects, PlayThePauseMenuAndTheClearMakeNoneFrameByFrame) {
+  ASSERT_NO_FATAL_FAILURE(StartRenderer(kW, kH, true));
+  window->SetFocusForTests(true);
+  StageOne one;
+  const MenuPoint lit{kW / 2, kH / 2 + 40};
+  ASSERT_EQ(PauseItemAt(kW, kH, lit.x, lit.y, 0), 1);
+
+  std::map<std::string, std::pair<int, uint64_t>> made;  // frames counted, objects made
+  uint64_t before = 0, runsBeforeMenu = 0, runsWithMenu = 0;
+  int clearFrom = 0;
+  one.shell.presented = [&](int frame) {
+    gpu::Device* device = g_pDXSystem->m_pDevice;
+    gpu::RecordingBackendOf(device)->calls.clear();
+    const uint64_t now = device->createdObjects();
+    if (frame == 159) runsWithMenu = g_pD2DContext->runsRasterised();
+    if (one.attempt.clearing() && clearFrom == 0) clearFrom = frame;
+    const char* phase = frame > 20 && frame < 100    ? "play"
+                        : frame > 105 && frame < 160 ? "pause menu"
+                        : clearFrom != 0 && frame > clearFrom + 5 ? "clear"
+                                                                  : nullptr;
+    if (phase != nullptr) {
+      made[phase].first += 1;
+      made[phase].second += now - before;
+    }
+    before = now;
+  };
+  one.shell.between = [&](int frame) {
+    if (frame == 100) {  // the opening cover is gone
+      runsBeforeMenu = g_pD2DContext->runsRasterised();
+      window->WarpCursor(lit.x, lit.y);
+      one.g->playState = 2;
+    }
+    if (frame == 160) {  // closed
+      one.g->playState = 1;
+      one.WalkRight(*window);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(one.Play(*window));
+  EXPECT_EQ(one.g->stageNumber, 2);  // cleared
+  EXPECT_GT(runsWithMenu, runsBeforeMenu);  // the menu's items were drawn
+  for (const char* phase : {"play", "pause menu", "clear"}) {
+    EXPECT_GT(made[phase].first, 20) << phase;
+    EXPECT_EQ(made[phase].second, 0u) << phase;
+  }
 }
 
 TEST(OffscreenPlay, TheCaptureHostLeavesTheRecordOnDiskAlone) {

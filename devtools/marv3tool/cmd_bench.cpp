@@ -77,6 +77,7 @@ class FrameMeter {
     device_ = r->m_pDevice;
     context_ = r->m_pImmediateContext;
     if (!triedQueries_) MakeQueries();
+    if (gpu::RecordingBackend* rec = gpu::RecordingBackendOf(device_)) rec->logCalls = false;
     Slot* slot = CurrentSlot();
     if (slot != nullptr) {
       ReadBack(*slot);

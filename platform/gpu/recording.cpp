@@ -1,6 +1,7 @@
 #include "platform/gpu/recording.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/gpu/gl_formats.h"
 
@@ -16,10 +17,15 @@ bool Refuse(bool always, int& before) {
   return false;
 }
 
-// Every object `s` holds.
+// Every object `s` holds, gathered on the stack and copied into `out` at once.
 void Bound(const PipelineState& s, std::vector<const Object*>& out) {
-  auto add = [&out](const Object* o) {
-    if (o != nullptr) out.push_back(o);
+  constexpr size_t kMost = kStageCount * (1 + kConstantBufferSlots + kShaderResourceSlots + kSamplerSlots) + 1 +
+                           kVertexBufferSlots + 1 + kRenderTargetSlots + 4 + kUnorderedAccessSlots;
+  const Object* found[kMost];
+  size_t n = 0;
+  auto add = [&](const Object* o) {
+    found[n] = o;
+    n += o != nullptr;
   };
   for (const StageBindings& stage : s.stages) {
     add(stage.shader.get());
@@ -36,6 +42,7 @@ void Bound(const PipelineState& s, std::vector<const Object*>& out) {
   add(s.depthStencilState.get());
   add(s.rasterizerState.get());
   for (const auto& u : s.unorderedAccess) add(u.get());
+  out.assign(found, found + n);
 }
 }  // namespace
 
@@ -78,13 +85,17 @@ HRESULT RecordingBackend::ReflectVertexInputs(const std::string& source, std::ve
 
 void RecordingBackend::Destroy(Object&) {}
 
+void RecordingBackend::Log(RecordedCall&& c) {
+  if (logCalls) calls.push_back(std::move(c));
+}
+
 RecordedCall RecordingBackend::Snapshot(RecordedCall::Kind k, const PipelineState* s) const {
   RecordedCall c{};
   c.kind = k;
   if (s != nullptr) {
     for (int i = 0; i < kStageCount; ++i) c.shaders[i] = s->stages[i].shader.get();
     c.topology = s->topology;
-    if (k == RecordedCall::Draw || k == RecordedCall::Dispatch) Bound(*s, c.bound);
+    if (logCalls && (k == RecordedCall::Draw || k == RecordedCall::Dispatch)) Bound(*s, c.bound);
   }
   return c;
 }
@@ -92,7 +103,7 @@ RecordedCall RecordingBackend::Snapshot(RecordedCall::Kind k, const PipelineStat
 void RecordingBackend::Draw(const PipelineState& s, const DrawArgs& a) {
   RecordedCall c = Snapshot(RecordedCall::Draw, &s);
   c.draw = a;
-  calls.push_back(c);
+  Log(std::move(c));
 }
 
 void RecordingBackend::Dispatch(const PipelineState& s, uint32_t x, uint32_t y, uint32_t z) {
@@ -100,14 +111,14 @@ void RecordingBackend::Dispatch(const PipelineState& s, uint32_t x, uint32_t y, 
   c.groups[0] = x;
   c.groups[1] = y;
   c.groups[2] = z;
-  calls.push_back(c);
+  Log(std::move(c));
 }
 
 void RecordingBackend::ClearRenderTarget(RenderTargetView& v, const float color[4]) {
   RecordedCall c = Snapshot(RecordedCall::ClearTarget, nullptr);
   c.target = &v;
   std::memcpy(c.values, color, sizeof c.values);
-  calls.push_back(c);
+  Log(std::move(c));
 }
 
 void RecordingBackend::ClearDepthStencil(DepthStencilView& v, uint32_t flags, float depth, uint8_t stencil) {
@@ -116,14 +127,14 @@ void RecordingBackend::ClearDepthStencil(DepthStencilView& v, uint32_t flags, fl
   c.values[0] = depth;
   c.values[1] = stencil;
   c.values[2] = static_cast<float>(flags);
-  calls.push_back(c);
+  Log(std::move(c));
 }
 
 void RecordingBackend::ClearUnorderedAccess(UnorderedAccessView& v, const float values[4]) {
   RecordedCall c = Snapshot(RecordedCall::ClearUav, nullptr);
   c.target = &v;
   std::memcpy(c.values, values, sizeof c.values);
-  calls.push_back(c);
+  Log(std::move(c));
 }
 
 void RecordingBackend::UploadBuffer(Buffer& b, uint32_t offset, uint32_t size) {
@@ -131,7 +142,7 @@ void RecordingBackend::UploadBuffer(Buffer& b, uint32_t offset, uint32_t size) {
   c.target = &b;
   c.values[0] = static_cast<float>(offset);
   c.values[1] = static_cast<float>(size);
-  calls.push_back(c);
+  Log(std::move(c));
 }
 
 void RecordingBackend::UpdateTexture(Resource& t, uint32_t mip, uint32_t slice, const Box&, const void*, uint32_t,
@@ -140,13 +151,13 @@ void RecordingBackend::UpdateTexture(Resource& t, uint32_t mip, uint32_t slice, 
   c.target = &t;
   c.values[0] = static_cast<float>(mip);
   c.values[1] = static_cast<float>(slice);
-  calls.push_back(c);
+  Log(std::move(c));
 }
 
 void RecordingBackend::CopyResource(Resource& dst, Resource&) {
   RecordedCall c = Snapshot(RecordedCall::Copy, nullptr);
   c.target = &dst;
-  calls.push_back(c);
+  Log(std::move(c));
 }
 
 bool RecordingBackend::ReadTexture(Texture2D& t, uint32_t mip, std::vector<uint8_t>& pixels) {
@@ -158,7 +169,7 @@ bool RecordingBackend::ReadTexture(Texture2D& t, uint32_t mip, std::vector<uint8
 HRESULT RecordingBackend::Present(Texture2D& backBuffer, uint32_t) {
   RecordedCall c = Snapshot(RecordedCall::Present, nullptr);
   c.target = &backBuffer;
-  calls.push_back(c);
+  Log(std::move(c));
   return S_OK;
 }
 

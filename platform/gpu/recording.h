@@ -22,6 +22,9 @@ struct RecordedCall {
 class RecordingBackend final : public Backend {
  public:
   std::vector<RecordedCall> calls;
+  // Off, nothing is logged: a backend that makes objects and takes work without a trace (the
+  // bench's null driver).
+  bool logCalls = true;
   // Tests: creations of this kind fail from now on (with E_FAIL)...
   bool failShaders = false;
   bool failBuffers = false;
@@ -63,6 +66,7 @@ class RecordingBackend final : public Backend {
 
  private:
   RecordedCall Snapshot(RecordedCall::Kind k, const PipelineState* s) const;
+  void Log(RecordedCall&& c);
 };
 
 // The recording backend behind a device made by CreateRecordingDeviceAndSwapChain (null for a

@@ -2,6 +2,8 @@
 // backend.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gpu/recording.h"
 
 using namespace gpu;
@@ -178,6 +180,35 @@ TEST_F(RecordingDevice, DrawsNeedAProgramAndATopology) {
   context->ClearState();
   EXPECT_EQ(device->liveObjects(), live - 1);
   EXPECT_EQ(device->createdObjects(), created);
+}
+
+TEST_F(RecordingDevice, TheLogHoldsWhatADrawFoundBoundUnlessItIsOff) {
+  VertexShader* vs = nullptr;
+  ASSERT_EQ(device->CreateVertexShader(kVs, sizeof kVs - 1, &vs), S_OK);
+  BufferDesc d;
+  d.byteWidth = 16;
+  d.bindFlags = BIND_CONSTANT_BUFFER;
+  Buffer* cb = nullptr;
+  ASSERT_EQ(device->CreateBuffer(&d, nullptr, &cb), S_OK);
+  context->VSSetShader(vs);
+  context->SetConstantBuffers(Stage::Pixel, 13, 1, &cb);  // the last slot of the last stage but one
+  context->IASetPrimitiveTopology(Topology::TriangleList);
+  context->Draw(3, 0);
+  ASSERT_EQ(rec->calls.size(), 1u);
+  EXPECT_EQ(rec->calls[0].bound, (std::vector<const Object*>{vs, cb}));
+
+  rec->logCalls = false;
+  context->Draw(3, 0);
+  EXPECT_EQ(swapChain->Present(1, 0), S_OK);
+  Buffer* more = nullptr;
+  const uint64_t created = device->createdObjects();
+  ASSERT_EQ(device->CreateBuffer(&d, nullptr, &more), S_OK);
+  EXPECT_EQ(device->createdObjects(), created + 1);  // objects are still counted
+  EXPECT_EQ(rec->calls.size(), 1u);
+  context->ClearState();
+  SafeRelease(more);
+  SafeRelease(cb);
+  SafeRelease(vs);
 }
 
 TEST_F(RecordingDevice, NoGpuClock) {

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/sys/cpu_check.h"
+
 namespace {
 
 QFont MakeFont(const TextRunFont& spec) {
@@ -39,11 +41,13 @@ void EnsureTextRasterizer() {
   static int argc = 1;
   static char name[] = "marrowvale3";
   static char* argv[] = {name, nullptr};
+  const UpperVectorRegistersCleared cleared;  // Qt's start leaves them in use
   static QGuiApplication* app = new QGuiApplication(argc, argv);
   (void)app;
 }
 
 TextRunImage RasterizeTextRun(const std::string& utf8, const TextRunFont& spec, float wrapWidth) {
+  const UpperVectorRegistersCleared cleared;  // as Qt's first layout leaves them
   TextRunImage out;
   const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   if (text.trimmed().isEmpty()) return out;
@@ -100,6 +104,7 @@ TextRunImage RasterizeTextRun(const std::string& utf8, const TextRunFont& spec, 
 }
 
 bool FontCoversText(const TextRunFont& spec, const std::string& utf8) {
+  const UpperVectorRegistersCleared cleared;
   std::vector<QRawFont> fonts;
   for (const std::string& family : spec.families) {
     QFont f(QString::fromStdString(family));

@@ -8,3 +8,10 @@ bool CpuHasAvx() {
   return true;  // only x86 builds use AVX code paths
 #endif
 }
+
+void ClearUpperVectorRegisters() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx = CpuHasAvx();
+  if (avx) asm volatile("vzeroupper");
+#endif
+}

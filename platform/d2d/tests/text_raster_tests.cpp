@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 #include "platform/d2d/text_raster.h"
 #include "platform/d2d/text_rules.h"
@@ -40,6 +45,37 @@ int TopInkRow(const TextRunImage& im, int x0, int x1) {
     for (int x = x0; x < x1; ++x)
       if (im.coverage[size_t(y) * im.width + x] > 128) return y;
   return im.height;
+}
+
+// Whether the upper halves of the AVX registers are in use (XGETBV 1, bit 2); false where the
+// processor cannot tell.
+bool UpperVectorHalvesInUse() {
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_OSXSAVE) == 0) return false;
+  if (!__get_cpuid_count(0xD, 1, &a, &b, &c, &d) || (a & 4) == 0) return false;
+  uint32_t low = 0, high = 0;
+  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+  return (low & 4) != 0;
+#else
+  return false;
+#endif
+}
+
+// Qt's start and its first layout leave the upper halves of the AVX registers in use on some
+// processors, where every SSE instruction after them then runs slower; the rasteriser clears them.
+TEST(TextRasterCalls, LeaveNoUpperVectorHalvesInUse) {
+  EnsureTextRasterizer();
+  const bool afterStart = UpperVectorHalvesInUse();
+  const TextRunImage im = RasterizeTextRun(kSamples[1], FontFor(1), kTextBoxWidth);
+  const bool afterRun = UpperVectorHalvesInUse();
+  const bool covered = FontCoversText(FontFor(2), kSamples[2]);
+  const bool afterCover = UpperVectorHalvesInUse();
+  EXPECT_FALSE(afterStart);
+  EXPECT_FALSE(afterRun);
+  EXPECT_FALSE(afterCover);
+  EXPECT_GT(im.width, 0);
+  EXPECT_TRUE(covered);
 }
 
 class TextRaster : public ::testing::Test {

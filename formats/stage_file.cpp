@@ -35,7 +35,7 @@ StageStatus ValidateStage(const StageImage& image) {
 
 StageStatus ReadStageBytes(const uint8_t* data, size_t size, StageImage& image) {
   size_t n = size < kStageFileSize ? size : kStageFileSize;
-  std::memcpy(image.bytes(), data, n);
+  if (n > 0) std::memcpy(image.bytes(), data, n);  // an empty file has no data pointer
   if (n < kStageFileSize) return StageStatus::ShortFile;
   return ValidateStage(image);
 }

@@ -13,7 +13,7 @@ endif()
 if(TARGET marv3_gpu AND MARV3_TESTS)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
-  marv3_test(render_2d_gl_tests
+  marv3_test(render_2d_gl_tests THREADS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_gl_tests.cpp
     LIBS marv3_render_2d marv3_test_support marv3_texio_test_support PkgConfig::EGL)
 endif()

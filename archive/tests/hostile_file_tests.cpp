@@ -59,7 +59,10 @@ TEST(HostileFiles, A100GiBSparseFileIsRefusedUnread) {
   Bytes b{1, 2, 3};
   EXPECT_FALSE(ReadWholeFile(huge, b));
   EXPECT_TRUE(b.empty());
+#ifndef MARV3_SANITIZE_BUILD
+  // A sanitizer's operator new ends the program where the C++ one throws bad_alloc.
   EXPECT_FALSE(ReadWholeFile(huge, b, uint64_t{200} << 30) && b.size() > 0) << "no buffer of 100 GiB";
+#endif
   ASSERT_TRUE(ReadFilePrefix(huge, 5692, b));
   EXPECT_EQ(b, Bytes(5692, 0));
   bool ok = true;

@@ -33,6 +33,19 @@ uint64_t Total() { return g_total.load(std::memory_order_relaxed); }
 uint64_t OnThisThread() { return t_count; }
 }  // namespace alloc_count
 
+#ifdef MARV3_SANITIZE_BUILD
+
+// The sanitizer's allocator serves malloc and operator new: count through its allocation hook.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+namespace {
+void OnMalloc(const volatile void*, size_t) { Note(); }
+void OnFree(const volatile void*) {}
+[[maybe_unused]] const int g_hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+}  // namespace
+
+#else
+
 extern "C" {
 
 void* malloc(size_t size) {
@@ -82,3 +95,5 @@ void* pvalloc(size_t size) {
 }
 
 }  // extern "C"
+
+#endif  // MARV3_SANITIZE_BUILD

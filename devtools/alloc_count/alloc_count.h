@@ -1,7 +1,8 @@
 #pragma once
 // Counts the heap allocations of the whole program: linking this library replaces malloc and its
-// kin (and so every operator new) with counting versions over the C library's own. For the
-// developer tool's benchmark and for tests that check that a path allocates nothing.
+// kin (and so every operator new) with counting versions over the C library's own; a sanitizer
+// build counts through the sanitizer's allocation hook instead. For the developer tool's benchmark
+// and for tests that check that a path allocates nothing.
 #include <cstdint>
 
 namespace alloc_count {

@@ -4,6 +4,13 @@
 
 #include <atomic>
 #include <cstdio>
+#ifdef MARV3_SANITIZE_BUILD
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+#endif
 
 namespace win {
 
@@ -58,6 +65,37 @@ int CursorSlot(int id) {
   }
 }
 
+// SDL keeps per-thread data (the current context, the last error) that it gives back only for
+// threads it started itself: a thread of ours that reaches SDL here gives it back as it ends.
+void GiveBackSdlThreadDataAtThreadEnd() {
+  struct AtThreadEnd {
+    ~AtThreadEnd() { SDL_TLSCleanup(); }
+  };
+  thread_local AtThreadEnd atEnd;
+  (void)atEnd;
+}
+
+#ifdef MARV3_SANITIZE_BUILD
+// Sanitizer builds keep the GL libraries SDL loaded (EGL, GL, the dispatch, the driver) to the end
+// of the program: unloaded with the video system, the blocks their globals still hold would count
+// as leaks and their frames would have no names in the reports.
+void KeepGlLibrariesLoaded() {
+  std::vector<std::string> loaded;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name != nullptr) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &loaded);
+  for (const std::string& path : loaded) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.rfind("libEGL", 0) == 0 || name.rfind("libGL", 0) == 0 || name.rfind("libglapi", 0) == 0 ||
+        name.rfind("libgbm", 0) == 0 || name.find("_dri.so") != std::string::npos)
+      dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+#endif
+
 SDL_Surface* SurfaceOf(const CursorImage& img) {
   return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(img.pixels.data()), img.width, img.height, 32,
                                             img.width * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -106,6 +144,9 @@ std::unique_ptr<GameWindow> GameWindow::Create(const WindowOptions& o, std::stri
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) return fail("OpenGL 4.5 core context");
+#ifdef MARV3_SANITIZE_BUILD
+  KeepGlLibrariesLoaded();
+#endif
   CursorImage icon;
   if (MakeCursorImage(kIconGame, icon)) {
     if (SDL_Surface* s = SurfaceOf(icon)) {
@@ -303,10 +344,12 @@ void GameWindow::ClientSize(int& w, int& h) const { SDL_GetWindowSize(window_, &
 // The driver must not see the context bound on one thread while it is still being let go on
 // another, so hand-overs never overlap.
 bool GameWindow::MakeCurrent() {
+  GiveBackSdlThreadDataAtThreadEnd();
   std::lock_guard<std::mutex> lock(currentMutex_);
   return context_ != nullptr && SDL_GL_MakeCurrent(window_, context_) == 0;
 }
 void GameWindow::ReleaseCurrent() {
+  GiveBackSdlThreadDataAtThreadEnd();
   std::lock_guard<std::mutex> lock(currentMutex_);
   SDL_GL_MakeCurrent(window_, nullptr);
 }

@@ -195,8 +195,8 @@ TEST_F(GlRenderer, EffectProgramsComputeAndTessellate) {
   ctx->DrawIndexed(6, 0, 0);
   int x = 0, y = 0;
   ASSERT_TRUE(ScreenOf(scene, {360, 0, 360}, x, y));
-  const uint8_t* p = Px(Frame(), x, y);
-  EXPECT_LT(Luma(p), 128) << "the patch covers the white clear";
+  const std::vector<uint8_t> frame = Frame();
+  EXPECT_LT(Luma(Px(frame, x, y)), 128) << "the patch covers the white clear";
   SafeRelease(v);
   SafeRelease(i);
   scene.Release();

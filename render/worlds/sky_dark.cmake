@@ -17,7 +17,7 @@ marv3_test(sky_stage_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/sky_stage_tes
 if(TARGET sky_stage_tests)
   target_compile_definitions(sky_stage_tests PRIVATE MARV3_STAGE_SOURCES="${CMAKE_SOURCE_DIR}/content/stages")
 endif()
-marv3_test(sky_play_gl_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/sky_play_gl_tests.cpp
+marv3_test(sky_play_gl_tests THREADS SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/sky_play_gl_tests.cpp
   LIBS marv3_stage_play_offscreen marv3_test_support)
 if(TARGET sky_play_gl_tests)
   add_dependencies(sky_play_gl_tests gamedata)

@@ -15,13 +15,13 @@ target_link_libraries(marv3_render PUBLIC marv3_world_water_logic marv3_archive)
 marv3_test(world_water_logic_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_logic_tests.cpp
   LIBS marv3_world_water_logic)
-marv3_test(world_water_render_tests
+marv3_test(world_water_render_tests THREADS
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_render_tests.cpp
   LIBS marv3_render marv3_test_support)
 marv3_test(world_water_gl_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_gl_tests.cpp ${CMAKE_SOURCE_DIR}/render/tests/headless_renderer.cpp
   LIBS marv3_render marv3_window marv3_test_support)
-marv3_test(world_water_frames_gl_tests
+marv3_test(world_water_frames_gl_tests THREADS
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/water_frames_gl_tests.cpp
   LIBS marv3_stage_play_offscreen marv3_test_support)
 if(TARGET world_water_frames_gl_tests)

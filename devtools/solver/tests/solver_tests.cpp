@@ -209,28 +209,32 @@ TEST(Solver, BestFirstFindsASolutionOfTheSameStage) {
 }
 
 // A room with baggage already placed: the generator adds the goal spots where the baggage ends
-// farthest away, and what it returns is cleared by its own solution.
+// farthest away, and what it returns is cleared by its own solution, on one thread or several.
 TEST(Generator, PlacesGoalSpotsThatTheSolutionReaches) {
   const StageImage templ = Stage(
       "world 0\nstart none\nfloor\n|\n|\n|\n|\n|\n|  -----\n|  -----\n|  -----\n|  -----\n"
       "wall\n|\n|\n|\n|\n| #######\n| #.....#\n| #.....#\n| #.....#\n| #.....#\n| #######\n");
-  GenerateOptions o;
-  o.bags = 1;
-  o.tries = 4;
-  o.keep = 2;
-  int reports = 0;
-  const std::vector<Candidate> best = Generate(templ, o, [&](int, const Candidate*) { ++reports; });
-  EXPECT_EQ(reports, 4);
-  ASSERT_FALSE(best.empty());
-  ASSERT_LE(best.size(), 2u);
-  for (const Candidate& c : best) {
-    const Board b(c.image);
-    EXPECT_EQ(b.goals().size(), 1u);
-    EXPECT_TRUE(InGrid(c.image.startRow, c.image.startColumn));
-    EXPECT_TRUE(MakeScript(b, c.solution.actions).ok);
-  }
-  if (best.size() == 2) {
-    EXPECT_GE(best[0].solution.actions.size(), best[1].solution.actions.size());
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    GenerateOptions o;
+    o.bags = 1;
+    o.tries = 4;
+    o.keep = 2;
+    o.threads = threads;
+    int reports = 0;
+    const std::vector<Candidate> best = Generate(templ, o, [&](int, const Candidate*) { ++reports; });
+    EXPECT_EQ(reports, 4);
+    ASSERT_FALSE(best.empty());
+    ASSERT_LE(best.size(), 2u);
+    for (const Candidate& c : best) {
+      const Board b(c.image);
+      EXPECT_EQ(b.goals().size(), 1u);
+      EXPECT_TRUE(InGrid(c.image.startRow, c.image.startColumn));
+      EXPECT_TRUE(MakeScript(b, c.solution.actions).ok);
+    }
+    if (best.size() == 2) {
+      EXPECT_GE(best[0].solution.actions.size(), best[1].solution.actions.size());
+    }
   }
 }
 

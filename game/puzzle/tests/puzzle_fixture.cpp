@@ -25,21 +25,22 @@ std::string StageTextOf(const StageLayout& layout) {
 
 namespace {
 
-std::vector<GameState*>& Pool() {
-  static std::vector<GameState*> pool;
+// The pool owns the states it keeps, so none is lost when it goes at exit.
+std::vector<std::unique_ptr<GameState>>& Pool() {
+  static std::vector<std::unique_ptr<GameState>> pool;
   return pool;
 }
 
 GameState* AcquireState() {
   if (Pool().empty()) return new GameState;
-  GameState* g = Pool().back();
+  GameState* g = Pool().back().release();
   Pool().pop_back();
   ::new (g) GameState;
   for (StageRecord& slot : g->undoHistory) ClearStageRecord(slot);
   return g;
 }
 
-void ReleaseState(GameState* g) { Pool().push_back(g); }
+void ReleaseState(GameState* g) { Pool().emplace_back(g); }
 
 }  // namespace
 

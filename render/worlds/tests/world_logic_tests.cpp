@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "render/worlds/world_logic.h"
 
@@ -81,8 +82,8 @@ TEST(DarkLights, BounceOffTheFieldEdgesAtEightyPercent) {
 
 TEST(DarkLights, NeverFasterThanFiveAndTheHeightStays) {
   std::vector<DarkLight> lights;
-  g_next = 12345;
-  DarkMakeLights(lights, [] { return (g_next = g_next * 1103515245 + 12345) >> 16 & 0x7FFF; });
+  static uint32_t seed = 12345;
+  DarkMakeLights(lights, [] { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF); });
   lights.push_back(Orb(360, 360, 40.0f, -30.0f));
   float time = 0;
   for (int tick = 0; tick < 600; ++tick) {

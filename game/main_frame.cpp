@@ -152,8 +152,11 @@ void CMainFrame::EndScene() {
   RunFrameHook();
 }
 
+// A button press that the game has read already (a menu chose with it, or a stage or menu began
+// after it) is used up: its button-down message, handed on a frame or more later, does nothing.
 int CMainFrame::OnMessage(const win::WindowMessage& m) {
   using win::MessageType;
+  if (m.pressRead) return 0;
   switch (m.type) {
     case MessageType::Close: OnClose(); break;
     case MessageType::LButtonDown: OnLButtonDown(); break;

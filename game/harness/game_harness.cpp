@@ -1,5 +1,6 @@
 #include "game/harness/game_harness.h"
 
+#include <SDL2/SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +235,29 @@ void GameHarness::RightClick(int frames) {
 
 void GameHarness::SetFocus(bool focused) {
   if (framePtr_ != nullptr && framePtr_->window() != nullptr) framePtr_->window()->SetFocusForTests(focused);
+}
+
+void GameHarness::SystemButton(int virtualKey, bool down) {
+  win::GameWindow* w = framePtr_ != nullptr ? framePtr_->window() : nullptr;
+  if (w == nullptr) return;
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(w->sdlWindow());
+  e.button.button = virtualKey == win::VK_RBUTTON ? SDL_BUTTON_RIGHT
+                    : virtualKey == win::VK_MBUTTON ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  SDL_GetMouseState(&e.button.x, &e.button.y);
+  SDL_PushEvent(&e);
+}
+
+void GameHarness::SystemFocus(bool gained) {
+  win::GameWindow* w = framePtr_ != nullptr ? framePtr_->window() : nullptr;
+  if (w == nullptr) return;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(w->sdlWindow());
+  e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
 }
 
 void GameHarness::PadButton(int i, bool down) {

@@ -79,6 +79,10 @@ class GameHarness {
   void Click(int x, int y, int frames = 2);
   void RightClick(int frames = 2);
   void SetFocus(bool focused);
+  // The system's own events for the game window, put in SDL's queue: they reach the game through
+  // the window's event watch and its message pump (one message a frame), as the player's do.
+  void SystemButton(int virtualKey, bool down);
+  void SystemFocus(bool gained);
   // The controller: button i, the first hat (-1 centred, else hundredths of a degree).
   void PadButton(int i, bool down);
   void PadHat(int32_t pov);

@@ -201,10 +201,13 @@ bool StageAttempt::FallAndOpening() {
     // The stage starts again; a clear that has begun goes on instead.
     if (fallBlackAlpha_ > 255 && !clearing_) return true;
   }
-  if (openingAlpha_ >= 0) {
+  clockHeld_ = openingAlpha_ >= 0;
+  if (clockHeld_) {
     DrawFullScreenBlack(openingAlpha_);
     openingAlpha_ -= 3 * ticks;
     if (openingAlpha_ < 0) openingAlpha_ = -1;
+    // The clock shows 0 until the cover is gone; what was played under it counts for a clear.
+    coverPlayTime_ = coverPlayTime_ < 0 ? 0 : std::min(coverPlayTime_ + g_.elapsedTime, NO_RECORD_TIME);
     g_.elapsedTime = 0;
     g_.playState = 1;
   }
@@ -331,7 +334,9 @@ bool StageAttempt::ClearSequence() {
     pauseChoice_ = PAUSE_NONE;
     g_.pauseStep = 0;
     g_.clearCounter = 0;
-    record_.bestTime[n] = std::min(record_.bestTime[n], g_.elapsedTime);
+    // A clear under the opening cover records the time played since input began.
+    const int32_t time = clockHeld_ ? coverPlayTime_ : g_.elapsedTime;
+    record_.bestTime[n] = std::min(record_.bestTime[n], time);
     record_.bestSteps[n] = std::min(record_.bestSteps[n], g_.stepCount);
     record_.progress = ProgressAfterClear(record_.progress, n);
     // Records and progress reach the file once, before anything else can end the game.
@@ -340,12 +345,12 @@ bool StageAttempt::ClearSequence() {
   host_.FadeOutBgm();
   g_.walkHeld = 0;
   host_.StopCameraDrag();
-  g_.playState = 0;
   if (first) {
     host_.SetArrowCursor();
     host_.PlaySe(kSeClear);
-    g_.playState = 3;
   }
+  // Play state 3 to the end: focus changes and the pad's Start leave the clear alone.
+  g_.playState = 3;
 
   const int32_t x = record_.screenWidth, y = record_.screenHeight;
   const int32_t l = x / 2 - x / 4, t = y / 2 - y / 4, r = x / 2 + x / 4, b = y / 2 + y / 4;
@@ -368,6 +373,8 @@ bool StageAttempt::ClearSequence() {
     }
   }
   if (g_.pauseStep != 3) return false;
+
+  g_.playState = 0;
 
   if (n == 100) {
     g_.stageNumber = 101;

@@ -85,6 +85,8 @@ class StageAttempt {
   bool menuWasOpen_ = false;      // the pause menu was open in the last frame
   int32_t walkHeldBeforeMessages_ = 0;  // walkHeld before this frame's window message
   bool clearing_ = false;         // the clear sequence runs to its end once begun
+  bool clockHeld_ = false;        // the opening cover held the clock at 0 in this frame
+  int32_t coverPlayTime_ = -1;    // ms played under the opening cover (-1 before its first frame)
   PlayPad pad_;                   // the controller as last polled
   std::vector<SpriteRect> minimap_;
 };

@@ -186,6 +186,99 @@ TEST(GameRun, ClosingInsideAFrameAndEscapeWithoutTheRecord) {
   }
 }
 
+// Stage 1 on the recording backend, played with the window's own events (SDL's queue; one
+// message a frame). Move back is chosen in every order in which the press, the release and
+// pointer moves can arrive: the move is taken back and the click walks nowhere. Each order is
+// preceded by a quick click that walks a step (its press, behind a pointer move, arrives a frame
+// late and still walks). Then the stage is walked to its clear; during it the focus goes and
+// comes back, also with the pad's Start held, and the clear runs on in play state 3 with its
+// clock stopped.
+TEST(GameRun, TheClickThatChoosesMoveBackIsUsedUpInEveryOrder) {
+  // One group a frame, split by '|': m a pointer move over "Move back", d the press, u the release.
+  const std::vector<std::string> orders = {"du", "mdu", "md|u", "d|||u", "mdmu", "m|d|mu"};
+  constexpr int kCycle = 100, kOrderStart = 55;
+  constexpr int kMoveBackX = kW / 2 - 120;  // on "Move back", left of the centre: a walk goes right
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
+  GameHarness h(MenuSized());
+  int stage1 = 0, clearFrames = 0;
+  int32_t clearTime = -1;
+  bool holding = false;
+  std::vector<int> walked(orders.size(), 0), takenBack(orders.size(), 0), walkedAgain(orders.size(), 0);
+  h.OnFrame([&](GameHarness& g) {
+    const int f = g.frame(), title = f - kOpeningFrames;
+    if (f == kLogoFrame) g.Click(kW / 2, kH - 10, 2);
+    if (title == kMenuShown) PointAtItem(g, ITEM_FROM_THE_BEGINNING);
+    if (title == kMenuShown + 3) g.Click(kW / 2, kH / 2, 2);
+    CMainFrame& m = *g.mainFrame();
+    if (m.stageNumber != 1) return;
+    if (stage1 == 0) stage1 = f;
+    const int s = f - stage1 - 100;  // the opening cover is gone
+    if (s < 0) return;
+    const size_t k = static_cast<size_t>(s / kCycle);
+    const int c = s % kCycle;
+    const bool moving = m.moveTicksX != 0 || m.moveTicksZ != 0;
+    if (k < orders.size()) {
+      if (c == 0) {  // a quick click left of the centre walks right
+        g.MoveMouse(kW / 4, kH / 2);
+        g.SystemButton(win::VK_LBUTTON, true);
+        g.SystemButton(win::VK_LBUTTON, false);
+      }
+      if (c == 40) walked[k] = m.undoCount;
+      if (c == 45) g.SystemButton(win::VK_MBUTTON, true);  // the pause menu
+      if (c == 46) g.SystemButton(win::VK_MBUTTON, false);
+      if (c == 50) g.MoveMouse(kMoveBackX, kH / 2);
+      // The order's groups, a frame each.
+      const std::string& order = orders[k];
+      int group = 0;
+      for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == '|') {
+          ++group;
+          continue;
+        }
+        if (c != kOrderStart + group) continue;
+        if (order[i] == 'm') g.MoveMouse(kMoveBackX + 7 * static_cast<int>(i + 1), kH / 2);
+        if (order[i] == 'd') g.SystemButton(win::VK_LBUTTON, true);
+        if (order[i] == 'u') g.SystemButton(win::VK_LBUTTON, false);
+      }
+      if (c > kOrderStart && m.playState == 1 && m.undoCount == 0 && takenBack[k] == 0) takenBack[k] = c;
+      if (takenBack[k] != 0 && (moving || m.undoCount != 0 || m.walkHeld != 0)) walkedAgain[k] += 1;
+      return;
+    }
+    // Walked to the clear with the button held; during it the focus goes and comes back.
+    if (!holding && m.goalFilled != m.goalTotal) {
+      holding = true;
+      g.MoveMouse(kW / 4, kH / 2);
+      g.SystemButton(win::VK_LBUTTON, true);
+    }
+    if (m.goalFilled != m.goalTotal) return;
+    if (clearFrames++ == 0) {
+      g.SystemButton(win::VK_LBUTTON, false);
+      clearTime = m.elapsedTime;
+    }
+    EXPECT_EQ(m.playState, 3) << clearFrames;
+    EXPECT_EQ(m.elapsedTime, clearTime) << clearFrames;
+    // Every 20 frames the focus goes and comes back; every other time the pad's Start follows.
+    if (clearFrames % 20 == 5) g.SystemFocus(false);
+    if (clearFrames % 20 == 7) g.SystemFocus(true);
+    g.PadButton(7, clearFrames % 40 >= 28 && clearFrames % 40 < 30);
+  });
+  ASSERT_TRUE(h.CreateWindow());
+  ASSERT_TRUE(h.RunInitGame());
+  h.RunOuterLoop(1);
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::None);
+
+  for (size_t k = 0; k < orders.size(); ++k) {
+    EXPECT_EQ(walked[k], 1) << orders[k];           // the quick click walked its step
+    EXPECT_GT(takenBack[k], kOrderStart) << orders[k];  // Move back took it back
+    EXPECT_LT(takenBack[k], kOrderStart + 8) << orders[k];
+    EXPECT_EQ(walkedAgain[k], 0) << orders[k];      // and the click that chose it walked nowhere
+  }
+  EXPECT_GT(clearFrames, 200);
+  ASSERT_EQ(h.attempts().size(), 1u);
+  EXPECT_EQ(h.mainFrame()->stageNumber, 2);
+  EXPECT_GT(h.record().bestTime[1], 0);
+}
+
 }  // namespace
 
 // Past their first frames, the screens around stage play make no GPU objects: the opening, the

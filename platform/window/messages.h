@@ -34,6 +34,11 @@ struct WindowMessage {
   int wheelDelta = 0;
   Activation activation = Activation::Active;
   int key = 0;  // virtual key (key messages)
+  // Button-down messages of the window: the number of the press among the button's presses (0:
+  // not counted), and whether the game had already read that press (GetAsyncKeyState, or
+  // ForgetKeyPresses) when the message was handed on.
+  uint32_t press = 0;
+  bool pressRead = false;
 };
 
 // Messages waiting for dispatch, one taken per frame. A mouse move that follows a mouse move

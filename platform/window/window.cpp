@@ -53,6 +53,25 @@ int ButtonKey(uint8_t b) {
   }
 }
 
+// Index of a mouse button's virtual key among the counted buttons, -1 for others.
+int ButtonSlot(int key) {
+  switch (key) {
+    case VK_LBUTTON: return 0;
+    case VK_RBUTTON: return 1;
+    case VK_MBUTTON: return 2;
+    default: return -1;
+  }
+}
+
+int ButtonDownSlot(MessageType t) {
+  switch (t) {
+    case MessageType::LButtonDown: return 0;
+    case MessageType::RButtonDown: return 1;
+    case MessageType::MButtonDown: return 2;
+    default: return -1;
+  }
+}
+
 int CursorSlot(int id) {
   switch (id) {
     case kCursorArrowUp: return 0;
@@ -188,7 +207,12 @@ int GameWindow::EventWatch(void* self, SDL_Event* e) {
       if (e->key.repeat == 0) w->latches_.Press(VirtualKeyOf(e->key.keysym.sym));
       break;
     case SDL_KEYUP: w->latches_.Release(VirtualKeyOf(e->key.keysym.sym)); break;
-    case SDL_MOUSEBUTTONDOWN: w->latches_.Press(ButtonKey(e->button.button)); break;
+    case SDL_MOUSEBUTTONDOWN: {
+      const int key = ButtonKey(e->button.button);
+      w->latches_.Press(key);
+      if (const int slot = ButtonSlot(key); slot >= 0) ++w->pressesSeen_[slot];
+      break;
+    }
     case SDL_MOUSEBUTTONUP: w->latches_.Release(ButtonKey(e->button.button)); break;
     case SDL_WINDOWEVENT:
       if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) w->latches_.ReleaseAll();
@@ -230,8 +254,15 @@ void GameWindow::CollectEvents() {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (e.button.windowID != id) continue;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const int slot = ButtonSlot(ButtonKey(e.button.button));
+        if (down && slot >= 0) {
+          // Every press the watch saw is counted here too, whichever window it went to.
+          uint32_t& n = pressesCollected_[slot];
+          n = n < pressesSeen_[slot] ? n + 1 : pressesSeen_[slot];
+          m.press = n;
+        }
+        if (e.button.windowID != id) continue;
         if (e.button.button == SDL_BUTTON_LEFT) m.type = down ? MessageType::LButtonDown : MessageType::LButtonUp;
         else if (e.button.button == SDL_BUTTON_RIGHT) m.type = down ? MessageType::RButtonDown : MessageType::RButtonUp;
         else if (e.button.button == SDL_BUTTON_MIDDLE) m.type = down ? MessageType::MButtonDown : MessageType::MButtonUp;
@@ -267,10 +298,15 @@ int GameWindow::PumpOneMessage() {
   CollectEvents();
   WindowMessage m;
   if (!queue_.Take(m)) return 0;
+  if (const int slot = ButtonDownSlot(m.type); slot >= 0 && m.press != 0) m.pressRead = m.press <= pressesRead_[slot];
   return handler_ ? handler_(m) : 0;
 }
 
-int16_t GameWindow::GetAsyncKeyState(int key) { return latches_.AsyncKeyState(key); }
+
+int16_t GameWindow::GetAsyncKeyState(int key) {
+  if (const int slot = ButtonSlot(key); slot >= 0) pressesRead_[slot] = pressesSeen_[slot];
+  return latches_.AsyncKeyState(key);
+}
 
 bool GameWindow::KeyHeld(int key) const { return latches_.Held(key); }
 
@@ -279,6 +315,7 @@ void GameWindow::ForgetKeyPresses() {
     ++collections_;
     SDL_PumpEvents();  // queued for the next message, latched by the watch now
   }
+  for (int slot = 0; slot < kButtons; ++slot) pressesRead_[slot] = pressesSeen_[slot];
   latches_.ForgetPresses();
 }
 

@@ -62,7 +62,8 @@ class GameWindow final : public gpu::GlHost {
   void PostMessage(const WindowMessage& m) { queue_.Post(m); }
   size_t pendingMessages() const { return queue_.size(); }
 
-  // Polled input, as of the last collection of events.
+  // Polled input, as of the last collection of events. Reading a mouse button marks its presses
+  // so far as read: their button-down messages, when handed on later, say so (pressRead).
   int16_t GetAsyncKeyState(int key);
   // Whether the key is down; its pressed-since-query bit is left for GetAsyncKeyState.
   bool KeyHeld(int key) const;
@@ -108,6 +109,12 @@ class GameWindow final : public gpu::GlHost {
   GameWindow() = default;
   void CollectEvents();
   static int EventWatch(void* self, SDL_Event* e);
+  // Button presses: reported to the watch, collected as messages, and read by the game. A
+  // button-down message is the n-th collected press; the watch saw it first, in the same order.
+  static constexpr int kButtons = 3;
+  uint32_t pressesSeen_[kButtons] = {};
+  uint32_t pressesCollected_[kButtons] = {};
+  uint32_t pressesRead_[kButtons] = {};
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;

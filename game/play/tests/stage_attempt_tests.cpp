@@ -506,6 +506,54 @@ TEST_F(Attempt, AQuickClickWalksItsStepAndChoosesInThePauseMenu) {
   EXPECT_EQ(fx.g->stepCount, 1);  // and the click walked nowhere
 }
 
+TEST_F(Attempt, AClearUnderTheOpeningCoverRecordsTheTimePlayed) {
+  fx.record.bestTime[15] = 5000;
+  fx.host.PointAt(kLeftOfCentre, kH / 2);
+  at[1] = [&] { fx.host.PressLeft(); };  // input begins with the cover's first frame
+  int64_t clearFrame = 0;
+  int32_t shown = -1;
+  fx.host.afterRender = [&] {
+    if (clearFrame == 0 && fx.g->goalFilled == fx.g->goalTotal) clearFrame = fx.host.frame + 1;
+  };
+  fx.host.betweenFrames = [&] {
+    auto it = at.find(fx.host.frame);
+    if (it != at.end()) it->second();
+    if (fx.attempt->clearing() && shown < 0) shown = fx.g->elapsedTime;
+  };
+  Play(kOnePush, 15);
+  ASSERT_GT(clearFrame, 1);
+  ASSERT_LT(clearFrame, 80);   // under the cover
+  EXPECT_EQ(shown, 0);         // whose clock still shows 0
+  EXPECT_EQ(fx.record.bestTime[15], 17 * (clearFrame - 1));  // every frame after the first
+  EXPECT_EQ(fx.record.bestSteps[15], 1);
+}
+
+TEST_F(Attempt, TheClearKeepsPlayStateThreeWhateverTheFocusAndPadDo) {
+  ASSERT_TRUE(Start(kOnePush, 16));
+  ASSERT_TRUE(Step(90));
+  fx.host.PointAt(kLeftOfCentre, kH / 2);
+  fx.host.PressLeft();
+  int clearFrames = 0;
+  int32_t timeAtClear = -1;
+  fx.host.betweenFrames = [&] {
+    if (!fx.attempt->clearing()) return;
+    ++clearFrames;
+    if (timeAtClear < 0) timeAtClear = fx.g->elapsedTime;
+    EXPECT_EQ(fx.g->playState, 3) << clearFrames;
+    EXPECT_EQ(fx.g->elapsedTime, timeAtClear) << clearFrames;
+    // Regaining the focus (the window's activation handler), with the pad's Start held.
+    if (fx.g->playState != 3) fx.g->playState = 1;
+    fx.host.pad.present = true;
+    fx.host.pad.buttons[7] = clearFrames % 16 < 2;
+  };
+  while (Step()) ASSERT_LT(clearFrames, 400);
+  EXPECT_GT(clearFrames, 200);
+  EXPECT_EQ(fx.host.SoundCount(9), 0);  // the pause menu never opened
+  EXPECT_EQ(fx.g->stageNumber, 17);
+  EXPECT_EQ(fx.g->playState, 0);
+  PlayPadState() = PlayPadLatches{};
+}
+
 TEST_F(Attempt, StartButtonTogglesTheMenuOncePerPress) {
   ASSERT_TRUE(Start(kBoxedIn, 14));
   ASSERT_TRUE(Step(90));

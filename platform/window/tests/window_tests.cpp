@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/window/window.h"
 
@@ -152,4 +154,71 @@ TEST(GameWindow, OneMessagePerPumpAndPolledInput) {
   EXPECT_EQ(w->cursorId(), kCursorMove);
   w->SetCursor(999);  // unknown ids change nothing
   EXPECT_EQ(w->cursorId(), kCursorMove);
+}
+
+// A button-down message says whether the game read its press (a poll of the button, or forgetting
+// the presses) before the message was handed on. A motion in front makes the press wait a pump.
+TEST(GameWindow, AButtonDownSaysWhetherTheGameReadItsPressBeforeIt) {
+  auto w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  std::vector<WindowMessage> downs;
+  w->SetHandler([&](const WindowMessage& m) {
+    if (m.type == MessageType::LButtonDown || m.type == MessageType::RButtonDown) downs.push_back(m);
+    return 1;
+  });
+  while (w->PumpOneMessage() != 0) {
+  }
+  const uint32_t id = SDL_GetWindowID(w->sdlWindow());
+  auto push = [&](uint32_t type, uint8_t button, uint32_t window) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = window;
+    } else {
+      e.button.windowID = window;
+      e.button.button = button;
+    }
+    SDL_PushEvent(&e);
+  };
+  struct Case {
+    const char* name;
+    uint8_t button;
+    bool otherWindowFirst;                  // a press on another window comes first
+    std::function<void(GameWindow&)> read;  // what the game does between the two pumps
+    bool pressRead;
+  } cases[] = {
+      {"polled", SDL_BUTTON_LEFT, false, [](GameWindow& g) { g.GetAsyncKeyState(VK_LBUTTON); }, true},
+      {"not polled", SDL_BUTTON_LEFT, false, [](GameWindow&) {}, false},
+      {"another button polled", SDL_BUTTON_LEFT, false, [](GameWindow& g) { g.GetAsyncKeyState(VK_RBUTTON); }, false},
+      {"presses forgotten", SDL_BUTTON_RIGHT, false, [](GameWindow& g) { g.ForgetKeyPresses(); }, true},
+      {"another window's press polled", SDL_BUTTON_LEFT, true, [](GameWindow&) {}, false},
+  };
+  for (const Case& c : cases) {
+    downs.clear();
+    if (c.otherWindowFirst) {
+      push(SDL_MOUSEBUTTONDOWN, c.button, id + 100);
+      w->PumpOneMessage();
+      w->GetAsyncKeyState(VK_LBUTTON);
+    }
+    push(SDL_MOUSEMOTION, 0, id);
+    push(SDL_MOUSEBUTTONDOWN, c.button, id);
+    push(SDL_MOUSEBUTTONUP, c.button, id);
+    w->PumpOneMessage();  // the motion
+    EXPECT_TRUE(downs.empty()) << c.name;
+    c.read(*w);
+    while (w->PumpOneMessage() != 0) {
+    }
+    ASSERT_EQ(downs.size(), 1u) << c.name;
+    EXPECT_NE(downs[0].press, 0u) << c.name;
+    EXPECT_EQ(downs[0].pressRead, c.pressRead) << c.name;
+  }
+  // A message posted by hand counts no press.
+  downs.clear();
+  WindowMessage posted;
+  posted.type = MessageType::LButtonDown;
+  w->PostMessage(posted);
+  w->GetAsyncKeyState(VK_LBUTTON);
+  w->PumpOneMessage();
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_FALSE(downs[0].pressRead);
 }

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 
@@ -149,4 +151,54 @@ MappedFile::~MappedFile() {
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+namespace {
+void SyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+}
+
+// rename without replacing; link and unlink where the file system has no such rename.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+}  // namespace
+
+std::string KeepFileAside(const std::string& path, const char* tag) {
+  if (FailPoint("keep.rename")) return {};
+  const time_t now = std::time(nullptr);
+  struct tm local {};
+  char stamp[32] = "0";
+  if (localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = path + "." + tag + "-" + stamp;
+  for (int i = 1; i <= 1000; ++i) {
+    const std::string target = i == 1 ? base : base + "-" + std::to_string(i);
+    if (RenameNoReplace(path, target)) {
+      SyncFolderOf(target);
+      return target;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+bool FolderWritable(const std::string& folder) {
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  const std::string probe = base + ".marv3-" + std::to_string(getpid()) + "-probe";
+  if (FailPoint("probe.write")) return false;
+  int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST;  // left by this very process: the folder took it
+  close(fd);
+  unlink(probe.c_str());
+  return true;
 }

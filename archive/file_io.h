@@ -49,3 +49,12 @@ class MappedFile {
 };
 
 bool FileExists(const std::string& path);
+
+// Moves `path` aside, within its folder, to "<path>.<tag>-<YYYYMMDD-HHMMSS>" ("-2", "-3", ...
+// appended when that name is taken); an existing file is never replaced. Returns the new path,
+// "" when the file could not be moved (fail point "keep.rename").
+std::string KeepFileAside(const std::string& path, const char* tag);
+
+// True when a file can be created in `folder` (a probe file is made and removed again; fail
+// point "probe.write").
+bool FolderWritable(const std::string& folder);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -107,6 +108,36 @@ void libarc::SetArchiveLocation(const std::string& dataFolder, const std::string
 
 std::string libarc::DataFolder() {
   return g_dataFolderOverride.empty() ? GetExeDirectory() + "data/" : g_dataFolderOverride;
+}
+
+std::string libarc::ArchiveProblem() {
+  const std::string stem = DataFolder() + g_archiveName;
+  const std::string indexPath = stem + ".afl", dataPath = stem + ".afd";
+  auto unreadable = [](const std::string& path) -> std::string {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return path + " is missing";
+    return path + " cannot be read";
+  };
+  MappedFile index(indexPath);
+  if (!index.ok()) return unreadable(indexPath);
+  const std::vector<ArchiveIndexRecord> records = ParseArchiveIndex(index.data(), index.size());
+  if (records.empty()) return indexPath + " is damaged: it holds no entries";
+  MappedFile data(dataPath);
+  if (!data.ok()) return unreadable(dataPath);
+  uint64_t needed = 0;
+  for (const ArchiveIndexRecord& r : records) {
+    if (r.entry.end < r.entry.start) return indexPath + " is damaged: the entry " + r.name + " ends before it starts";
+    needed = std::max<uint64_t>(needed, r.entry.end);
+  }
+  if (data.size() < needed)
+    return dataPath + " is truncated: it has " + std::to_string(data.size()) + " bytes, the index needs " +
+           std::to_string(needed);
+  static const uint8_t kFrameMagic[4] = {0x28, 0xB5, 0x2F, 0xFD};
+  for (const ArchiveIndexRecord& r : records) {
+    if (r.entry.end - r.entry.start < 4 || std::memcmp(data.data() + r.entry.start, kFrameMagic, 4) != 0)
+      return dataPath + " is damaged: the entry " + r.name + " is not a packed file";
+  }
+  return {};
 }
 
 void libarc::ClearIndexCache() { IndexCache().clear(); }

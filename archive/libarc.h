@@ -74,6 +74,10 @@ class libarc {
   // The archive the game reads: "<exe>/data/" and "gamedat" unless a tool points elsewhere.
   static void SetArchiveLocation(const std::string& dataFolder, const std::string& archiveName);
   static std::string DataFolder();
+  // What keeps the archive from being read, naming the file: missing or unreadable, an index
+  // with no entries, a data file shorter than its index needs, an entry that is not a packed
+  // file. "" when nothing does.
+  static std::string ArchiveProblem();
   // Forgets every cached index (tests, tools that rewrite an archive).
   static void ClearIndexCache();
 

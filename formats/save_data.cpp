@@ -1,5 +1,7 @@
 #include "formats/save_data.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +28,38 @@ bool ReadPlainRecord(const std::string& path, SaveData& record) {
   if (!bytes.empty()) std::memcpy(record.bytes(), bytes.data(), bytes.size());
   return true;
 }
+
+std::string PlainRecordPath() { return GetExeDirectory() + kSaveDataName; }
+std::string PackedRecordPath() { return PlainRecordPath() + kPackedSuffix; }
+
+enum class PackedRecord { Missing, Read, Unreadable };
+
+// Unpacks the packed record in memory over `record`; no file is written, so a folder that can
+// only be read still gives its record.
+PackedRecord ReadPackedRecord(SaveData& record) {
+  const std::string path = PackedRecordPath();
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return PackedRecord::Missing;
+  const int64_t n = ReadPackedFile(path, kSaveDataSize);
+  if (n > 0) std::memcpy(record.bytes(), OutputScratchBuffer().data(), static_cast<size_t>(n));
+  TrimScratchBuffers();
+  return n >= 0 ? PackedRecord::Read : PackedRecord::Unreadable;
+}
+
+// The packed record, else a plain "savedata" left by an interrupted write.
+bool ReadRecordFiles(SaveData& record) {
+  switch (ReadPackedRecord(record)) {
+    case PackedRecord::Read:
+      return true;
+    case PackedRecord::Unreadable:
+      std::fprintf(stderr, "LoadSaveData: %s cannot be read; it is kept aside before the record is written again\n",
+                   PackedRecordPath().c_str());
+      break;
+    case PackedRecord::Missing:
+      break;
+  }
+  return ReadPlainRecord(PlainRecordPath(), record);
+}
 }  // namespace
 
 bool LoadSaveData(SaveData& record, SaveDataLoad form) {
@@ -33,26 +67,48 @@ bool LoadSaveData(SaveData& record, SaveDataLoad form) {
   const std::string packed = std::string(kSaveDataName) + kPackedSuffix;
   for (const std::string& name : {std::string(kSaveDataName), packed})
     SweepDeadWriterFiles(GetExeDirectory(), name + ".tmp-");
-  libarc::DecompressFile(kSaveDataName, nullptr, kSaveDataSize);  // makes the executable's folder current
-  if (!ReadPlainRecord(kSaveDataName, record)) return false;
-  ForceDeleteFile(kSaveDataName);
+  ChangeDirectory(GetExeDirectory());
+  if (!ReadRecordFiles(record)) return false;
+  ForceDeleteFile(PlainRecordPath());  // a plain file already read; the next write packs the record
   return true;
 }
 
 bool PeekSaveData(SaveData& record) {
   SetSaveDataDefaults(record);
-  const std::string plain = GetExeDirectory() + kSaveDataName;
-  const int64_t n = ReadPackedFile(plain + kPackedSuffix, kSaveDataSize);
-  TrimScratchBuffers();
-  if (n < 0) return ReadPlainRecord(plain, record);
-  std::memcpy(record.bytes(), OutputScratchBuffer().data(), static_cast<size_t>(n));
-  return true;
+  return ReadRecordFiles(record);
 }
 
-bool WriteSaveData(const SaveData& record) {
+bool WriteSaveData(const SaveData& record, SaveDataWrite how) {
   ChangeDirectory(GetExeDirectory());
+  // What the file holds now: a record that cannot be read is kept aside, never written over.
+  SaveData onDisk;
+  SetSaveDataDefaults(onDisk);
+  switch (ReadPackedRecord(onDisk)) {
+    case PackedRecord::Read:
+      break;
+    case PackedRecord::Missing:
+      ReadPlainRecord(PlainRecordPath(), onDisk);
+      break;
+    case PackedRecord::Unreadable: {
+      const std::string kept = KeepFileAside(PackedRecordPath(), "damaged");
+      if (kept.empty()) {
+        std::fprintf(stderr, "WriteSaveData: %s cannot be read and cannot be kept aside; the record is not written\n",
+                     PackedRecordPath().c_str());
+        return false;
+      }
+      std::fprintf(stderr, "WriteSaveData: %s could not be read; its bytes are kept in %s\n",
+                   PackedRecordPath().c_str(), kept.c_str());
+      break;
+    }
+  }
+  SaveData out = record;
+  if (how == SaveDataWrite::KeepHomeMadeEntries) {
+    out.bestTime[kHomeMadeStage] = onDisk.bestTime[kHomeMadeStage];
+    out.bestSteps[kHomeMadeStage] = onDisk.bestSteps[kHomeMadeStage];
+    out.stageWorld[kHomeMadeStage] = onDisk.stageWorld[kHomeMadeStage];
+  }
   // The plain file only feeds the packer; the packed record is replaced atomically.
-  if (!WriteFileAtomic(kSaveDataName, record.bytes(), kSaveDataSize, "savedata")) {
+  if (!WriteFileAtomic(kSaveDataName, out.bytes(), kSaveDataSize, "savedata")) {
     std::fprintf(stderr, "WriteSaveData: cannot write %s%s\n", GetExeDirectory().c_str(), kSaveDataName);
     return false;
   }

@@ -73,19 +73,27 @@ enum class SaveDataLoad {
   ReRead,   // the file over the copy in memory (after the settings tool)
 };
 
-// Unpacks "savedata.Marv3data" and reads up to 5,692 bytes over `record` (a shorter file fills
-// only its bytes). A plain "savedata" left by an interrupted write is read when unpacking fails
-// (a packed file that claims more than 5,692 bytes fails). Temporary files of crashed writes
-// are swept first. Returns true when a record file was read.
+// Unpacks "savedata.Marv3data" in memory and reads up to 5,692 bytes over `record` (a shorter
+// file fills only its bytes); no file needs to be written, so a read-only folder gives its record.
+// A plain "savedata" left by an interrupted write is read when unpacking fails (a packed file that
+// claims more than 5,692 bytes fails; it is named on stderr and kept aside by the next write).
+// Temporary files of crashed writes are swept first. Returns true when a record file was read.
 bool LoadSaveData(SaveData& record, SaveDataLoad form);
 
-// The same record as a start-up read, without changing any file: the packed record unpacked
-// in memory, else a plain "savedata". Defaults first; true when a record file was read.
+// The same record as a start-up read, without changing any file. Defaults first; true when a
+// record file was read.
 bool PeekSaveData(SaveData& record);
 
+enum class SaveDataWrite {
+  Whole,                // every byte as given
+  KeepHomeMadeEntries,  // the game's writes: the entries of stage 299 stay as the file holds them
+};
+
 // Writes "savedata" and packs it into "savedata.Marv3data", replacing the old record atomically.
+// A packed record that cannot be read is first moved aside to
+// "savedata.Marv3data.damaged-<date>-<time>" (named on stderr); when that fails nothing is written.
 // False (with a line on stderr) when it failed; the old record is then kept.
-bool WriteSaveData(const SaveData& record);
+bool WriteSaveData(const SaveData& record, SaveDataWrite how = SaveDataWrite::Whole);
 
 // Values read from disk that the game cannot use, brought into range. Steps of the start-up
 // corrections after the language question: a size not positive or below 1600 x 900 becomes

@@ -127,7 +127,7 @@ void CMainFrame::Shutdown(bool writeRecord) {
   if (shutdownStarted_) return;
   shutdownStarted_ = true;
   shutdownWrote_ = writeRecord;
-  if (writeRecord) WriteSaveData(record_);
+  if (writeRecord) WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries);
   g_quitRequested = 1;
   g_closing = 1;
   ShutdownSound();

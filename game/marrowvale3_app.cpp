@@ -39,7 +39,7 @@ bool CMarrowvale3App::InitInstance() {
   CorrectRecord();
   BgmStream.hiResMode = record_.hiResBgm;
   g_stageCount = kStageCount;
-  WriteSaveData(record_);
+  WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries);
 
   if (StartScreenLoop()) RunGame();
   EndSteps();
@@ -86,7 +86,7 @@ bool CMarrowvale3App::StartScreenLoop() {
         return false;
       case START_CHANGE_LANGUAGE:
         shell_.ShowLanguageDialog(record_);
-        WriteSaveData(record_);
+        WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries);
         break;
       case START_PLAY:
       default:

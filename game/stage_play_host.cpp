@@ -297,4 +297,4 @@ PlayPad RendererPlayHost::PollPad() {
 
 void RendererPlayHost::PlayBgmTrack(int track) { PlayBgm(BgmFileName(track)); }
 void RendererPlayHost::FadeOutBgm() { ::FadeOutBgm(); }
-bool RendererPlayHost::WriteRecord() { return WriteSaveData(record_); }
+bool RendererPlayHost::WriteRecord() { return WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries); }

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "archive/exe_dir.h"
+#include "archive/file_io.h"
+#include "archive/libarc.h"
 #include "formats/save_data.h"
 #include "game/frame_host.h"
 #include "game/main_frame.h"
@@ -24,6 +26,20 @@ namespace {
 
 // The loading thread runs below the loading work of the main thread.
 void LowerThreadPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 2); }
+
+// What keeps the game from loading from its folder: the archive, or a data folder that cannot be
+// written (each file is unpacked there while it is loaded). "" when nothing does.
+std::string StartupFolderProblem() {
+  std::string problem = libarc::ArchiveProblem();
+  if (!problem.empty()) return problem;
+  const std::string data = libarc::DataFolder();
+  if (FolderWritable(data)) return problem;
+  problem = "The folder " + data + " cannot be written: the game's data cannot be unpacked there.";
+  if (!FolderWritable(GetExeDirectory()))
+    problem += "\nThe folder " + GetExeDirectory() + " cannot be written: " + kSaveDataName + kPackedSuffix +
+               " (progress and settings) cannot be saved.";
+  return problem;
+}
 
 }  // namespace
 
@@ -82,6 +98,14 @@ bool CMainFrame::InitGame() {
   playState = 0;
   ChangeDirectory(GetExeDirectory());
   clock_.Calibrate();
+  const std::string problem = StartupFolderProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "CMainFrame::InitGame: %s\n", problem.c_str());
+    const std::string text = std::string(kRendererFailedMessage) + "\n\n" + problem;
+    if (desktop_.showMessage)
+      RunDialog([this, &text](const FrameDesktop::Idle& idle) { desktop_.showMessage(text, idle); });
+    return false;
+  }
   if (!InitJoystick(window_.get())) return false;
   if (!g_pDXSystem->init()) {
     if (desktop_.showMessage)

@@ -68,6 +68,22 @@ TEST(Tool, RecordSetAndDump) {
     EXPECT_NE(Tool({"record", "set", dir.path(), bad}).exitCode, 0) << bad;
 }
 
+// "record set" on a record that cannot be read keeps its bytes aside and says where.
+TEST(Tool, RecordSetKeepsADamagedRecordAside) {
+  TempExeFolder dir;
+  const std::vector<uint8_t> damaged = Pattern(5000, 6);
+  WriteBytes(dir.path() + "savedata.Marv3data", damaged);
+  ProgramResult set = Tool({"record", "set", dir.path(), "progress=3"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  std::vector<std::string> kept;
+  for (const std::string& n : FolderEntries(dir.path()))
+    if (n.rfind("savedata.Marv3data.damaged-", 0) == 0) kept.push_back(n);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadBytes(dir.path() + kept[0]), damaged);
+  EXPECT_NE(set.err.find(kept[0]), std::string::npos) << set.err;
+  EXPECT_EQ(Json::parse(Tool({"record", "dump", dir.path()}).out)["progress"], 3);
+}
+
 // A dump reads the record as the game would and changes no file of the folder.
 TEST(Tool, RecordDumpChangesNothing) {
   std::vector<uint8_t> plain = Pattern(5692, 4);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "archive/archive_writer.h"
 #include "archive/libarc.h"
@@ -135,6 +138,51 @@ TEST(Extract, AnUnusableIndexIsReadAgainAtTheNextLookup) {
   MakeArchive(dir, {{"x.bin", Pattern(20)}});
   libarc second;
   EXPECT_EQ(ReadExtracted(second, "x.bin"), Pattern(20));
+}
+
+}  // namespace
+
+namespace {
+
+// What is wrong with the archive is told with the file's name.
+TEST(ArchiveCheck, NamesTheArchiveFileAndItsFault) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempExeFolder&)> spoil;
+    const char* file;   // "" when nothing is wrong
+    const char* fault;
+  } cases[] = {
+      {"whole", [](const TempExeFolder&) {}, "", ""},
+      {"no index", [](const TempExeFolder& d) { unlink((d.data() + "gamedat.afl").c_str()); }, "gamedat.afl", "is missing"},
+      {"no data file", [](const TempExeFolder& d) { unlink((d.data() + "gamedat.afd").c_str()); }, "gamedat.afd",
+       "is missing"},
+      {"empty index", [](const TempExeFolder& d) { WriteBytes(d.data() + "gamedat.afl", {}); }, "gamedat.afl",
+       "is damaged: it holds no entries"},
+      {"truncated data file",
+       [](const TempExeFolder& d) {
+         Bytes b = ReadBytes(d.data() + "gamedat.afd");
+         b.resize(b.size() - 100);
+         WriteBytes(d.data() + "gamedat.afd", b);
+       },
+       "gamedat.afd", "is truncated"},
+      {"overwritten data file",
+       [](const TempExeFolder& d) {
+         WriteBytes(d.data() + "gamedat.afd", Pattern(ReadBytes(d.data() + "gamedat.afd").size(), 9));
+       },
+       "gamedat.afd", "is damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempExeFolder dir;
+    MakeArchive(dir, {{"rennga_ambient.dds", Pattern(4000, 1)}, {"stage001.map", Pattern(25203, 2)}});
+    c.spoil(dir);
+    const std::string problem = libarc::ArchiveProblem();
+    if (*c.file == '\0') {
+      EXPECT_EQ(problem, "");
+      continue;
+    }
+    EXPECT_EQ(problem.rfind(dir.data() + c.file + " " + c.fault, 0), 0u) << problem;
+  }
 }
 
 }  // namespace

@@ -238,3 +238,144 @@ TEST(SaveDataHostileFiles, PeekingChangesNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of the folder whose names begin with `prefix`.
+std::vector<std::string> NamesStarting(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& n : FolderEntries(folder))
+    if (n.rfind(prefix, 0) == 0) out.push_back(n);
+  return out;
+}
+
+const std::string kKeptPrefix = "savedata.Marv3data.damaged-";
+
+// A record that cannot be read is moved aside, under a name of its own, before a write replaces it.
+TEST(SaveDataDamaged, AWriteKeepsTheUnreadableRecordAsideAndNamesIt) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<uint8_t>(const std::vector<uint8_t>& packed)> damage;
+  } cases[] = {
+      {"truncated", [](const std::vector<uint8_t>& p) { return std::vector<uint8_t>(p.begin(), p.begin() + p.size() / 2); }},
+      {"5,000 random bytes", [](const std::vector<uint8_t>&) { return Pattern(5000, 77); }},
+      {"frame longer than a record",
+       [](const std::vector<uint8_t>&) { return CorpusFile("record", "packed-longer-than-a-record.Marv3data"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempExeFolder dir;
+    const std::string packedPath = dir.path() + "savedata.Marv3data";
+    SaveData played = Patterned(40);
+    played.progress = 60;
+    ASSERT_TRUE(WriteSaveData(played));
+    const std::vector<uint8_t> damaged = c.damage(ReadBytes(packedPath));
+    ASSERT_FALSE(damaged.empty());
+    WriteBytes(packedPath, damaged);
+
+    SaveData r = Patterned(1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadSaveData(r, SaveDataLoad::StartUp));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(packedPath), std::string::npos);
+    EXPECT_EQ(r.progress, 0);
+    EXPECT_EQ(ReadBytes(packedPath), damaged) << "reading changes nothing";
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(WriteSaveData(r));
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::vector<std::string> kept = NamesStarting(dir.path(), kKeptPrefix);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(err.find(dir.path() + kept[0]), std::string::npos) << err;
+    EXPECT_EQ(ReadBytes(dir.path() + kept[0]), damaged);
+    SaveData back;
+    ASSERT_TRUE(LoadSaveData(back, SaveDataLoad::StartUp));
+    EXPECT_TRUE(Same(back, r));
+
+    // A later damaged file, in the same second, is kept beside the first.
+    WriteBytes(packedPath, Pattern(300, 5));
+    ASSERT_TRUE(WriteSaveData(r));
+    kept = NamesStarting(dir.path(), kKeptPrefix);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(ReadBytes(dir.path() + kept[0]) == damaged || ReadBytes(dir.path() + kept[1]) == damaged);
+    EXPECT_TRUE(ReadBytes(dir.path() + kept[0]) == Pattern(300, 5) || ReadBytes(dir.path() + kept[1]) == Pattern(300, 5));
+
+    // A readable or a missing record is written over as always.
+    ASSERT_TRUE(WriteSaveData(played));
+    unlink(packedPath.c_str());
+    ASSERT_TRUE(WriteSaveData(played));
+    EXPECT_EQ(NamesStarting(dir.path(), kKeptPrefix).size(), 2u);
+  }
+}
+
+TEST(SaveDataDamaged, NothingIsWrittenWhenTheRecordCannotBeKeptAside) {
+  TempExeFolder dir;
+  const std::vector<uint8_t> damaged = Pattern(5000, 3);
+  WriteBytes(dir.path() + "savedata.Marv3data", damaged);
+  SetFailPointHandler([](const char* p) { return std::strcmp(p, "keep.rename") == 0; });
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(WriteSaveData(Patterned(2)));
+  const std::string err = testing::internal::GetCapturedStderr();
+  SetFailPointHandler(nullptr);
+  EXPECT_NE(err.find("cannot be kept aside"), std::string::npos) << err;
+  EXPECT_EQ(ReadBytes(dir.path() + "savedata.Marv3data"), damaged);
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"data", "savedata.Marv3data"}));
+}
+
+// A folder the player may read but not write still gives its record.
+TEST(SaveData, ARecordIsReadFromAFolderThatCannotBeWritten) {
+  TempExeFolder dir;
+  SaveData played = Patterned(8);
+  played.progress = 60;
+  ASSERT_TRUE(WriteSaveData(played));
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  const bool sameRecord = FinishesWithin(20000, [&] {
+    if (!DropFileAccessCapabilities()) _exit(2);
+    SaveData r;
+    const bool read = LoadSaveData(r, SaveDataLoad::StartUp);
+    _exit(read && Same(r, played) && !WriteSaveData(r) ? 0 : 1);
+  });
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(sameRecord);
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"data", "savedata.Marv3data"}));
+}
+
+// The game's writes keep the file's entries of the home-made stage; a whole write sets them.
+TEST(SaveData, TheGamesWritesKeepTheHomeMadeEntriesOfTheFile) {
+  struct Case {
+    const char* what;
+    bool fileThere;
+    SaveDataWrite how;
+    int32_t wantTime, wantSteps, wantWorld;
+  } cases[] = {
+      {"game write", true, SaveDataWrite::KeepHomeMadeEntries, 4321, 17, 3},
+      {"game write, no file yet", false, SaveDataWrite::KeepHomeMadeEntries, 0, 0, 0},
+      {"whole write", true, SaveDataWrite::Whole, 900, 5, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempExeFolder dir;
+    SaveData r;
+    SetSaveDataDefaults(r);
+    r.bestTime[kHomeMadeStage] = 4321;
+    r.bestSteps[kHomeMadeStage] = 17;
+    r.stageWorld[kHomeMadeStage] = 3;
+    if (c.fileThere) {
+      ASSERT_TRUE(WriteSaveData(r));
+    }
+    r.bestTime[kHomeMadeStage] = 900;  // the home-made stage played and cleared
+    r.bestSteps[kHomeMadeStage] = 5;
+    r.stageWorld[kHomeMadeStage] = 6;
+    r.progress = 12;
+    r.bgmVolumeIndex = 4;
+    ASSERT_TRUE(WriteSaveData(r, c.how));
+    SaveData back;
+    ASSERT_TRUE(LoadSaveData(back, SaveDataLoad::StartUp));
+    EXPECT_EQ(back.bestTime[kHomeMadeStage], c.wantTime);
+    EXPECT_EQ(back.bestSteps[kHomeMadeStage], c.wantSteps);
+    EXPECT_EQ(back.stageWorld[kHomeMadeStage], c.wantWorld);
+    EXPECT_EQ(back.progress, 12);
+    EXPECT_EQ(back.bgmVolumeIndex, 4);
+  }
+}
+
+}  // namespace

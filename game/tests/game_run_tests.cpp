@@ -4,12 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "archive/failpoint.h"
 #include "formats/save_data.h"
 #include "game/harness/game_harness.h"
 #include "game/scenes/loading.h"
@@ -277,6 +280,44 @@ TEST(GameRun, TheClickThatChoosesMoveBackIsUsedUpInEveryOrder) {
   ASSERT_EQ(h.attempts().size(), 1u);
   EXPECT_EQ(h.mainFrame()->stageNumber, 2);
   EXPECT_GT(h.record().bestTime[1], 0);
+}
+
+// A missing or damaged archive and a data folder that cannot be written are named in the message
+// that ends the start-up, before anything is loaded.
+TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& data)> spoil;
+    bool unwritable;
+    std::string want;
+  } cases[] = {
+      {"no index", [](const std::string& d) { unlink((d + "gamedat.afl").c_str()); }, false, "gamedat.afl is missing"},
+      {"truncated data file",
+       [](const std::string& d) {
+         std::vector<char> head(1 << 20);
+         std::ifstream in(d + "gamedat.afd", std::ios::binary);
+         in.read(head.data(), static_cast<std::streamsize>(head.size()));
+         unlink((d + "gamedat.afd").c_str());
+         WriteBytes(d + "gamedat.afd", std::vector<uint8_t>(head.begin(), head.begin() + in.gcount()));
+       },
+       false, "gamedat.afd is truncated"},
+      {"data folder not writable", [](const std::string&) {}, true, "data/ cannot be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameHarness h(MenuSized());
+    c.spoil(h.folder() + "data/");
+    if (c.unwritable) SetFailPointHandler([](const char* p) { return std::strcmp(p, "probe.write") == 0; });
+    ASSERT_TRUE(h.CreateWindow());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(h.RunInitGame());
+    const std::string err = testing::internal::GetCapturedStderr();
+    SetFailPointHandler(nullptr);
+    EXPECT_NE(err.find("message: 初期化に失敗しました。\nInitialization failed.\n\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(h.folder() + "data/"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.want), std::string::npos) << err;
+    EXPECT_EQ(err.find("Failed to load"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

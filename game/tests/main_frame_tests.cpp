@@ -6,6 +6,7 @@
 #include "game/main_frame.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -144,6 +145,30 @@ TEST_F(MainFrameHandlers, ShutDownOnceWithoutAWindowAndTheClockStops) {
   f.OnClose();  // a second way out finds everything done
   f.ReleaseRenderer();
   EXPECT_EQ(g_pDXSystem, nullptr);
+}
+
+// Closing the game writes the record, with the file's entries of the home-made stage as they were
+// however that stage was played.
+TEST_F(MainFrameHandlers, TheCloseWriteKeepsTheFilesHomeMadeEntries) {
+  TempExeFolder dir;
+  SaveData stored = record_;
+  stored.bestTime[kHomeMadeStage] = 4321;
+  stored.bestSteps[kHomeMadeStage] = 17;
+  stored.stageWorld[kHomeMadeStage] = 3;
+  ASSERT_TRUE(WriteSaveData(stored));
+  record_ = stored;
+  record_.bestTime[kHomeMadeStage] = 1500;  // the home-made stage loaded and cleared
+  record_.bestSteps[kHomeMadeStage] = 9;
+  record_.stageWorld[kHomeMadeStage] = 6;
+  record_.progress = 7;
+  frame_->OnClose();
+  SaveData back;
+  ASSERT_TRUE(LoadSaveData(back, SaveDataLoad::StartUp));
+  EXPECT_EQ(back.progress, 7);
+  EXPECT_EQ(back.bestTime[kHomeMadeStage], 4321);
+  EXPECT_EQ(back.bestSteps[kHomeMadeStage], 17);
+  EXPECT_EQ(back.stageWorld[kHomeMadeStage], 3);
+  frame_->ReleaseRenderer();
 }
 
 }  // namespace

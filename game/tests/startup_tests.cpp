@@ -17,6 +17,7 @@
 #include "archive/exe_dir.h"
 #include "game/marrowvale3_app.h"
 #include "sound/bgm_stream.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -444,6 +445,48 @@ TEST_F(Startup, NoLockFileMeansSilentEndWithMinusOne) {
   EXPECT_FALSE(framesMade_);
   if (oldTmp != nullptr) setenv("TMPDIR", savedTmp.c_str(), 1);
   else unsetenv("TMPDIR");
+}
+
+// A record that cannot be read starts the game as a first start; its bytes are kept aside
+// before the start-up writes the new record.
+TEST_F(Startup, ADamagedRecordIsKeptAsideBeforeTheStartUpWritesOverIt) {
+  SaveData played = Stored(1);
+  played.progress = 60;
+  ASSERT_TRUE(WriteSaveData(played));
+  const std::string packed = exe_.path() + "savedata.Marv3data";
+  std::vector<uint8_t> damaged = ReadBytes(packed);
+  damaged.resize(damaged.size() / 2);
+  WriteBytes(packed, damaged);
+  FakeShell shell;
+  shell.languagePicks = {4};
+  EXPECT_EQ(Run(shell), 0);
+  EXPECT_EQ(shell.log, (std::vector<std::string>{"language dialog", "start screen"}));
+  EXPECT_EQ(OnDisk().language, 4);
+  std::vector<std::string> kept;
+  for (const std::string& n : FolderEntries(exe_.path()))
+    if (n.rfind("savedata.Marv3data.damaged-", 0) == 0) kept.push_back(n);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadBytes(exe_.path() + kept[0]), damaged);
+}
+
+// A folder the player may read but not write: the record is read as it is, with no language
+// question, and its progress reaches the start screen.
+TEST_F(Startup, AFolderThatCannotBeWrittenGivesItsRecord) {
+  SaveData played = Stored(3);
+  played.progress = 60;
+  ASSERT_TRUE(WriteSaveData(played));
+  ASSERT_EQ(chmod(exe_.path().c_str(), 0555), 0);
+  const int code = InChild([&] {
+    if (!DropFileAccessCapabilities()) return 2;
+    FakeShell shell;
+    Run(shell);
+    const bool asStored = shell.log == std::vector<std::string>{"start screen"} &&
+                          shell.startScreenRecords.size() == 1 && shell.startScreenRecords[0].progress == 60 &&
+                          shell.startScreenLanguages[0] == 3;
+    return asStored ? 0 : 1;
+  });
+  chmod(exe_.path().c_str(), 0755);
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ int16_t ScriptedHost::KeyState(int key) {
 
 bool ScriptedHost::WriteRecord() {
   ++writes;
-  return !writeToDisk || WriteSaveData(record_);
+  return !writeToDisk || WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries);
 }
 
 void ScriptedHost::TitleScene() {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
 #include <iterator>
 
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/settings/tests/stored_record.h"
 #include "tools/settings/settings_model.h"
@@ -274,6 +277,37 @@ TEST(TunerModelTest, ReadsTheRecordTheGameWrote) {
   SaveData want = stored;
   want.starAmountIndex = 0;
   EXPECT_TRUE(SameRecord(back, want));
+}
+
+// Where the folder may be read but not written the tool shows the stored record; a record that
+// cannot be read is shown as the defaults and kept aside when the player saves.
+TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAsideOnSave) {
+  {
+    TempExeFolder dir;
+    const SaveData stored = Stored();
+    ASSERT_TRUE(WriteSaveData(stored));
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    const bool shown = FinishesWithin(20000, [&] {
+      if (!DropFileAccessCapabilities()) _exit(2);
+      TunerModel m(Env());
+      const bool read = m.Load();
+      _exit(read && SameRecord(m.record(), stored) && !m.Save() ? 0 : 1);
+    });
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_TRUE(shown);
+  }
+  TempExeFolder dir;
+  const std::vector<uint8_t> damaged = Pattern(5000, 12);
+  WriteBytes(dir.path() + "savedata.Marv3data", damaged);
+  TunerModel m(Env());
+  EXPECT_FALSE(m.Load());
+  EXPECT_EQ(m.record().progress, 0);
+  ASSERT_TRUE(m.Save());
+  std::vector<std::string> kept;
+  for (const std::string& n : FolderEntries(dir.path()))
+    if (n.rfind("savedata.Marv3data.damaged-", 0) == 0) kept.push_back(n);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadBytes(dir.path() + kept[0]), damaged);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "formats/save_data.h"
 #include "game/main_frame.h"
@@ -66,13 +67,13 @@ TEST(MainFrameCreation, TheClientHasTheRecordsSizeAndPlace) {
     int W, H;
   } cases[] = {{640, 360}, {1600, 900}, {SW, SH}};
   for (const Case& c : cases) {
-    SaveData record;
-    SetSaveDataDefaults(record);
-    record.screenWidth = c.W;
-    record.screenHeight = c.H;
-    CMainFrame frame(record, FrameDesktop{});
+    auto record = std::make_unique<SaveData>();
+    SetSaveDataDefaults(*record);
+    record->screenWidth = c.W;
+    record->screenHeight = c.H;
+    auto frame = std::make_unique<CMainFrame>(*record, FrameDesktop{});  // too large for the stack
     win::WindowOptions cs;
-    ASSERT_TRUE(frame.PreCreateWindow(cs));
+    ASSERT_TRUE(frame->PreCreateWindow(cs));
     EXPECT_EQ(cs.clientWidth, c.W);
     EXPECT_EQ(cs.clientHeight, c.H);
     EXPECT_EQ(cs.x, c.W == SW ? 0 : std::max(0, SW / 2 - c.W / 2)) << c.W;

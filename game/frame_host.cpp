@@ -50,6 +50,8 @@ void CMainFrame::Host::DrawSprite(int32_t alpha, int32_t left, int32_t top, int3
   if (RendererAlive()) ::DrawSprite(alpha, left, top, right, bottom, slot, depth, colour);
 }
 
+int32_t CMainFrame::Host::TextWidth(const std::string& text) { return RendererAlive() ? ::TextWidth(text) : 0; }
+
 void CMainFrame::Host::LockRenderer() { g_renderLock.lock(); }
 void CMainFrame::Host::UnlockRenderer() { g_renderLock.unlock(); }
 

@@ -24,6 +24,7 @@ class CMainFrame::Host final : public SceneHost {
                 int32_t alpha) override;
   void DrawSprite(int32_t alpha, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t slot, float depth,
                   uint32_t colour) override;
+  int32_t TextWidth(const std::string& text) override;
   void LockRenderer() override;
   void UnlockRenderer() override;
   void SleepSteady(uint32_t ms) override;

@@ -63,20 +63,19 @@ bool CMainFrame::PreCreateWindow(win::WindowOptions& cs) {
   renderer->screenWidth = record_.screenWidth;
   renderer->screenHeight = record_.screenHeight;
   starCount = StarCountForIndex(record_.starAmountIndex);
-  WindowFrameMetrics m;
-  m.edgeWidth = win::GetSystemMetric(win::SystemMetric::EdgeWidth);
-  m.edgeHeight = win::GetSystemMetric(win::SystemMetric::EdgeHeight);
-  m.dialogFrameWidth = win::GetSystemMetric(win::SystemMetric::DialogFrameWidth);
-  m.dialogFrameHeight = win::GetSystemMetric(win::SystemMetric::DialogFrameHeight);
-  m.captionHeight = win::GetSystemMetric(win::SystemMetric::CaptionHeight);
-  placement_ = PlaceGameWindow(record_.screenWidth, record_.screenHeight,
-                               win::GetSystemMetric(win::SystemMetric::ScreenWidth),
-                               win::GetSystemMetric(win::SystemMetric::ScreenHeight), m);
-  cs.x = placement_.clientX;
-  cs.y = placement_.clientY;
-  cs.clientWidth = placement_.clientWidth;
-  cs.clientHeight = placement_.clientHeight;
+  // The window manager's frame is known once the window exists (CreateGameWindow).
+  const win::WindowPlacement p = PlaceGameWindow(win::WindowFrame{});
+  cs.x = p.clientX;
+  cs.y = p.clientY;
+  cs.clientWidth = p.clientWidth;
+  cs.clientHeight = p.clientHeight;
   return true;
+}
+
+win::WindowPlacement CMainFrame::PlaceGameWindow(const win::WindowFrame& frame) const {
+  return win::PlaceWindow(record_.screenWidth, record_.screenHeight,
+                          win::GetSystemMetric(win::SystemMetric::ScreenWidth),
+                          win::GetSystemMetric(win::SystemMetric::ScreenHeight), frame);
 }
 
 bool CMainFrame::CreateGameWindow(const std::string& title) {
@@ -89,6 +88,11 @@ bool CMainFrame::CreateGameWindow(const std::string& title) {
   if (window_ == nullptr) {
     std::fprintf(stderr, "CMainFrame::CreateGameWindow: %s\n", error.c_str());
     return false;
+  }
+  win::WindowFrame frame;
+  if (window_->Frame(frame) && frame.FY() + frame.FX() > 0) {
+    const win::WindowPlacement p = PlaceGameWindow(frame);
+    window_->MoveClientTo(p.clientX, p.clientY);
   }
   window_->SetHandler([this](const win::WindowMessage& m) { return OnMessage(m); });
   win::SetMainGameWindow(window_.get());

@@ -25,6 +25,7 @@
 #include "game/game_state.h"
 #include "game/scenes/frame_clock.h"
 #include "game/scenes/window_geometry.h"
+#include "platform/window/placement.h"
 #include "platform/window/messages.h"
 
 namespace win {
@@ -77,6 +78,8 @@ class CMainFrame : public GameFrame, public GameState {
   // Window creation: allocates the renderer (g_pDXSystem), copies the record's size into it,
   // sets starCount and the window's placement. False without a renderer.
   bool PreCreateWindow(win::WindowOptions& cs);
+  // The record's client size on the screen inside the window manager's frame.
+  win::WindowPlacement PlaceGameWindow(const win::WindowFrame& frame) const;
 
   // Handlers (run from the pumped message).
   int OnMessage(const win::WindowMessage& m);
@@ -167,7 +170,6 @@ class CMainFrame : public GameFrame, public GameState {
   std::unique_ptr<Host> host_;
   std::function<void()> frameHook_;
   std::function<void()> frameStartHook_;
-  WindowPlacement placement_;
   std::atomic<bool> shutdownStarted_{false};
   bool shutdownWrote_ = false;
   mutable bool shutdownPending_ = false;

@@ -1,5 +1,6 @@
 #include "render/text_draw.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -131,6 +132,12 @@ void TextDraw(const std::string& text, int32_t x, int32_t y, int32_t red, int32_
     g_pD2DContext->DrawText(text, *g_pTextFormat, moved, g_brushes.outline);
   }
   g_pD2DContext->DrawText(text, *g_pTextFormat, box, g_brushes.colour);
+}
+
+int32_t TextWidth(const std::string& text) {
+  if (g_pD2DContext == nullptr || g_pTextFormat == nullptr) return 0;
+  const RectF box = TextLayoutBox(0, 0);
+  return static_cast<int32_t>(std::ceil(g_pD2DContext->TextRight(text, *g_pTextFormat, box.right - box.left)));
 }
 
 void TextDrawHighlight(const std::string& text, int32_t x, int32_t y, double k) {

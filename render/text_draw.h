@@ -38,6 +38,8 @@ const char* GetFontNameForLanguage();
 
 void TextDraw(const std::string& text, int32_t x, int32_t y, int32_t red, int32_t green, int32_t blue,
               int32_t alpha);
+// How far the text reaches right of x when TextDraw draws it at x; 0 without the text system.
+int32_t TextWidth(const std::string& text);
 void TextDrawHighlight(const std::string& text, int32_t x, int32_t y, double k);
 void DrawSprite(int32_t alpha, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t slot, float depth,
                 uint32_t colour);

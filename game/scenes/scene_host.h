@@ -41,6 +41,8 @@ class SceneHost {
                         int32_t alpha) = 0;
   virtual void DrawSprite(int32_t alpha, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t slot,
                           float depth, uint32_t colour) = 0;
+  // How far a text drawn by TextDraw reaches to the right of its x.
+  virtual int32_t TextWidth(const std::string& text) = 0;
   // The loading screen's thread draws under the render lock.
   virtual void LockRenderer() {}
   virtual void UnlockRenderer() {}

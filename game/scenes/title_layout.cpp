@@ -1,5 +1,7 @@
 #include "game/scenes/title_layout.h"
 
+#include <algorithm>
+
 const MenuEntry kMainMenu[kMainMenuEntries] = {
     {ITEM_FROM_THE_BEGINNING, 0, false}, {ITEM_STAGE_SELECT, 1, false},     {ITEM_OPTIONS, 2, false},
     {ITEM_MUSIC_ROOM, 3, false},         {ITEM_FIRST_PART_ENDING, 4, false}, {ITEM_FINAL_ENDING, 5, false},
@@ -56,6 +58,11 @@ int32_t OptionCellCount(int32_t row) {
 }
 
 int32_t OptionCellX(int32_t j, int32_t W) { return W / 2 - 300 + 60 * j; }
+
+int32_t OptionTextX(int32_t j, int32_t textWidth, int32_t W) {
+  constexpr int32_t kGap = 10;
+  return std::min(OptionCellX(j, W), OptionCellX(j + 1, W) - kGap - textWidth);
+}
 
 bool PointOnOptionCell(int32_t row, int32_t j, int32_t x, int32_t y, int32_t W, int32_t H) {
   const int32_t ty = OptionRowY(row, H);

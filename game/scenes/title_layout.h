@@ -59,6 +59,9 @@ int32_t OptionRowY(int32_t row, int32_t H);
 int32_t OptionCellCount(int32_t row);
 int32_t OptionCellX(int32_t j, int32_t W);
 inline int32_t OptionLabelX(int32_t W) { return W / 2 - 540; }
+// Where a cell's text of that width is drawn: at the cell's x, or, when it would run into the next
+// cell, ending a gap before it (it grows to the left, towards the label).
+int32_t OptionTextX(int32_t j, int32_t textWidth, int32_t W);
 bool PointOnOptionCell(int32_t row, int32_t j, int32_t x, int32_t y, int32_t W, int32_t H);
 // Hover identity of a cell (music volume j+1, effect volume 21+j, filtering j+1, effects 21+j,
 // language 81).

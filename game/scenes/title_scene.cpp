@@ -363,7 +363,9 @@ void Title::Options() {
         case ROW_EFFECTS: text = j == 0 ? "OFF" : "ON"; break;
         default: text = t != nullptr ? t->languageButton : ""; break;
       }
-      if (t != nullptr) Text(text, OptionCellX(j, W()), y, pointed ? kGreen : j == current ? kYellow : kWhite);
+      // The filtering-0 word is longer than its cell in most languages.
+      const int32_t x = row == ROW_FILTERING && j == 0 ? OptionTextX(j, h_.TextWidth(text), W()) : OptionCellX(j, W());
+      if (t != nullptr) Text(text, x, y, pointed ? kGreen : j == current ? kYellow : kWhite);
       // One action per press: holding the button on a cell does not repeat it every frame.
       if (pointed && !acted && LeftClicked()) {
         acted = true;

@@ -2,6 +2,9 @@
 // started (no window, no graphics).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "formats/save_data.h"
 #include "game/main_frame.h"
 #include "platform/window/window.h"
@@ -53,6 +56,30 @@ TEST_F(MainFrameHandlers, CreationTakesTheRecordsSizeAndStars) {
   EXPECT_EQ(frame_->starCount, 1000);  // index 7 keeps the default
   EXPECT_EQ(frame_->stageNumber, -1);
   EXPECT_TRUE(g_windowActive);
+}
+
+// No frame is made up before the window manager shows one: the client has the record's size
+// exactly, where the window would stand without a frame.
+TEST(MainFrameCreation, TheClientHasTheRecordsSizeAndPlace) {
+  const int SW = win::GetSystemMetric(win::SystemMetric::ScreenWidth);
+  const int SH = win::GetSystemMetric(win::SystemMetric::ScreenHeight);
+  ASSERT_GT(SW, 0);
+  struct Case {
+    int W, H;
+  } cases[] = {{640, 360}, {1600, 900}, {SW, SH}};
+  for (const Case& c : cases) {
+    auto record = std::make_unique<SaveData>();
+    SetSaveDataDefaults(*record);
+    record->screenWidth = c.W;
+    record->screenHeight = c.H;
+    auto frame = std::make_unique<CMainFrame>(*record, FrameDesktop{});  // too large for the stack
+    win::WindowOptions cs;
+    ASSERT_TRUE(frame->PreCreateWindow(cs));
+    EXPECT_EQ(cs.clientWidth, c.W);
+    EXPECT_EQ(cs.clientHeight, c.H);
+    EXPECT_EQ(cs.x, c.W == SW ? 0 : std::max(0, SW / 2 - c.W / 2)) << c.W;
+    EXPECT_EQ(cs.y, c.W == SW ? 0 : std::max(0, SH / 2 - c.H / 2)) << c.W;
+  }
 }
 
 TEST_F(MainFrameHandlers, MouseInPlayAndInThePauseMenu) {

@@ -331,7 +331,10 @@ const DeviceContext::TextRun* DeviceContext::FindOrMakeRun(const std::string& ut
     run.width = image.width;
     run.height = image.height;
   }
-  return &runs_.Insert(key, std::move(run));
+  // Runs queued in this drawing keep their places until it is drawn; the cache grows past its
+  // capacity while every run is one of them.
+  const uint64_t frame = frame_;
+  return &runs_.Insert(key, std::move(run), [frame](const TextRun& r) { return r.lastFrame != frame; });
 }
 
 void DeviceContext::DrawText(const std::string& utf8, const TextFormat& format, const RectF& box,
@@ -351,6 +354,11 @@ void DeviceContext::DrawText(const std::string& utf8, const TextFormat& format, 
               kModeCoverage};
   Premultiplied(colour, in.colour);
   Queue(in, run->view.get());
+}
+
+float DeviceContext::TextRight(const std::string& utf8, const TextFormat& format, float wrapWidth) {
+  const TextRun* run = FindOrMakeRun(utf8, format, wrapWidth);
+  return run == nullptr || run->width == 0 ? 0.0f : static_cast<float>(run->left + run->width);
 }
 
 HRESULT DeviceContext::Flush() {

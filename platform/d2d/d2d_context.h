@@ -80,6 +80,10 @@ class DeviceContext {
   // One text run laid out in `box` (wrapped at its width, not clipped) in `colour`.
   void DrawText(const std::string& utf8, const TextFormat& format, const RectF& box, const ColorF& colour);
 
+  // Right edge of the run's ink from the layout box's left edge (0 for a run without ink); the run
+  // is rasterised and cached as DrawText does it.
+  float TextRight(const std::string& utf8, const TextFormat& format, float wrapWidth);
+
   // Text runs rasterised so far (each distinct run once while it stays in the cache).
   uint64_t runsRasterised() const { return runsRasterised_; }
   size_t queued() const { return instances_.size(); }

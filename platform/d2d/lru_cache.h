@@ -1,6 +1,6 @@
 #pragma once
-// A least-recently-used map of fixed capacity: a lookup or insert makes the entry the newest, an
-// insert beyond the capacity destroys the oldest entry.
+// A least-recently-used map: a lookup or insert makes the entry the newest, an insert at the
+// capacity destroys the oldest entries that may go (the map grows past it while none may).
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -20,16 +20,22 @@ class LruCache {
     return &it->second->second;
   }
 
-  // Adds or replaces the entry and returns it.
-  Value& Insert(const Key& key, Value value) {
+  // Adds or replaces the entry and returns it; at the capacity, the oldest entries for which
+  // `evictable(value)` holds make room.
+  template <class Pred>
+  Value& Insert(const Key& key, Value value, Pred evictable) {
     if (Value* v = Find(key)) {
       *v = std::move(value);
       return *v;
     }
-    if (order_.size() >= capacity_) Erase(std::prev(order_.end()));
+    while (order_.size() >= capacity_ && EvictOldest(evictable)) {
+    }
     order_.emplace_front(key, std::move(value));
     index_[key] = order_.begin();
     return order_.front().second;
+  }
+  Value& Insert(const Key& key, Value value) {
+    return Insert(key, std::move(value), [](const Value&) { return true; });
   }
 
   // Destroys the least recently used entry for which `evictable(value)` holds; false when none does.
@@ -44,13 +50,9 @@ class LruCache {
     return false;
   }
 
-  // Runs with every entry that an insert beyond the capacity or EvictOldest destroys.
+  // Runs with every entry that an insert at the capacity or EvictOldest destroys.
   std::function<void(Value&)> onEvict;
 
-  void Clear() {
-    index_.clear();
-    order_.clear();
-  }
   size_t size() const { return order_.size(); }
   size_t capacity() const { return capacity_; }
 

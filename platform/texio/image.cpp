@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/texio/jpeg.h"
 #include "platform/texio/png_check.h"
 #include "platform/texio/radiance.h"
 
@@ -99,8 +100,9 @@ bool DecodePicture(const uint8_t* data, size_t size, PictureReader reader, Image
     return false;
   }
   if (reader == PictureReader::Radiance) return DecodeRadiance(data, size, kMaxPictureSide, out, error);
-  // stb_image decodes only what CheckPng let through: never a JPEG, whose damaged files stop
-  // stb's decoder on an assertion.
+  // JPEG goes to libjpeg-turbo: damaged JPEG files stop stb's decoder on an assertion. stb_image
+  // decodes only what CheckPng let through.
+  if (IsJpeg(data, size)) return DecodeJpeg(data, size, kMaxPictureSide, out, error);
   if (!CheckPng(data, size, kMaxPictureSide, error)) return false;
   int w = 0, h = 0, comp = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);

@@ -21,9 +21,9 @@ struct Image {
 // Largest side a picture may claim; larger headers are refused before anything is decoded.
 inline constexpr uint32_t kMaxPictureSide = 16384;
 
-// Decodes a file image: PNG to R8G8B8A8_UNORM for the Wic reader (checked by png_check.h, then
-// stb_image), a Radiance HDR file to R32G32B32A32_FLOAT (alpha 1) for the Radiance reader (our
-// own, radiance.h). False, with `error` set, for anything else (JPEG included), a damaged or
+// Decodes a file image: PNG (checked by png_check.h, then stb_image) or JPEG (jpeg.h) to
+// R8G8B8A8_UNORM for the Wic reader, a Radiance HDR file to R32G32B32A32_FLOAT (alpha 1) for the
+// Radiance reader (our own, radiance.h). False, with `error` set, for anything else, a damaged or
 // truncated file, a size beyond kMaxPictureSide, or more pixels than the file's bytes can encode.
 bool DecodePicture(const uint8_t* data, size_t size, PictureReader reader, Image& out, std::string& error);
 

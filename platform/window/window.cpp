@@ -131,11 +131,6 @@ int GetSystemMetric(SystemMetric m) {
       if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
       return m == SystemMetric::ScreenWidth ? mode.w : mode.h;
     }
-    case SystemMetric::EdgeWidth:
-    case SystemMetric::EdgeHeight: return 2;
-    case SystemMetric::DialogFrameWidth:
-    case SystemMetric::DialogFrameHeight: return 3;
-    case SystemMetric::CaptionHeight: return 23;
   }
   return 0;
 }
@@ -377,6 +372,17 @@ void GameWindow::TakeFocus() {
   SDL_SetWindowInputFocus(window_);
 }
 void GameWindow::ClientSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
+bool GameWindow::Frame(WindowFrame& frame) const {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return false;
+  frame.side = left;
+  frame.top = top;
+  frame.bottom = bottom;
+  return true;
+}
+
+void GameWindow::MoveClientTo(int x, int y) { SDL_SetWindowPosition(window_, x, y); }
 
 // The driver must not see the context bound on one thread while it is still being let go on
 // another, so hand-overs never overlap.

@@ -16,6 +16,7 @@
 #include "platform/gpu/gl_host.h"
 #include "platform/window/cursors.h"
 #include "platform/window/messages.h"
+#include "platform/window/placement.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -24,12 +25,9 @@ union SDL_Event;
 namespace win {
 
 enum class SystemMetric : uint8_t {
-  ScreenWidth, ScreenHeight,          // the desktop
-  EdgeWidth, EdgeHeight,              // 3-D border
-  DialogFrameWidth, DialogFrameHeight,
-  CaptionHeight,
+  ScreenWidth, ScreenHeight,  // the desktop
 };
-// Values of the desktop (from the video driver) and of the frame the window manager draws.
+// Values of the desktop (from the video driver).
 int GetSystemMetric(SystemMetric m);
 
 struct WindowOptions {
@@ -93,6 +91,10 @@ class GameWindow final : public gpu::GlHost {
   // also where no window manager hands the focus back).
   void TakeFocus();
   void ClientSize(int& w, int& h) const;
+  // The frame the window manager draws round the window; false while it is not known.
+  bool Frame(WindowFrame& frame) const;
+  // Moves the window so that its client area's top-left corner is at (x, y) on the screen.
+  void MoveClientTo(int x, int y);
 
   // gpu::GlHost
   bool MakeCurrent() override;

@@ -99,6 +99,18 @@ TEST_F(TextDrawing, AChangingLineMakesNoTexturesOnceItsPageExists) {
   EXPECT_GT(drawn, 10);
 }
 
+TEST_F(TextDrawing, EveryRunOfADrawingStaysCachedPastTheCacheSize) {
+  ASSERT_TRUE(Start());
+  BeginTextFrame(swapChain);
+  constexpr int kRuns = 600;  // more distinct runs than the cache holds
+  for (int i = 0; i < kRuns; ++i) TextDraw(std::to_string(i) + "r", 10, 50, 255, 255, 255, 255);
+  ASSERT_EQ(g_pD2DContext->runsRasterised(), static_cast<uint64_t>(kRuns));
+  // Each run of this drawing is still where it was put: none is made again.
+  for (int i = 0; i < kRuns; ++i) TextDraw(std::to_string(i) + "r", 10, 90, 255, 255, 255, 255);
+  EXPECT_EQ(g_pD2DContext->runsRasterised(), static_cast<uint64_t>(kRuns));
+  EndTextFrame();
+}
+
 TEST_F(TextDrawing, BrushesFollowTheColourRules) {
   ASSERT_TRUE(Start());
   BeginTextFrame(swapChain);

@@ -78,11 +78,6 @@ std::vector<StageRow> StageRows(const SaveData& record) {
   return rows;
 }
 
-WindowRect TestWindowRect(int w, int h, int screenWidth, int screenHeight, int fx, int fy) {
-  if (w == screenWidth && h != 0 && screenHeight != 0) return {0, 0, w + 2 * fx, h};
-  return {screenWidth / 2 - w / 2 + 2 * fx, screenHeight / 2 - h / 2 - fy, w + 2 * fx, h + fy};
-}
-
 TunerModel::TunerModel(TunerEnvironment env)
     : env_(std::move(env)), resolutions_(ResolutionEntries(env_.screenWidth)),
       anisotropy_(AnisotropyEntries(env_.maxAnisotropy)) {

@@ -48,14 +48,6 @@ struct StageRow {
 std::vector<StageRow> StageRows(const SaveData& record);
 std::string FormatStageTime(int32_t ms);
 
-// Outer rectangle of the resolution test window for a client of W x H on an SW x SH screen, with
-// fx the width of one side border and fy the caption plus the top and bottom borders. Same rules
-// as the game window's.
-struct WindowRect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-WindowRect TestWindowRect(int w, int h, int screenWidth, int screenHeight, int fx, int fy);
-
 // The dialog's controls: list selections (-1: none) and check boxes.
 struct TunerControls {
   int resolution = -1;

@@ -10,6 +10,7 @@
 
 #include "archive/exe_dir.h"
 #include "archive/libarc.h"
+#include "platform/window/placement.h"
 #include "platform/sys/launch.h"
 #include "tools/settings/about_dialog.h"
 #include "tools/settings/info_dialog.h"
@@ -35,6 +36,9 @@ QComboBox* List(QWidget* parent, const char* name) {
 CMarv3tunerDlg::CMarv3tunerDlg(TunerModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setFont(DialogFont(kDialogFace, 10));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  // Run modally, the dialog blocks only its own parents: the test window beside it (it has no
+  // parent) keeps its close box and input.
+  setWindowModality(Qt::WindowModal);
 
   saveButton_ = Named<QPushButton>(this, "saveButton");
   notSavedButton_ = Named<QPushButton>(this, "notSavedButton");
@@ -242,12 +246,15 @@ void CMarv3tunerDlg::OnTestResolution() {
   CloseTestWindow();
   const ResolutionEntry size = model_.SelectedSize();
   const TunerEnvironment& env = model_.environment();
-  // The frame this window manager gives the dialog stands for the test window's frame.
-  const int fx = geometry().x() - frameGeometry().x();
-  const int fy = frameGeometry().height() - geometry().height();
-  const WindowRect r = TestWindowRect(size.width, size.height, env.screenWidth, env.screenHeight, fx, fy);
-  testWindow_ = new CTest(Text(TunerTextsFor(model_.language()).testCaption), r.x, r.y, r.width - 2 * fx,
-                          r.height - fy);
+  // The frame this window manager gives the dialog stands for the test window's frame; the
+  // game window is placed by the same rule.
+  win::WindowFrame frame;
+  frame.side = geometry().x() - frameGeometry().x();
+  frame.top = geometry().y() - frameGeometry().y();
+  frame.bottom = frameGeometry().height() - geometry().height() - frame.top;
+  const win::WindowPlacement p = win::PlaceWindow(size.width, size.height, env.screenWidth, env.screenHeight, frame);
+  testWindow_ = new CTest(Text(TunerTextsFor(model_.language()).testCaption), p.x, p.y, p.clientWidth,
+                          p.clientHeight);
   testWindow_->show();
   raise();
   activateWindow();

@@ -97,6 +97,8 @@ class FakeSceneHost : public SceneHost {
   void TextDraw(const std::string& text, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a) override {
     texts.push_back({text, x, y, r, g, b, a});
   }
+  // 16 pixels a byte.
+  int32_t TextWidth(const std::string& text) override { return static_cast<int32_t>(text.size()) * 16; }
   void DrawSprite(int32_t alpha, int32_t l, int32_t t, int32_t r, int32_t b, int32_t slot, float, uint32_t) override {
     if (slot != 0)
       sprites.push_back({alpha, l, t, r, b, slot});

@@ -61,42 +61,6 @@ TEST(FrameClock, WaitFramePacesFromTheFrameStampAndNeverWaitsWhenLate) {
   EXPECT_EQ(stamp, 7u);
 }
 
-TEST(WindowGeometry, PlacedCentredAndOnTheScreenAtEverySize) {
-  const WindowFrameMetrics m;  // 5 per side, 33 in all (28 on top)
-  struct Case {
-    int W, H, SW, SH;
-    int x, y, outerW, outerH, clientW, clientH;
-  };
-  const Case cases[] = {
-      {1600, 900, 1920, 1080, 155, 73, 1610, 933, 1600, 900},
-      // As wide as the screen: the frame takes its room from the client, still on the screen.
-      {1920, 1080, 1920, 1080, 0, 0, 1920, 1080, 1910, 1047},
-      // Taller than what is left of the screen: the client shrinks.
-      {1600, 900, 1600, 900, 0, 0, 1600, 900, 1590, 867},
-      {1600, 900, 1024, 768, 0, 0, 1024, 768, 1014, 735},
-      // Unknown screen: the frame around the client at the origin.
-      {1600, 900, 0, 0, 0, 0, 1610, 933, 1600, 900},
-  };
-  for (const Case& c : cases) {
-    const WindowPlacement p = PlaceGameWindow(c.W, c.H, c.SW, c.SH, m);
-    SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " on " << c.SW << "x" << c.SH);
-    EXPECT_EQ(p.x, c.x);
-    EXPECT_EQ(p.y, c.y);
-    EXPECT_EQ(p.outerWidth, c.outerW);
-    EXPECT_EQ(p.outerHeight, c.outerH);
-    EXPECT_EQ(p.clientWidth, c.clientW);
-    EXPECT_EQ(p.clientHeight, c.clientH);
-    EXPECT_EQ(p.clientX, p.x + 5);
-    EXPECT_EQ(p.clientY, p.y + 28);
-    if (c.SW > 0) {
-      EXPECT_LE(p.x + p.outerWidth, c.SW);
-    }
-    if (c.SH > 0) {
-      EXPECT_LE(p.y + p.outerHeight, c.SH);
-    }
-  }
-}
-
 TEST(WindowGeometry, DirectionCursorAndPointerScale) {
   // Around the centre (800, 450) of a 1600 x 900 back buffer.
   EXPECT_EQ(DirectionCursorFor(1000, 450, 1600, 900), kCursorRight);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "game/scenes/scene_texts.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/tests/fake_scene_host.h"
 #include "game/scenes/title_layout.h"
@@ -269,6 +270,11 @@ TEST(TitleScene, OptionsWriteTheRecordOncePerPress) {
       host.ClickAt(host.pointerX, host.pointerY);
     }
     if (f == kMenuFrame + 64) {
+      // The filtering-0 word ends before the next cell's text.
+      const std::string none = OptionsTextsFor(host.record.language)->filteringNone;
+      EXPECT_NE(host.LastText(none).r, -1) << "not drawn";
+      EXPECT_LT(host.LastText(none).x + host.TextWidth(none), host.LastText("×2").x) << none;
+      EXPECT_EQ(host.LastText("×2").x, OptionCellX(1, host.width));
       EXPECT_EQ(host.LastText("OFF").r, 0);  // pointed at: green
       host.pointerX = 10;
       host.pointerY = 10;

@@ -74,4 +74,23 @@ TEST(LruCache, EvictsTheOldestThatMayGoAndSaysSo) {
   EXPECT_EQ(gone, (std::vector<int>{2, 1}));
 }
 
+TEST(LruCache, InsertAtTheCapacityKeepsWhatMayNotGo) {
+  LruCache<std::string, int> cache(2);
+  std::vector<int> gone;
+  cache.onEvict = [&](int& v) { gone.push_back(v); };
+  auto notPinned = [](int v) { return v > 0; };  // negative values are in use
+  cache.Insert("a", -1, notPinned);
+  cache.Insert("b", -2, notPinned);
+  cache.Insert("c", 3, notPinned);  // nothing may go: the cache grows
+  EXPECT_EQ(cache.size(), 3u);
+  ASSERT_NE(cache.Find("a"), nullptr);
+  *cache.Find("a") = 1;
+  *cache.Find("b") = 2;
+  cache.Insert("d", 4, notPinned);  // back to the capacity, oldest first
+  EXPECT_EQ(gone, (std::vector<int>{3, 1}));
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_NE(cache.Find("b"), nullptr);
+  EXPECT_NE(cache.Find("d"), nullptr);
+}
+
 }  // namespace

@@ -91,7 +91,7 @@ TEST(DecodePicture, CraftedFilesAreRefusedOrDecodedInBoundedTime) {
       {"png", "claims-16384x16384.png", PictureReader::Wic, 0, 0},
       {"png", "truncated.png", PictureReader::Wic, 0, 0},
       {"png", "idat-before-ihdr.png", PictureReader::Wic, 0, 0},
-      {"png", "gradient-8x8.jpg", PictureReader::Wic, 0, 0},
+      {"png", "gradient-8x8.jpg", PictureReader::Wic, 8, 8},
       {"png", "jpeg-that-stops-stb-on-an-assert.jpg", PictureReader::Wic, 0, 0},
   };
   for (const Case& c : cases) {
@@ -103,6 +103,143 @@ TEST(DecodePicture, CraftedFilesAreRefusedOrDecodedInBoundedTime) {
       const bool ok = DecodePicture(bytes.data(), bytes.size(), c.reader, im, err);
       _exit(ok == (c.width != 0) && im.width == c.width && im.height == c.height ? 0 : 1);
     })) << c.file;
+  }
+}
+
+// A 16 x 8 picture: red across, green down, blue constant.
+std::vector<uint8_t> Gradient(int channels) {
+  std::vector<uint8_t> v;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint8_t px[3] = {static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 32), 100};
+      v.insert(v.end(), px, px + channels);
+    }
+  return v;
+}
+
+TEST(DecodePicture, JpegFromOtherWritersDecodes) {
+  struct Case {
+    const char* what;
+    JpegOptions options;
+  } cases[] = {{"baseline", {}}, {"progressive", {false, true}}, {"gray", {true}}};
+  for (const Case& c : cases) {
+    const auto jpg = EncodeJpeg(16, 8, Gradient(c.options.gray ? 1 : 3), c.options);
+    Image im;
+    std::string err;
+    ASSERT_TRUE(DecodePicture(jpg.data(), jpg.size(), PictureReader::Wic, im, err)) << c.what << ": " << err;
+    ASSERT_EQ(im.format, DXGI_FORMAT_R8G8B8A8_UNORM);
+    ASSERT_EQ(im.width, 16u);
+    ASSERT_EQ(im.height, 8u);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const uint8_t* px = &im.pixels[(y * 16 + x) * 4];
+        const int want = c.options.gray ? x * 16 : y * 32;  // gray keeps the first channel
+        EXPECT_NEAR(px[c.options.gray ? 0 : 1], want, 12) << c.what << " " << x << "," << y;
+        EXPECT_EQ(px[3], 255);
+      }
+  }
+}
+
+TEST(DecodePicture, JpegClaimsAndDamageAreRefused) {
+  const auto jpg = EncodeJpeg(16, 8, Gradient(3));
+  // The frame header (FF C0): length 2, precision 1, then height and width, big-endian.
+  const size_t sof = [&] {
+    for (size_t i = 2; i + 1 < jpg.size(); ++i)
+      if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) return i;
+    return size_t{0};
+  }();
+  ASSERT_GT(sof, 0u);
+  auto claim = [&](int width, int height) {
+    auto v = jpg;
+    v[sof + 5] = static_cast<uint8_t>(height >> 8);
+    v[sof + 6] = static_cast<uint8_t>(height);
+    v[sof + 7] = static_cast<uint8_t>(width >> 8);
+    v[sof + 8] = static_cast<uint8_t>(width);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* error;  // a part of it
+  } cases[] = {
+      {"cut short", std::vector<uint8_t>(jpg.begin(), jpg.begin() + jpg.size() * 3 / 4), ""},
+      {"no end marker", std::vector<uint8_t>(jpg.begin(), jpg.end() - 2), ""},
+      {"wider than allowed", claim(20000, 8), "size out of range"},
+      {"more blocks than bits", claim(16000, 16000), "more pixels than"},
+      {"arithmetic coding", EncodeJpeg(16, 8, Gradient(3), {false, false, true}), "arithmetic"},
+      {"192 scans", EncodeJpeg(16, 8, Gradient(3), {false, true, false, true}), "too many JPEG scans"},
+  };
+  for (const Case& c : cases) {
+    Image im;
+    std::string err;
+    EXPECT_FALSE(DecodePicture(c.bytes.data(), c.bytes.size(), PictureReader::Wic, im, err)) << c.what;
+    EXPECT_NE(err.find(c.error), std::string::npos) << c.what << ": " << err;
+    EXPECT_TRUE(im.pixels.empty()) << c.what;
+  }
+}
+
+// A flat 3 x 2 Radiance file: the header lines, a blank line, the resolution line, then the
+// pixels' red values (green and blue 0, exponent 136: the value itself) in file order.
+std::vector<uint8_t> RadianceFile(const std::vector<std::string>& header, const std::string& resolution,
+                                  const std::vector<uint8_t>& reds, const std::string& eol = "\n") {
+  std::string text;
+  for (const std::string& line : header) text += line + eol;
+  text += eol + resolution + eol;
+  std::vector<uint8_t> v(text.begin(), text.end());
+  for (uint8_t r : reds) v.insert(v.end(), {r, 0, 0, 136});
+  return v;
+}
+
+TEST(DecodePicture, RadianceHeadersAndOrientationsOfOtherWriters) {
+  const std::vector<std::string> plain = {"#?RADIANCE", "FORMAT=32-bit_rle_rgbe"};
+  // The picture: row 0 is 1 2 3, row 1 is 11 12 13.
+  struct Case {
+    const char* what;
+    std::vector<std::string> header;
+    std::string resolution;
+    std::vector<uint8_t> reds;
+    std::string eol;
+  } cases[] = {
+      {"top down", plain, "-Y 2 +X 3", {1, 2, 3, 11, 12, 13}, "\n"},
+      {"no FORMAT line", {"#?RADIANCE", "EXPOSURE=1.0"}, "-Y 2 +X 3", {1, 2, 3, 11, 12, 13}, "\n"},
+      {"CRLF lines", {"#?RGBE", "FORMAT=32-bit_rle_rgbe"}, "-Y 2 +X 3", {1, 2, 3, 11, 12, 13}, "\r\n"},
+      {"bottom up", plain, "+Y 2 +X 3", {11, 12, 13, 1, 2, 3}, "\n"},
+      {"right to left", plain, "-Y 2 -X 3", {3, 2, 1, 13, 12, 11}, "\n"},
+      {"bottom up, right to left", plain, "+Y 2 -X 3", {13, 12, 11, 3, 2, 1}, "\n"},
+      {"columns", plain, "+X 3 -Y 2", {1, 11, 2, 12, 3, 13}, "\n"},
+      {"columns from the bottom right", plain, "-X 3 +Y 2", {13, 3, 12, 2, 11, 1}, "\n"},
+  };
+  for (const Case& c : cases) {
+    const auto hdr = RadianceFile(c.header, c.resolution, c.reds, c.eol);
+    Image im;
+    std::string err;
+    ASSERT_TRUE(DecodePicture(hdr.data(), hdr.size(), PictureReader::Radiance, im, err)) << c.what << ": " << err;
+    ASSERT_EQ(im.width, 3u) << c.what;
+    ASSERT_EQ(im.height, 2u) << c.what;
+    const float want[6] = {1, 2, 3, 11, 12, 13};
+    for (int i = 0; i < 6; ++i) {
+      float px[4];
+      std::memcpy(px, &im.pixels[i * 16], 16);
+      EXPECT_EQ(px[0], want[i]) << c.what << " pixel " << i;
+    }
+  }
+
+  struct Refused {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } refused[] = {
+      {"XYZE", RadianceFile({"#?RADIANCE", "FORMAT=32-bit_rle_xyze"}, "-Y 2 +X 3", {1, 2, 3, 11, 12, 13})},
+      {"one axis twice", RadianceFile(plain, "-Y 2 +Y 3", {1, 2, 3, 11, 12, 13})},
+      {"no such axis", RadianceFile(plain, "-Y 2 +Z 3", {1, 2, 3, 11, 12, 13})},
+      {"trailing text", RadianceFile(plain, "-Y 2 +X 3 x", {1, 2, 3, 11, 12, 13})},
+      {"zero rows", RadianceFile(plain, "+Y 0 +X 3", {})},
+      {"a pixel short", RadianceFile(plain, "+X 3 +Y 2", {1, 2, 3, 11, 12})},
+      {"CR only", RadianceFile(plain, "-Y 2 +X 3", {1, 2, 3, 11, 12, 13}, "\r")},
+  };
+  for (const Refused& r : refused) {
+    Image im;
+    std::string err;
+    EXPECT_FALSE(DecodePicture(r.bytes.data(), r.bytes.size(), PictureReader::Radiance, im, err)) << r.what;
   }
 }
 

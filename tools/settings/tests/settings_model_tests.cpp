@@ -115,25 +115,6 @@ TEST(TunerStageInfo, RowsAndTimes) {
   EXPECT_TRUE(StageRows(r).empty());
 }
 
-TEST(TunerStageInfo, TestWindowPlacement) {
-  struct Case {
-    int w, h, sw, sh, fx, fy;
-    WindowRect want;
-  } cases[] = {
-      {1920, 1080, 1920, 1080, 3, 26, {0, 0, 1926, 1080}},    // full width: top left, caption inside
-      {1600, 900, 1920, 1080, 3, 26, {166, 64, 1606, 926}},   // centred, shifted by the frame
-      {1600, 900, 1920, 1080, 0, 0, {160, 90, 1600, 900}},
-      {1601, 901, 1920, 1081, 0, 0, {160, 90, 1601, 901}},    // divisions round toward zero
-  };
-  for (const Case& c : cases) {
-    WindowRect r = TestWindowRect(c.w, c.h, c.sw, c.sh, c.fx, c.fy);
-    EXPECT_EQ(r.x, c.want.x) << c.w;
-    EXPECT_EQ(r.y, c.want.y) << c.w;
-    EXPECT_EQ(r.width, c.want.width) << c.w;
-    EXPECT_EQ(r.height, c.want.height) << c.w;
-  }
-}
-
 TEST(TunerModelTest, RecordToControlsAndBack) {
   TunerModel m(Env());
   const SaveData stored = Stored();

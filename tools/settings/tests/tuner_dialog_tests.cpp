@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstring>
 #include <fstream>
@@ -232,7 +233,7 @@ TEST_F(TunerDialog, OneTestWindowOfTheNewestSizeGoneWithTheDialog) {
   ASSERT_NE(test, nullptr);
   EXPECT_TRUE(test->isVisible());
   EXPECT_EQ(test->frameGeometry().topLeft(), QPoint(0, 0));
-  EXPECT_EQ(test->frameGeometry().height(), 1080);
+  EXPECT_EQ(test->size(), QSize(1920, 1080));  // the client, not squeezed by the frame
 
   test->close();  // the player closes it; the dialog's later close must not touch it
   EXPECT_EQ(LiveTestWindows(), 0);
@@ -242,6 +243,42 @@ TEST_F(TunerDialog, OneTestWindowOfTheNewestSizeGoneWithTheDialog) {
   dialog_->close();
   EXPECT_EQ(LiveTestWindows(), 0);
   EXPECT_EQ(ReadBytes(PackedPath()), packed_);  // testing a size saves nothing
+}
+
+// Counts the mouse presses a widget is given.
+struct PressCounter : QObject {
+  int presses = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    presses += e->type() == QEvent::MouseButtonPress;
+    return false;
+  }
+};
+
+// The dialog run as the program runs it (exec): the player's input, and so the close box, still
+// reach the test window.
+TEST_F(TunerDialog, TheTestWindowAnswersWhileTheDialogRuns) {
+  dialog_->hide();
+  CMarv3tunerDlg running(model_);
+  int presses = -1;
+  bool closedByPlayer = false;
+  QTimer::singleShot(0, [&] {
+    running.findChild<QPushButton*>("testResolutionButton")->click();
+    CTest* test = running.testWindow();
+    if (test == nullptr || test->windowHandle() == nullptr) return running.reject();
+    PressCounter counter;
+    test->installEventFilter(&counter);
+    QTest::mouseClick(test->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    presses = counter.presses;
+    test->removeEventFilter(&counter);
+    test->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closedByPlayer = running.testWindow() == nullptr;
+    running.reject();
+  });
+  running.exec();
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(closedByPlayer);
+  EXPECT_EQ(LiveTestWindows(), 0);
 }
 
 TEST_F(TunerDialog, StageInformationAndLicences) {

@@ -24,6 +24,14 @@ void Airy(inout vec4 c, vec3 n) {
   float sparkle = step(0.992, Hash12(key + floor(beat))) * flare * texture(g_SparkleTexture, v_uv).r;
   vec3 sky = vec3(0.55, 0.75, 1.0);
   float own = cIsCharacter > 0.5 ? 0.3 : 1.0;
+  // The blocks of the upper layers float and are not walked on: pale stone without the floor's
+  // glass and gold, misting into the sky towards their foot.
+  vec3 origin = (vec4(0.0, 0.0, 0.0, 1.0) * cworld).xyz;
+  if (cIsCharacter < 0.5 && origin.y > 30.0) {
+    c.rgb = mix(c.rgb, vec3(0.8, 0.82, 0.88) * (0.5 + 0.55 * Luminance(c.rgb)), 0.85);
+    float foot = clamp((origin.y + 6.0 - v_worldPos.y) / 12.0, 0.0, 1.0);
+    c.rgb = mix(c.rgb, vec3(0.82, 0.9, 1.0), foot * foot * 0.5);
+  }
   c.rgb = mix(c.rgb, c.rgb * (0.9 + 0.2 * wind), own) + sky * rim * 0.35 * own + vec3(sparkle) * own;
 }
 #define OBJ_BASE g_BaseTexture

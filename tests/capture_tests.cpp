@@ -91,15 +91,53 @@ double EdgeMatch(const Image& a, const Image& b, double s) {
   return var > 0 ? cov / std::sqrt(var) : 0;
 }
 
-// One stage of each world.
+// One stage of each world, and the share of its scene's pixels that the next frame may show anew
+// (its sparks, particles and drops move by more than a pixel a frame).
 struct WorldStage {
   int world;
   const char* stage;
+  double newShare;
 };
 void PrintTo(const WorldStage& w, std::ostream* os) { *os << "world " << w.world << ", stage " << w.stage; }
-const WorldStage kWorldStages[] = {{0, "1"}, {1, "15"}, {2, "27"}, {3, "41"}, {4, "55"}, {5, "69"}, {6, "80"}, {7, "95"}};
+const WorldStage kWorldStages[] = {{0, "1", 0.0015}, {1, "15", 0.002}, {2, "27", 0.004}, {3, "41", 0.003},
+                                   {4, "55", 0.004}, {5, "69", 0.002}, {6, "80", 0.004}, {7, "95", 0.004}};
 
 class CaptureWorld : public ::testing::TestWithParam<WorldStage> {};
+
+// Frames 86 and 87 of one run at 480 x 270; false when the tool fails.
+bool ConsecutiveFrames(const std::string& stage, const std::string& dir, Image frames[2]) {
+  const std::string png = dir + "pair.png";
+  ProgramResult run = Tool({"capture", stage, png, "--size", "480x270", "--frames", "87", "--from", "86"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  if (run.exitCode != 0) return false;
+  frames[0] = ReadPng(dir + "pair-86.png");
+  frames[1] = ReadPng(dir + "pair-87.png");
+  return frames[0].width > 0 && frames[0].width == frames[1].width && frames[0].height == frames[1].height;
+}
+
+// The share of the scene's pixels (below the HUD's text, off the frame's edge) of `a` whose colour
+// `b` shows nowhere within a pixel of the same place: what moved by a pixel or less between two
+// frames is found again, what appeared or went away anew is not. Both ways round, the larger.
+double NewShare(const Image& a, const Image& b) {
+  const int w = int(a.width), h = int(a.height), top = h * 45 / 100;
+  auto unmatched = [&](const Image& from, const Image& to) {
+    int n = 0, missing = 0;
+    for (int y = top; y < h - 1; ++y)
+      for (int x = 1; x < w - 1; ++x) {
+        int best = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int most = 0;
+            for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(Pixel(from, x, y)[k] - Pixel(to, x + dx, y + dy)[k]));
+            best = std::min(best, most);
+          }
+        ++n;
+        missing += best > 24;
+      }
+    return double(missing) / n;
+  };
+  return std::max(unmatched(a, b), unmatched(b, a));
+}
 
 }  // namespace
 
@@ -140,6 +178,16 @@ TEST_P(CaptureWorld, ShowsItsSceneAndItsEffects) {
     EXPECT_GT(same, 0.3) << size;
     EXPECT_GT(same, 1.5 * zoomed) << size;
   }
+}
+
+// Consecutive frames differ only by motion: no effect draws a new random set, jumps along its
+// pattern or flickers from one frame to the next (glints, caustics, the falling water, glitches).
+TEST_P(CaptureWorld, ConsecutiveFramesDifferOnlyByMotion) {
+  const WorldStage w = GetParam();
+  TempExeFolder dir;
+  Image frames[2];
+  ASSERT_TRUE(ConsecutiveFrames(w.stage, dir.path(), frames));
+  EXPECT_LT(NewShare(frames[0], frames[1]), w.newShare) << "of the scene's pixels new in the next frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWorld, CaptureWorld, ::testing::ValuesIn(kWorldStages),
@@ -246,6 +294,7 @@ TEST(Capture, RefusesWhatItCannotDraw) {
       {{"capture", "111", png}, "bad stage"},
       {{"capture", "1", png, "--size", "10x10"}, "bad size"},
       {{"capture", "1", png, "--frames", "0"}, "bad frame count"},
+      {{"capture", "1", png, "--from", "0"}, "bad first frame"},
       {{"capture", "1", png, "--effects", "maybe"}, "bad effects"},
       {{"capture", "1", png, "--moves", "R t20 X"}, "moves: script"},
       {{"capture", "1", png, "--language", "12"}, "bad language"},

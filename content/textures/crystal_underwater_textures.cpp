@@ -56,9 +56,10 @@ RgbaTexture Kelp() {
 }
 
 // Light focused by a rippling surface: thin bright lines where crossing waves cancel. Tileable
-// in space and periodic over the slices, so the frames loop without a seam.
+// in space and periodic over the 240 slices the worlds count through (20 a time unit), so the
+// frames loop without a seam and one slice differs from the next only by a small drift.
 RgbaTexture Caustics() {
-  const uint32_t n = 128, frames = 40;  // 240 caustic frames are six laps
+  const uint32_t n = 128, frames = 240;
   struct Wave {
     float kx, ky;
     int speed;

@@ -19,8 +19,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: marv3tool capture STAGE OUT.png [--size WxH] [--frames N] [--effects on|off] [--moves SCRIPT] "
-    "[--language N]";
+    "usage: marv3tool capture STAGE OUT.png [--size WxH] [--frames N] [--from N] [--effects on|off] "
+    "[--moves SCRIPT] [--language N]";
 
 constexpr long long kMaxFrames = 1'000'000;
 // The first frame that the opening cover (alpha 255, 3 less each tick) no longer darkens.
@@ -29,6 +29,7 @@ constexpr long long kFramesPastTheCover = 86;
 struct CaptureOptions {
   StagePlayOptions play;
   long long frames = 0;  // 0: the default below
+  long long from = 0;    // first frame also saved under its number; 0: none
   std::vector<ScriptStep> moves;
 };
 
@@ -112,6 +113,9 @@ bool ParseOptions(const Args& args, CaptureOptions& o, std::string& error) {
     } else if (a == "--frames" && hasValue) {
       if (!ParseInteger(args[++i], 1, kMaxFrames, o.frames))
         return error = "bad frame count " + args[i] + " (1 to " + std::to_string(kMaxFrames) + ")", false;
+    } else if (a == "--from" && hasValue) {
+      if (!ParseInteger(args[++i], 1, kMaxFrames, o.from))
+        return error = "bad first frame " + args[i] + " (1 to " + std::to_string(kMaxFrames) + ")", false;
     } else if (a == "--moves" && hasValue) {
       std::string why;
       if (!ParseScript(args[++i], o.moves, &why)) return error = "moves: script " + why, false;
@@ -124,6 +128,13 @@ bool ParseOptions(const Args& args, CaptureOptions& o, std::string& error) {
     if (o.frames > kMaxFrames) return error = "moves: the script runs longer than " + std::to_string(kMaxFrames) + " frames", false;
   }
   return true;
+}
+
+// OUT with the frame number before its extension: /tmp/a.png, 86 -> /tmp/a-86.png.
+std::string NumberedPath(const std::string& out, int frame) {
+  const size_t slash = out.find_last_of('/'), dot = out.find_last_of('.');
+  const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : out.size();
+  return out.substr(0, cut) + "-" + std::to_string(frame) + out.substr(cut);
 }
 
 // A frame of one colour shows nothing that was drawn.
@@ -147,12 +158,17 @@ int RunCapture(const Args& args) {
   ScriptShell& shell = session.shell();
   InputFeed feed(o.moves, g, session.host(), session.window());
   shell.between = [&](int) { feed.Between(); };
+  bool saved = true;
+  shell.presented = [&](int frame) {
+    if (o.from != 0 && frame >= o.from) saved = SaveFrame(NumberedPath(out, frame)) && saved;
+  };
   while (shell.frame < o.frames && session.Frame()) {
   }
   if (shell.frame < o.frames)
     std::fprintf(stderr, "marv3tool: the attempt ended after %d frames (%s); its last frame is kept\n", shell.frame,
                  shell.log.empty() ? "cleared or started again" : shell.log.c_str());
   if (feed.refused() > 0) std::fprintf(stderr, "marv3tool: %d walks could not start\n", feed.refused());
+  if (!saved) return CliError("cannot write the frames from " + std::to_string(o.from));
 
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;

@@ -6,7 +6,8 @@
 layout(binding = 0) uniform sampler2D g_BaseTexture;
 layout(binding = 1) uniform sampler2D g_FootprintMap;
 layout(binding = 2) uniform sampler2D g_HeightMap;
-layout(binding = 4) uniform sampler2D g_WorldNormalMap;
+// Slot 4 holds the stage's normals seen from above: the snow simulation (412) reads them, this
+// program reads the height map it makes.
 layout(binding = 5) uniform sampler2DShadow g_ShadowMap;
 layout(binding = 6) uniform samplerCube g_CubeMap;
 

@@ -22,9 +22,10 @@ float Ground(vec2 xz) {
 }
 
 void main() {
+  // Ripples 14 to 48 units long running 2 to 4 units a time unit (under a unit a frame).
   vec2 p = v_worldPos.xz;
-  vec2 w1 = vec2(sin(p.x * 0.15 + Time * 1.7), cos(p.y * 0.13 + Time * 1.3));
-  vec2 w2 = vec2(sin((p.x + p.y) * 0.31 - Time * 2.3), cos((p.x - p.y) * 0.27 + Time * 1.9));
+  vec2 w1 = vec2(sin(p.x * 0.15 + Time * 0.5), cos(p.y * 0.13 + Time * 0.4));
+  vec2 w2 = vec2(sin((p.x + p.y) * 0.31 - Time * 0.7), cos((p.x - p.y) * 0.27 + Time * 0.6));
   vec2 ripple = (w1 * 0.6 + w2 * 0.4) * 0.007;
   vec3 n = SafeNormalize(vec3(-ripple.x * 30.0, 1.0, -ripple.y * 30.0));
   vec2 screen = v_clip.xy / v_clip.w * vec2(0.5, -0.5) + 0.5;

@@ -24,13 +24,14 @@ void Rust(inout vec4 c, vec3 n) {
   float rust = textureSize(g_BurnoutMask, 0).x > 1 ? texture(g_BurnoutMask, v_uv).r : Noise2(v_worldPos.xy * 0.2);
   c.rgb = mix(c.rgb, c.rgb * vec3(0.7, 0.42, 0.22), rust * 0.45 * BurnoutIntensity);
   c.rgb *= 1.0 - (noise - 0.5) * 0.3 * NoiseIntensity;
-  // Burnt-out edges smoulder on the most corroded patches only, pulsing slowly.
+  // Burnt-out edges smoulder on the most corroded patches only, pulsing slowly (every 25 time
+  // units, two and a half seconds).
   float ember = smoothstep(0.86, 0.9, rust) * (1.0 - smoothstep(0.9, 0.95, rust)) * BurnoutIntensity;
-  c.rgb += vec3(1.0, 0.4, 0.08) * ember * (0.25 + 0.2 * sin(Time * 2.0 + v_worldPos.x * 0.1));
+  c.rgb += vec3(1.0, 0.4, 0.08) * ember * (0.25 + 0.2 * sin(Time * 0.25 + v_worldPos.x * 0.1));
   // The cracks glow faintly everywhere and burn white-hot where the heat is (patches a few cells
-  // wide drifting slowly over the stage).
+  // wide drifting slowly over the stage, 0.25 units a time unit).
   vec3 crack = Cracks(v_uv);
-  float heat = smoothstep(0.55, 0.8, Noise2(v_worldPos.xz * 0.025 + vec2(Time * 0.04, -Time * 0.03)));
+  float heat = smoothstep(0.55, 0.8, Noise2(v_worldPos.xz * 0.025 + vec2(Time * 0.005, -Time * 0.004)));
   c.rgb += crack * (0.2 + 1.1 * heat) + vec3(1.0, 0.9, 0.6) * crack.r * crack.r * heat * 0.5;
   // A torn slice flickers cold.
   c.rgb = mix(c.rgb, c.rgb.bgr * vec3(0.6, 1.1, 1.4), abs(v_glitch) * 0.6);

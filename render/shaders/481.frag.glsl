@@ -42,7 +42,10 @@ void main() {
   float fresnel = 0.35 + 0.65 * pow(1.0 - max(dot(view, n), 0.0), 3.0);
   vec3 water = mix(refracted * vec3(0.8, 0.85, 0.9), reflected, fresnel);
   vec3 h = SafeNormalize(SafeNormalize(LightDir.xyz) + view);
-  water += vec3(1.0, 0.97, 0.9) * pow(max(dot(n, h), 0.0), 60.0) * 0.8;
+  // The light glints on the ripples of the normal map in small sparks, not as a white sheet
+  // where the flat water faces it.
+  vec3 facet = SafeNormalize(vec3(n.x + detail.x * 0.35, 1.0, n.z + detail.y * 0.35));
+  water += vec3(1.0, 0.97, 0.9) * pow(max(dot(facet, h), 0.0), 300.0) * 0.45;
   water += vec3(0.8, 0.85, 0.9) * min(crest, 1.0) * 0.8;
   vec2 cell = (v_worldPos.xz + 6.0) / 720.0;
   bool inside = all(greaterThanEqual(cell, vec2(0.0))) && all(lessThan(cell, vec2(1.0)));

@@ -10,6 +10,6 @@ void main() {
   SkyParticle p = g_Particles[gl_VertexID];
   bb_pos = p.position;
   bb_size = vec2(p.size);
-  bb_colour = vec4(1.0, 0.97, 0.9, p.opacity * (0.6 + 0.4 * sin(p.life * 2.0)));
+  bb_colour = vec4(1.0, 0.97, 0.9, p.opacity * (0.6 + 0.4 * sin(p.life * 0.6)));
   gl_Position = vec4(p.position, 1.0);
 }

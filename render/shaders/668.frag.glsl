@@ -1,5 +1,6 @@
 #version 450
-// Caustics: the animated pattern (one slice of the picture array per frame) cast from above.
+// Caustics: the animated pattern cast from above, 20 slices of the picture array a time unit,
+// read between the two slices around the time.
 #include "common.glsl"
 #include "cb_crystal_caustics.glsl"
 layout(binding = 0) uniform sampler2DArray g_CausticsTexture;
@@ -11,7 +12,10 @@ void main() {
   int slices = textureSize(g_CausticsTexture, 0).z;
   float pattern;
   if (slices > 0 && textureSize(g_CausticsTexture, 0).x > 1) {
-    pattern = texture(g_CausticsTexture, vec3(v_worldPos.xz / 60.0, mod(floor(CausticsTime * 20.0), float(slices)))).r;
+    float frame = CausticsTime * 20.0, first = mod(floor(frame), float(slices));
+    vec2 uv = v_worldPos.xz / 60.0;
+    pattern = mix(texture(g_CausticsTexture, vec3(uv, first)).r,
+                  texture(g_CausticsTexture, vec3(uv, mod(first + 1.0, float(slices)))).r, fract(frame));
   } else {
     vec2 p = v_worldPos.xz * 0.08;
     pattern = pow(abs(sin(p.x + CausticsTime) * sin(p.y * 1.3 - CausticsTime * 0.8)), 3.0);

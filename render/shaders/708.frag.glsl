@@ -11,7 +11,7 @@ layout(location = 0) out vec4 o_colour;
 
 void main() {
   vec2 uv = v_uv;
-  if (yure == 1u) uv += vec2(sin(uv.y * 12.0 + PostEffectTime * 1.5), cos(uv.x * 10.0 + PostEffectTime * 1.2)) * 0.004;
+  if (yure == 1u) uv += vec2(sin(uv.y * 12.0 + PostEffectTime * 0.3), cos(uv.x * 10.0 + PostEffectTime * 0.24)) * 0.004;
   float d = texture(g_DepthTexture, uv).r;
   // Depth back to view distance: d = a + b / z (Projection[c][r] is row r, column c of the matrix).
   float a = Projection[2][2], b = Projection[2][3];

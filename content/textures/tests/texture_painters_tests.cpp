@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "content/textures/texture_painters.h"
@@ -79,6 +80,21 @@ TEST(Textures, CausticsAnimateOverManySlicesWithContrast) {
   EXPECT_GT(bright, 100);
   EXPECT_GT(dark, static_cast<int>(w * h / 4));
   EXPECT_GT(changed, static_cast<int>(w * h / 4));
+}
+
+// The worlds count through 240 slices, 20 a time unit: 3 1/3 a frame. A frame's step (four
+// slices here) only moves the lines a little, the last slice leads back to the first.
+TEST(Textures, CausticsStepSmoothlyFromFrameToFrame) {
+  const RgbaTexture t = PaintTexture("caustics.dds");
+  ASSERT_EQ(t.images.size(), 240u);
+  const uint32_t w = t.images[0].width, h = t.images[0].height;
+  for (size_t from : {size_t(0), size_t(100), size_t(238)}) {
+    const size_t to = (from + 4) % t.images.size();
+    double sum = 0;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) sum += std::abs(Texel(t, x, y, from)[0] - Texel(t, x, y, to)[0]);
+    EXPECT_LT(sum / (w * h), 25.0) << "slices " << from << " and " << to;
+  }
 }
 
 TEST(Textures, SpritesAreClearAroundTheirShape) {

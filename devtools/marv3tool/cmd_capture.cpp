@@ -19,8 +19,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: marv3tool capture STAGE OUT.png [--size WxH] [--frames N] [--effects on|off] [--moves SCRIPT] "
-    "[--language N]";
+    "usage: marv3tool capture STAGE OUT.png [--size WxH] [--frames N] [--effects on|off] [--anisotropy none|2|4|8|16] "
+    "[--moves SCRIPT] [--language N]";
 
 constexpr long long kMaxFrames = 1'000'000;
 // The first frame that the opening cover (alpha 255, 3 less each tick) no longer darkens.

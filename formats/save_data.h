@@ -109,7 +109,6 @@ RecordCorrection CorrectSaveData(SaveData& record, int screenWidth, int screenHe
 int ClampIndex(int value, int count);
 inline int BgmVolumeLevel(const SaveData& r) { return ClampIndex(r.bgmVolumeIndex, kVolumeLevels); }
 inline int SeVolumeLevel(const SaveData& r) { return ClampIndex(r.seVolumeIndex, kVolumeLevels); }
-inline int AnisotropyLevel(const SaveData& r) { return ClampIndex(r.anisotropyIndex, kAnisotropyLevels); }
 inline int StarAmountLevel(const SaveData& r) { return ClampIndex(r.starAmountIndex, kStarAmountLevels); }
 // A language outside 0..11 reads as English.
 int LanguageIndex(const SaveData& r);

@@ -8,6 +8,7 @@
 
 #include "platform/sys/debug_output.h"
 #include "render/pictures.h"
+#include "render/settings_record.h"
 #include "render/shader_manager.h"
 #include "render/world_hooks.h"
 
@@ -147,3 +148,7 @@ bool IsSoftwareRasteriser(const std::string& rendererName) {
 }
 
 float TessellationFactorFor(const dxsystem_dx11& r, float wanted) { return std::min(wanted, r.tessellationCap); }
+
+int EffectAnisotropyIndex() {
+  return g_pDXSystem != nullptr && !g_pDXSystem->anisotropicFiltering ? 0 : RendererRecord().anisotropyIndex;
+}

@@ -70,6 +70,10 @@ class dxsystem_dx11 {
   // The largest tessellation factor the world programs use: the factors the worlds ask for,
   // lowered only where a software rasteriser draws (see TessellationFactorFor).
   float tessellationCap = kHardwareTessellationCap;
+  // False where a software rasteriser draws: its anisotropic filter (llvmpipe's) reads every texel
+  // of a pixel's footprint, without bound once a texture is minified past its last mip, and a frame
+  // of the game's one-level textures then never ends. See EffectAnisotropyIndex.
+  bool anisotropicFiltering = true;
   // 4, 5
   gpu::Viewport mainViewport{0, 0, 0, 0, 0, 1};
   int32_t screenWidth = 0, screenHeight = 0;
@@ -191,6 +195,10 @@ void RegisterRendererExitHooks();
 
 // The tessellation factor a world program gets for `wanted`: `wanted`, at most the renderer's cap.
 float TessellationFactorFor(const dxsystem_dx11& r, float wanted);
+
+// The filtering index the samplers that follow the record's filtering are made with: the record's,
+// or 0 (trilinear) while g_pDXSystem draws without anisotropic filtering.
+int EffectAnisotropyIndex();
 
 // The light matrices of initialisation: eye (800, 1000, -500) looking at (360, 0, 360).
 void FillLightGroup(dxsystem_dx11& r);

@@ -151,8 +151,9 @@ bool dxsystem_dx11::init() {
     return Fail("dxsystem_dx11::init: D3D11CreateDeviceAndSwapChain failed\n");
   if (m_pSwapChain == nullptr) return Fail("dxsystem_dx11::init: m_pSwapChain is null after creation\n");
   DebugOutput("dxsystem_dx11::init: m_pSwapChain created successfully\n");
-  tessellationCap =
-      IsSoftwareRasteriser(m_pDevice->RendererName()) ? kSoftwareTessellationCap : kHardwareTessellationCap;
+  const bool software = IsSoftwareRasteriser(m_pDevice->RendererName());
+  tessellationCap = software ? kSoftwareTessellationCap : kHardwareTessellationCap;
+  anisotropicFiltering = !software;
   // 7
   if (Failed(m_pSwapChain->GetBuffer(0, &backBufferTexture)) ||
       Failed(m_pDevice->CreateRenderTargetView(backBufferTexture, nullptr, &backBufferRTV)) ||

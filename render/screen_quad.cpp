@@ -4,7 +4,6 @@
 #include "render/dxsystem_dx11.h"
 #include "render/effect_table.h"
 #include "render/frame.h"
-#include "render/settings_record.h"
 #include "render/device_objects.h"
 
 void PrepareScreenQuadGeometry(dxsystem_dx11& r) {
@@ -48,7 +47,7 @@ void PrepareScreenQuad(dxsystem_dx11& r, gpu::Device* device) {
     const gpu::RasterizerDesc noClip = devobj::NoCulling(false);
     device->CreateRasterizerState(&noClip, &q.raster);
   }
-  const int32_t anisotropy = RendererRecord().anisotropyIndex;
+  const int32_t anisotropy = EffectAnisotropyIndex();
   if (q.sampler != nullptr && q.samplerAnisotropy != anisotropy) gpu::SafeRelease(q.sampler);
   if (q.sampler == nullptr) {
     const gpu::SamplerDesc sd = MakeEffectSamplerDesc(anisotropy);

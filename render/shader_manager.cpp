@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/sys/debug_output.h"
-#include "render/settings_record.h"
+#include "render/dxsystem_dx11.h"
 #include "render/shader_resources.h"
 
 ShaderManager g_shaderManager;
@@ -123,7 +123,7 @@ bool ShaderManager::LoadEffect(int id, const char* /*key*/) {
   }
   gpu::SamplerDesc s0, s1;
   bool has0 = false, has1 = false;
-  EffectSamplers(row->samplers, RendererRecord().anisotropyIndex, s0, has0, s1, has1);
+  EffectSamplers(row->samplers, EffectAnisotropyIndex(), s0, has0, s1, has1);
   if (has0 && gpu::Failed(device->CreateSamplerState(&s0, &s.sampler0))) return false;
   if (has1 && gpu::Failed(device->CreateSamplerState(&s1, &s.sampler1))) return false;
   s.topology = row->topology;

@@ -32,9 +32,9 @@ namespace {
 
 const char kUsage[] =
     "usage: marv3tool bench STAGE [--frames N] [--warmup N] [--size WxH] [--effects on|off] "
-    "[--backend gl|recording] [--language N]\n"
+    "[--anisotropy none|2|4|8|16] [--backend gl|recording] [--language N]\n"
     "       marv3tool bench --startup [--stars N] [--frames N] [--warmup N] [--size WxH] [--effects on|off] "
-    "[--backend gl|recording] [--language N]";
+    "[--anisotropy none|2|4|8|16] [--backend gl|recording] [--language N]";
 
 constexpr long long kMaxFrames = 100'000;
 // Star counts of the record's star amounts, by index.
@@ -232,6 +232,7 @@ nlohmann::json Settings(const BenchOptions& o) {
   nlohmann::json j;
   j["size"] = std::to_string(o.play.width) + "x" + std::to_string(o.play.height);
   j["effects"] = o.play.effects != 0 ? "on" : "off";
+  j["anisotropy"] = o.play.anisotropyIndex == 0 ? "none" : std::to_string(1 << o.play.anisotropyIndex);
   j["backend"] = o.recording ? "recording" : "gl";
   if (!o.recording && g_pDXSystem != nullptr && g_pDXSystem->m_pDevice != nullptr)
     j["renderer"] = g_pDXSystem->m_pDevice->RendererName();
@@ -269,6 +270,7 @@ int BenchStartup(const BenchOptions& o) {
   record.languageChosen = 1;
   record.language = static_cast<uint16_t>(o.play.language);
   record.effects = o.play.effects;
+  record.anisotropyIndex = o.play.anisotropyIndex;
   record.screenWidth = o.play.width;
   record.screenHeight = o.play.height;
   record.starAmountIndex = o.starIndex;

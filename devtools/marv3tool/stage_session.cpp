@@ -1,5 +1,7 @@
 #include "devtools/marv3tool/stage_session.h"
 
+#include <algorithm>
+#include <iterator>
 #include <regex>
 #include <type_traits>
 #include <vector>
@@ -58,6 +60,12 @@ bool ParseStagePlayOption(const Args& args, size_t& i, StagePlayOptions& o, std:
     const std::string& v = args[++i];
     if (v != "on" && v != "off") error = "bad effects " + v + " (on or off)";
     o.effects = v == "on" ? 1 : 0;
+  } else if (a == "--anisotropy") {
+    const std::string& v = args[++i];
+    const char* const values[] = {"none", "2", "4", "8", "16"};
+    const auto* found = std::find(std::begin(values), std::end(values), v);
+    if (found == std::end(values)) error = "bad anisotropy " + v + " (none, 2, 4, 8 or 16)";
+    else o.anisotropyIndex = static_cast<int>(found - std::begin(values));
   } else if (a == "--language") {
     if (!ParseInteger(args[++i], 0, 11, o.language)) error = "bad language " + args[i] + " (0 to 11)";
   } else {
@@ -103,6 +111,7 @@ bool StagePlaySession::Start(const std::string& stage, const StagePlayOptions& o
   SaveData& record = RendererRecord();
   SetSaveDataDefaults(record);
   record.effects = o.effects;
+  record.anisotropyIndex = o.anisotropyIndex;
   record.language = static_cast<uint16_t>(o.language);
   std::string log;
   started_ = true;

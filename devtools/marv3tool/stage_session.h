@@ -19,10 +19,11 @@ struct StagePlayOptions {
   int width = 1600, height = 900;
   int effects = 1;
   long long language = 1;
+  int anisotropyIndex = 0;  // the record's filtering: 0 none, 1 to 4 for x2, x4, x8, x16
 };
 
-// Takes the option at args[i] (and its value, advancing i) when it is --size, --effects or
-// --language: true when taken, false otherwise; `error` says why when its value is bad.
+// Takes the option at args[i] (and its value, advancing i) when it is --size, --effects,
+// --anisotropy or --language: true when taken, false otherwise; `error` says why when its value is bad.
 bool ParseStagePlayOption(const Args& args, size_t& i, StagePlayOptions& o, std::string& error);
 
 class StagePlaySession {

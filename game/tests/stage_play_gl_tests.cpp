@@ -25,6 +25,7 @@
 #include "render/screenshot.h"
 #include "render/text_draw.h"
 #include "render/settings_record.h"
+#include "render/shader_manager.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -128,6 +129,23 @@ TEST_F(StagePlayGl, PlayedToItsClear) {
   const nlohmann::json j = nlohmann::json::parse(dump.out);
   EXPECT_EQ(j["progress"], 1);
   EXPECT_EQ(j["bestSteps"][0], 3);
+}
+
+// Frames of stage play in several worlds, effects on, at every filtering value of the options, each
+// change reloading the effects as the options do. Stage 1's first frame with anisotropic filtering
+// once never ended on llvmpipe (the test's TIMEOUT stops a hang).
+TEST_F(StagePlayGl, EveryFilteringValueDrawsFramesOfSeveralWorlds) {
+  ASSERT_NO_FATAL_FAILURE(StartRenderer(48, 27, false));
+  RendererRecord().effects = 1;
+  for (int index = 0; index <= 4; ++index) {
+    RendererRecord().anisotropyIndex = index;
+    ASSERT_TRUE(ShaderLoad());
+    for (int stage : {1, 15, 41, 80}) {
+      int presented = 0;
+      EXPECT_GE(Play(stage, 2, [&](RendererPlayHost&, int) { ++presented; }), 0) << stage;
+      EXPECT_EQ(presented, 2) << "stage " << stage << ", filtering " << index;
+    }
+  }
 }
 
 // Past their first frames, play, the open pause menu (an item lit) and the clear sequence make

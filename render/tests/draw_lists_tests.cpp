@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "render/draw_lists.h"
 #include "render/effect_constants.h"
@@ -336,6 +337,31 @@ TEST_F(DrawLists, PassBracketsAndScreenQuadsMakeTheirObjectsOnce) {
     EXPECT_EQ(bound->desc().maxAnisotropy, c.maxAnisotropy) << c.anisotropy;
     before = c.anisotropy;
   }
+}
+
+// Where the renderer draws without anisotropic filtering (a software rasteriser), no sampler that
+// follows the record filters anisotropically, whatever the record says: the effects' and the quad's.
+TEST_F(DrawLists, WithoutAnisotropicFilteringEveryIndexGivesTrilinearSamplers) {
+  r->anisotropicFiltering = false;
+  for (int32_t index : {4, 1, 0, 3, 5, 2}) {
+    SCOPED_TRACE(index);
+    RendererRecord().anisotropyIndex = index;
+    ASSERT_TRUE(ShaderLoad());
+    DrawBackdrop(10);
+    std::vector<const SamplerState*> samplers = {r->m_pImmediateContext->state().stage(Stage::Pixel).samplers[0].get()};
+    for (const EffectSlot& slot : g_shaderManager.slots) samplers.insert(samplers.end(), {slot.sampler0, slot.sampler1});
+    ASSERT_NE(samplers[0], nullptr);
+    ASSERT_NE(g_shaderManager.slots[EFFECT_BRICK_WATER].sampler0, nullptr);
+    for (const SamplerState* s : samplers) {
+      if (s == nullptr) continue;
+      EXPECT_EQ(static_cast<uint32_t>(s->desc().filter) & 0x40u, 0u);
+      EXPECT_LE(s->desc().maxAnisotropy, 1u);
+    }
+    EXPECT_EQ(g_shaderManager.slots[EFFECT_BRICK_WATER].sampler0->desc().filter, Filter::MIN_MAG_MIP_LINEAR);
+  }
+  r->anisotropicFiltering = true;
+  ASSERT_TRUE(ShaderLoad());
+  EXPECT_EQ(g_shaderManager.slots[EFFECT_BRICK_WATER].sampler0->desc().maxAnisotropy, 4u);
 }
 
 TEST_F(DrawLists, AWorldUnitThatDrawsItselfTakesTheLists) {

@@ -77,12 +77,13 @@ TEST_F(GlRenderer, ClearsAndPresents) {
   EXPECT_EQ(Frame(), shown);
 }
 
-// The worlds' tessellation factors are lowered only where a software rasteriser draws, as the
-// test machines' llvmpipe does.
-TEST_F(GlRenderer, TessellationIsCappedOnASoftwareRasteriser) {
+// The worlds' tessellation factors are lowered, and anisotropic filtering is off, only where a
+// software rasteriser draws, as the test machines' llvmpipe does.
+TEST_F(GlRenderer, TessellationIsCappedAndAnisotropyOffOnASoftwareRasteriser) {
   const std::string name = g_pDXSystem->m_pDevice->RendererName();
   ASSERT_FALSE(name.empty());
   EXPECT_EQ(g_pDXSystem->tessellationCap, IsSoftwareRasteriser(name) ? kSoftwareTessellationCap : kHardwareTessellationCap);
+  EXPECT_EQ(g_pDXSystem->anisotropicFiltering, !IsSoftwareRasteriser(name));
   EXPECT_EQ(TessellationFactorFor(*g_pDXSystem, 32), std::min(32.0f, g_pDXSystem->tessellationCap));
   EXPECT_EQ(TessellationFactorFor(*g_pDXSystem, 2), 2.0f);
   struct Case {

@@ -38,7 +38,7 @@ float RuinsHeight(float u, float v) {
   const float hollow = std::sin(pi * u) * std::sin(pi * v) + 0.2f * (TileNoise(u, v, 2, 47) - 0.5f);
   const float base = TileFbm(u, v, 6, 4, 41) - 0.5f;
   const float crack = 1 - Smooth(0.0f, 0.04f, std::abs(TileNoise(u, v, 5, 43) - 0.5f));
-  return std::clamp(0.85f - 0.55f * hollow + 0.7f * base - 0.35f * crack, 0.0f, 1.0f);
+  return std::clamp(0.9f - 0.7f * hollow + 0.7f * base - 0.35f * crack, 0.0f, 1.0f);
 }
 
 // A tangent-space normal from a height field, encoded 0..1.

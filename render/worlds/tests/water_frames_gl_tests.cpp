@@ -141,17 +141,25 @@ double OutlineChange(const Frame& a, const Frame& b) {
   return double(moved) / double(a.size() / 4);
 }
 
-// Four copies of a block of the frame just drawn (the list then holds the see-through ones), on
-// the cells around the player, alone on black, drawn by `drawObjects`.
-std::function<Frame(const char*)> BlocksAroundThePlayer(dxsystem_dx11& r, const std::function<void()>& drawObjects) {
+// Four copies of an object of the frame just drawn (the list then holds the see-through ones),
+// side by side 50 units before the camera, each turned so that its local y (a block's top, a
+// plate's face) points to the camera's right: the camera sees that face edge-on and its relief as
+// the outline. Drawn alone on black by `drawObjects`.
+std::function<Frame(const char*)> EdgeOnBeforeTheCamera(dxsystem_dx11& r, const std::function<void()>& drawObjects) {
   EXPECT_GT(r.mainCount, 0);
   const DrawItem block = r.mainList[0];
   return [&r, block, drawObjects](const char* name) {
+    const xm::float4x4& v = block.view;  // its columns: the camera's right, up and forward
     r.mainCount = 0;
     for (int i = 0; i < 4; ++i) {
       DrawItem item = block;
-      item.world.m[3][0] = r.playerX + (i % 2 ? 12.0f : -12.0f);
-      item.world.m[3][2] = r.playerZ + (i / 2 ? 12.0f : -12.0f);
+      const float across = 15.0f * (i - 1.5f);
+      for (int k = 0; k < 3; ++k) {
+        item.world.m[0][k] = v.m[k][2];  // local x along the view
+        item.world.m[1][k] = v.m[k][0];  // local y to the right
+        item.world.m[2][k] = v.m[k][1];  // local z up
+        item.world.m[3][k] = (&r.orbitEye.x)[k] + 50.0f * v.m[k][2] + across * v.m[k][0];
+      }
       item.worldViewProjection = item.world * item.view * item.projection;
       item.mode = SUBMIT_DRAW;
       item.drawFlag = 1;
@@ -189,7 +197,7 @@ TEST(WaterFrames, BrickStreetDropsReliefAndGloss) {
     const float cap = r.tessellationCap;
     r.tessellationCap = 32;
     const auto [flat, raised] = PlainThenAsIs(r, r.brick.brickDisplacementView, kMidGrey, "brick_outline",
-                                              BlocksAroundThePlayer(r, [&r] { BrickDrawObjects(r); }));
+                                              EdgeOnBeforeTheCamera(r, [&r] { BrickDrawObjects(r); }));
     EXPECT_GT(OutlineChange(flat, raised), 0.001);
     r.tessellationCap = cap;
     const Difference gloss = WithPlain(r, r.brick.brickSpecularView, kBlack, "brick_gloss", draw);
@@ -227,7 +235,7 @@ TEST(WaterFrames, AbandonedHousesRingsAndDetail) {
     // The height map displaces the objects: with a flat one their outlines lie elsewhere.
     draw("relief_outline");
     const auto [flat, raised] = PlainThenAsIs(r, b.ruinsHeightView, kMidGrey, "ruins_outline",
-                                              BlocksAroundThePlayer(r, [&r] { RuinsDrawObjects(r); }));
+                                              EdgeOnBeforeTheCamera(r, [&r] { RuinsDrawObjects(r); }));
     EXPECT_GT(OutlineChange(flat, raised), 0.001);
 
     // The player's figure alone at the player's place (the character program): its creases and

@@ -31,6 +31,20 @@ void RgbaImage::Set(uint32_t x, uint32_t y, float r, float g, float b, float a) 
   p[3] = Byte(a);
 }
 
+RgbaImage HalfSize(const RgbaImage& image) {
+  RgbaImage half(std::max(image.width / 2, 1u), std::max(image.height / 2, 1u));
+  for (uint32_t y = 0; y < half.height; ++y)
+    for (uint32_t x = 0; x < half.width; ++x)
+      for (size_t k = 0; k < 4; ++k) {
+        unsigned sum = 0, count = 0;
+        for (uint32_t sy = 2 * y; sy < std::min(2 * y + 2, image.height); ++sy)
+          for (uint32_t sx = 2 * x; sx < std::min(2 * x + 2, image.width); ++sx, ++count)
+            sum += image.pixels[(static_cast<size_t>(sy) * image.width + sx) * 4 + k];
+        half.pixels[(static_cast<size_t>(y) * half.width + x) * 4 + k] = static_cast<uint8_t>((sum + count / 2) / count);
+      }
+  return half;
+}
+
 std::vector<uint8_t> EncodeDds(const RgbaTexture& t) {
   const std::vector<RgbaImage>& images = t.images;
   if (!CountFits(t.layout, images.size())) return {};
@@ -38,14 +52,21 @@ std::vector<uint8_t> EncodeDds(const RgbaTexture& t) {
   for (const RgbaImage& i : images)
     if (i.width != w || i.height != h || i.pixels.size() != static_cast<size_t>(w) * h * 4) return {};
   const bool cube = t.layout == DdsLayout::Cube, dx10 = t.layout == DdsLayout::Array;
+  std::vector<RgbaImage> chain;
+  if (t.mips && t.layout == DdsLayout::Plain)
+    for (RgbaImage level = HalfSize(images[0]);; level = HalfSize(level)) {
+      chain.push_back(level);
+      if (level.width == 1 && level.height == 1) break;
+    }
+  const bool mipmapped = !chain.empty();
   std::vector<uint8_t> out(dx10 ? kDdsDx10HeaderEnd : kDdsHeaderEnd, 0);
   Put32(out, 0, kDdsMagic);
   Put32(out, 4, 124);     // header size
-  Put32(out, 8, 0x100F);  // caps, height, width, pitch, pixel format
+  Put32(out, 8, mipmapped ? 0x2100F : 0x100F);  // caps, height, width, pitch, pixel format (, mips)
   Put32(out, 12, h);
   Put32(out, 16, w);
   Put32(out, 20, w * 4);
-  Put32(out, 28, 1);   // mips
+  Put32(out, 28, static_cast<uint32_t>(1 + chain.size()));  // mips
   Put32(out, 76, 32);  // pixel format size
   if (dx10) {
     Put32(out, 80, 0x4);         // four-CC
@@ -61,9 +82,10 @@ std::vector<uint8_t> EncodeDds(const RgbaTexture& t) {
     Put32(out, 100, 0x00FF0000);
     Put32(out, 104, 0xFF000000);
   }
-  Put32(out, 108, cube ? 0x1008 : 0x1000);  // texture (complex for a cube)
+  Put32(out, 108, cube ? 0x1008 : mipmapped ? 0x401008 : 0x1000);  // texture (complex for a cube or mips)
   Put32(out, 112, cube ? 0xFE00 : 0);        // all six cube faces
   for (const RgbaImage& i : images) out.insert(out.end(), i.pixels.begin(), i.pixels.end());
+  for (const RgbaImage& i : chain) out.insert(out.end(), i.pixels.begin(), i.pixels.end());
   return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Writing RGBA8 textures as DDS files, one mip: a 2-D image or a cube under the legacy header, or
-// an array of slices under the DX10 extension header.
+// Writing RGBA8 textures as DDS files: a 2-D image (alone or with its mip chain) or a cube under
+// the legacy header, or an array of slices under the DX10 extension header.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +23,11 @@ enum class DdsLayout {
 struct RgbaTexture {
   DdsLayout layout = DdsLayout::Plain;
   std::vector<RgbaImage> images;  // all of one size, in file order
+  bool mips = false;              // a plain image also gets its box-filtered mips down to 1 x 1
 };
+
+// The next mip of `image`: each texel the mean of the (up to) 2 x 2 texels it covers.
+RgbaImage HalfSize(const RgbaImage& image);
 
 // The DDS file image of `t`; empty when the number of images does not fit the layout or their
 // sizes differ.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "content/models/picture.h"
@@ -30,10 +31,14 @@ float BrickHeight(float u, float v) {
   return 0.25f + 0.55f * BrickFace(u, v) + 0.2f * (TileFbm(u, v, 16, 3, 21) - 0.5f);
 }
 
+// Faces worn hollow toward their middle (the broad shape a coarsely cut face follows) under
+// crumbling detail and cracks (what the normals and the crevices show).
 float RuinsHeight(float u, float v) {
-  const float base = TileFbm(u, v, 6, 4, 41);
+  const float pi = 3.14159265f;
+  const float hollow = std::sin(pi * u) * std::sin(pi * v) + 0.2f * (TileNoise(u, v, 2, 47) - 0.5f);
+  const float base = TileFbm(u, v, 6, 4, 41) - 0.5f;
   const float crack = 1 - Smooth(0.0f, 0.04f, std::abs(TileNoise(u, v, 5, 43) - 0.5f));
-  return std::clamp(base - 0.35f * crack, 0.0f, 1.0f);
+  return std::clamp(0.9f - 0.7f * hollow + 0.7f * base - 0.35f * crack, 0.0f, 1.0f);
 }
 
 // A tangent-space normal from a height field, encoded 0..1.
@@ -82,7 +87,15 @@ std::vector<NamedPainter> WaterPainters() {
        }},
   };
   std::vector<NamedPainter> named;
-  for (const auto& [name, paint] : painters)
-    named.push_back({name, [paint] { return Plain(Paint(kSide, kSide, paint)); }});
+  for (const auto& [name, paint] : painters) {
+    // The displacing height maps carry their mips: the relief programs read the level that
+    // matches how far apart a patch's vertices lie.
+    const bool mips = std::string_view(name) == "rennga_displacement.dds" || std::string_view(name) == "ruins_height.dds";
+    named.push_back({name, [paint, mips] {
+                       RgbaTexture t = Plain(Paint(kSide, kSide, paint));
+                       t.mips = mips;
+                       return t;
+                     }});
+  }
   return named;
 }

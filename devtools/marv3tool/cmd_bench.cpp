@@ -1,7 +1,7 @@
 // marv3tool bench: the cost of a frame, measured headless. Stage play as `capture` plays it, or the
 // start-up load followed by the title scene; after a warm-up, per frame: CPU and wall time, GPU
-// time (timestamp queries, where the backend has a clock), GPU objects created and heap
-// allocations; then the peak resident memory. Printed as JSON.
+// time (timestamp queries, where the backend has a clock), GPU objects created, heap allocations
+// and the main thread's page faults; then the peak resident memory. Printed as JSON.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -56,6 +56,13 @@ double ThreadCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Page faults served without I/O to the calling thread so far (fresh pages the kernel had to map).
+uint64_t ThreadMinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return static_cast<uint64_t>(u.ru_minflt);
+}
+
 nlohmann::json Spread(std::vector<double> v) {
   if (v.empty()) return nullptr;
   std::sort(v.begin(), v.end());
@@ -87,6 +94,7 @@ class FrameMeter {
     created_ = device_->createdObjects();
     allocations_ = alloc_count::Total();
     ownAllocations_ = alloc_count::OnThisThread();
+    faults_ = ThreadMinorFaults();
     cpu_ = ThreadCpuMs();
     wall_ = std::chrono::steady_clock::now();
     begun_ = true;
@@ -96,6 +104,7 @@ class FrameMeter {
     if (!begun_ || device_ == nullptr) return;
     begun_ = false;
     const double wall = Ms(std::chrono::steady_clock::now() - wall_), cpu = ThreadCpuMs() - cpu_;
+    const uint64_t faults = ThreadMinorFaults() - faults_;
     const uint64_t created = device_->createdObjects() - created_;
     const uint64_t allocations = alloc_count::Total() - allocations_;
     const uint64_t ownAllocations = alloc_count::OnThisThread() - ownAllocations_;
@@ -116,6 +125,7 @@ class FrameMeter {
     createdMax_ = std::max(createdMax_, created);
     allocationsTotal_ += allocations;
     ownAllocationsTotal_ += ownAllocations;
+    faultsTotal_ += faults;
   }
 
   // Warm-up and measured frames are all done.
@@ -144,6 +154,7 @@ class FrameMeter {
     out["gpuObjectsMaxFrame"] = createdMax_;
     out["allocationsPerFrame"] = std::round(allocationsTotal_ / n * 10) / 10;
     out["allocationsPerFrameMainThread"] = std::round(ownAllocationsTotal_ / n * 10) / 10;
+    out["pageFaultsPerFrameMainThread"] = std::round(faultsTotal_ / n * 10) / 10;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     out["peakRssMb"] = std::round(u.ru_maxrss / 1024.0 * 10) / 10;
@@ -193,11 +204,11 @@ class FrameMeter {
   gpu::DeviceContext* context_ = nullptr;
   bool triedQueries_ = false, begun_ = false;
   std::vector<Slot> slots_;
-  uint64_t created_ = 0, allocations_ = 0, ownAllocations_ = 0;
+  uint64_t created_ = 0, allocations_ = 0, ownAllocations_ = 0, faults_ = 0;
   double cpu_ = 0;
   std::chrono::steady_clock::time_point wall_;
   std::vector<double> cpuMs_, wallMs_, gpuMs_;
-  uint64_t createdTotal_ = 0, createdMax_ = 0, allocationsTotal_ = 0, ownAllocationsTotal_ = 0;
+  uint64_t createdTotal_ = 0, createdMax_ = 0, allocationsTotal_ = 0, ownAllocationsTotal_ = 0, faultsTotal_ = 0;
 };
 
 bool ParseOptions(const Args& args, size_t first, BenchOptions& o, std::string& error) {

@@ -13,7 +13,8 @@ layout(binding = 4) uniform sampler2DShadow g_ShadowMap;
 
 void Weathered(inout vec4 c, vec3 n) {
   float spec = texture(g_SpecularMap, v_uv).r;
-  float height = texture(g_HeightMap, v_uv).r;
+  // The crevices are what lies below the surface's broad shape (a coarse mip).
+  float height = 0.5 + texture(g_HeightMap, v_uv).r - textureLod(g_HeightMap, v_uv, 5.0).r;
   float grime = Noise2(v_worldPos.xz * 0.12 + v_worldPos.y * 0.05);
   c.rgb *= mix(vec3(1.0), vec3(0.72, 0.7, 0.66), grime) * mix(0.55, 1.05, smoothstep(0.1, 0.6, height));
   vec3 h = SafeNormalize(SafeNormalize(LightDir.xyz) + SafeNormalize(CameraPos.xyz - v_worldPos));

@@ -1,6 +1,6 @@
 #version 450
-// Dark Zone objects: barely lit by the sun, glowing in the colours of the orbs nearby, with a dark
-// reflection.
+// Dark Zone objects: dimmed sun light that keeps its shadows, tinted in the colours of the orbs
+// nearby, with a dark reflection.
 #include "common.glsl"
 #include "cb_dark.glsl"
 layout(binding = 0) uniform sampler2D g_BaseTexture;
@@ -11,22 +11,25 @@ layout(binding = 4) uniform sampler2D g_NoiseTexture;
 
 void Orbs(inout vec4 c, vec3 n) {
   vec3 albedo = texture(g_BaseTexture, v_uv).rgb;
-  vec3 light = c.rgb * 0.25, glow = vec3(0.0);
+  // The sun at 0.6 keeps the lit-to-shadowed ratio of the plain path, so shapes and the shadows
+  // of blocks and baggage read everywhere.
+  vec3 light = c.rgb * 0.6, glow = vec3(0.0);
   for (int i = 0; i < min(ActiveDarkOrbs, 160); ++i) {
     vec4 orb = DarkOrbPositions[i];
     vec3 d = orb.xyz - v_worldPos;
-    // Each orb casts a pool of its colour on what lies below it, a little narrower than its
-    // radius and fading with height, so the pools stand apart on the floor as they drift.
-    float range = orb.w * 0.75;
+    // Each orb casts a pool of its colour on what lies below it, under half its radius wide and
+    // fading with height, so the pools stand apart on the floor as they drift. The pool lights
+    // the surface's own colour: texture, shading and shadows still show through it.
+    float range = orb.w * 0.45;
     vec3 squashed = vec3(d.x, d.y * 0.35, d.z);
     if (dot(squashed, squashed) >= range * range) continue;
     vec3 colour = DarkOrbColors[i].rgb * DarkOrbColors[i].a * OrbFalloff(length(squashed), range);
-    light += albedo * colour * (0.5 + 1.1 * max(dot(n, SafeNormalize(d)), 0.0));
+    light += albedo * colour * (0.3 + 0.9 * max(dot(n, SafeNormalize(d)), 0.0));
     glow += colour;
   }
   vec3 view = SafeNormalize(v_worldPos - CameraPos.xyz);
   float grain = texture(g_NoiseTexture, v_uv * 3.0 + Time * 0.01).r;
-  c.rgb = light + glow * 0.35 + texture(g_ReflectionMap, reflect(view, n)).rgb * 0.08 + grain * 0.02;
+  c.rgb = light + glow * 0.06 + texture(g_ReflectionMap, reflect(view, n)).rgb * 0.08 + grain * 0.02;
 }
 #define OBJ_BASE g_BaseTexture
 #define OBJ_SHADOWMAP g_ShadowMap

@@ -94,3 +94,27 @@ TEST(DdsTextureWriter, ChannelsAreClampedAndRounded) {
   image.Set(0, 0, -0.5f, 2.0f, 0.5f, 1.0f / 255);
   EXPECT_EQ(image.pixels, (std::vector<uint8_t>{0, 255, 128, 1}));
 }
+
+// A plain image with its mips: each level the rounded mean of the texels it covers, down to 1 x 1,
+// and the reader lays out every level.
+TEST(DdsTextureWriter, MipsAreBoxFilteredDownToOneTexel) {
+  RgbaTexture t{DdsLayout::Plain, {RgbaImage(4, 2)}};
+  t.mips = true;
+  const uint8_t column[4] = {10, 100, 200, 250};
+  for (uint32_t y = 0; y < 2; ++y)
+    for (uint32_t x = 0; x < 4; ++x) t.images[0].pixels[(y * 4 + x) * 4] = static_cast<uint8_t>(column[x] - y);
+  const std::vector<uint8_t> file = EncodeDds(t);
+  DdsTexture dds;
+  ASSERT_EQ(ParseDds(file.data(), file.size(), 0, dds), texres::kOk);
+  ASSERT_EQ(dds.mipCount, 3u);
+  ASSERT_EQ(dds.subresources.size(), 3u);
+  const uint32_t sizes[3][2] = {{4, 2}, {2, 1}, {1, 1}};
+  for (size_t m = 0; m < 3; ++m) {
+    EXPECT_EQ(dds.subresources[m].width, sizes[m][0]) << m;
+    EXPECT_EQ(dds.subresources[m].height, sizes[m][1]) << m;
+  }
+  EXPECT_EQ(file[dds.subresources[1].offset], 55);       // (10 + 100 + 9 + 99) / 4, rounded
+  EXPECT_EQ(file[dds.subresources[1].offset + 4], 225);  // (200 + 250 + 199 + 249) / 4, rounded
+  EXPECT_EQ(file[dds.subresources[2].offset], 140);      // (55 + 225) / 2
+  EXPECT_EQ(file.size(), kDdsHeaderEnd + (8 + 2 + 1) * 4);
+}

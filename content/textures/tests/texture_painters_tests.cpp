@@ -43,7 +43,9 @@ TEST(Textures, EveryNameMakesAReadableTextureWithContrast) {
     EXPECT_EQ(dds.format, static_cast<uint32_t>(DXGI_FORMAT_R8G8B8A8_UNORM));
     EXPECT_EQ(dds.width, t.images[0].width);
     EXPECT_EQ(dds.height, t.images[0].height);
-    EXPECT_EQ(dds.mipCount, 1u);
+    // The height maps that displace objects carry their mips down to 1 x 1 (256 a side: 9).
+    EXPECT_EQ(dds.mipCount, t.mips ? 9u : 1u);
+    EXPECT_EQ(t.mips, name == "rennga_displacement.dds" || name == "ruins_height.dds");
     EXPECT_EQ(dds.isCube, name == "cubemap.dds" || name == "dark_cubemap.dds");
     EXPECT_EQ(dds.arraySize, t.images.size());
     EXPECT_EQ(EncodeDds(PaintTexture(name)), file);  // the same bytes every build

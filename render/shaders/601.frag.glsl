@@ -11,9 +11,9 @@ layout(binding = 4) uniform sampler2D g_NoiseTexture;
 
 void Orbs(inout vec4 c, vec3 n) {
   vec3 albedo = texture(g_BaseTexture, v_uv).rgb;
-  // The sun at 0.6 keeps the lit-to-shadowed ratio of the plain path, so shapes and the shadows
+  // The sun at 0.9 keeps the lit-to-shadowed ratio of the plain path, so shapes and the shadows
   // of blocks and baggage read everywhere.
-  vec3 light = c.rgb * 0.6, glow = vec3(0.0);
+  vec3 light = c.rgb * 0.9, glow = vec3(0.0);
   for (int i = 0; i < min(ActiveDarkOrbs, 160); ++i) {
     vec4 orb = DarkOrbPositions[i];
     vec3 d = orb.xyz - v_worldPos;
@@ -24,12 +24,12 @@ void Orbs(inout vec4 c, vec3 n) {
     vec3 squashed = vec3(d.x, d.y * 0.35, d.z);
     if (dot(squashed, squashed) >= range * range) continue;
     vec3 colour = DarkOrbColors[i].rgb * DarkOrbColors[i].a * OrbFalloff(length(squashed), range);
-    light += albedo * colour * (0.3 + 0.9 * max(dot(n, SafeNormalize(d)), 0.0));
+    light += albedo * colour * (0.4 + 1.0 * max(dot(n, SafeNormalize(d)), 0.0));
     glow += colour;
   }
   vec3 view = SafeNormalize(v_worldPos - CameraPos.xyz);
   float grain = texture(g_NoiseTexture, v_uv * 3.0 + Time * 0.01).r;
-  c.rgb = light + glow * 0.06 + texture(g_ReflectionMap, reflect(view, n)).rgb * 0.08 + grain * 0.02;
+  c.rgb = light + glow * 0.1 + texture(g_ReflectionMap, reflect(view, n)).rgb * 0.08 + grain * 0.02;
 }
 #define OBJ_BASE g_BaseTexture
 #define OBJ_SHADOWMAP g_ShadowMap

@@ -58,11 +58,13 @@ TEST(BenchTool, TheTitleSceneCostsNoMoreAllocationsWithMoreStars) {
   EXPECT_LE(many["loadMs"], many["startupMs"]);
 }
 
-// On GL the frames have GPU times from timestamp queries, and the renderer is named.
+// On GL the frames have GPU times from timestamp queries, and the renderer and the filtering are
+// named.
 TEST(BenchTool, GlFramesHaveGpuTimes) {
-  const json j = Bench({"1", "--size", "64x36", "--frames", "3", "--warmup", "86"});
+  const json j = Bench({"1", "--size", "64x36", "--frames", "3", "--warmup", "86", "--anisotropy", "16"});
   ASSERT_TRUE(j.is_object());
   EXPECT_EQ(j["backend"], "gl");
+  EXPECT_EQ(j["anisotropy"], "16");
   EXPECT_FALSE(j["renderer"].get<std::string>().empty());
   ASSERT_TRUE(j["gpuMs"].is_object());
   EXPECT_GE(j["gpuMs"]["median"], 0.0);
@@ -80,6 +82,7 @@ TEST(BenchTool, RefusesWhatItCannotMeasure) {
       {{"bench", "111"}, "bad stage"},
       {{"bench", "1", "--frames", "0"}, "bad frames count"},
       {{"bench", "1", "--backend", "vulkan"}, "bad backend"},
+      {{"bench", "1", "--anisotropy", "3"}, "bad anisotropy"},
       {{"bench", "1", "--stars", "100"}, "usage"},  // star counts are for the start-up
       {{"bench", "--startup", "--stars", "7"}, "bad star count"},
   };

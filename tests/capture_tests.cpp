@@ -296,6 +296,7 @@ TEST(Capture, RefusesWhatItCannotDraw) {
       {{"capture", "1", png, "--frames", "0"}, "bad frame count"},
       {{"capture", "1", png, "--from", "0"}, "bad first frame"},
       {{"capture", "1", png, "--effects", "maybe"}, "bad effects"},
+      {{"capture", "1", png, "--anisotropy", "x2"}, "bad anisotropy"},
       {{"capture", "1", png, "--moves", "R t20 X"}, "moves: script"},
       {{"capture", "1", png, "--language", "12"}, "bad language"},
   };

@@ -295,6 +295,10 @@ struct CrystalBlock {
   gpu::RenderTargetView* bloomTargets[4] = {};
   gpu::ShaderResourceView* bloomViews[4] = {};
   gpu::Viewport bloomViewports[4];
+  // Each level blurred across, at the level's size, before it is blurred down or up.
+  gpu::Texture2D* bloomAcrossTextures[4] = {};
+  gpu::RenderTargetView* bloomAcrossTargets[4] = {};
+  gpu::ShaderResourceView* bloomAcrossViews[4] = {};
   gpu::RenderTargetView* causticsTarget = nullptr;
   gpu::ShaderResourceView* causticsView = nullptr;
   gpu::Texture2D* causticsTexture = nullptr;

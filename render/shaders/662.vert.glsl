@@ -11,7 +11,7 @@ void main() {
   CrystalParticle p = g_ParticlesVS[gl_VertexID];
   float left = clamp(p.life / max(p.maxLife, 1e-3), 0.0, 1.0);
   bb_pos = p.position.xyz;
-  bb_size = vec2(p.size);
+  bb_size = vec2(p.size) * 5.0;  // a glint of a few pixels at the play camera's distance
   bb_colour = vec4(p.colour.rgb, p.colour.a * left * (0.6 + 0.4 * sin(Time * 3.0 + p.turbulence * 10.0)));
   gl_Position = vec4(bb_pos, 1.0);
 }

@@ -24,7 +24,8 @@ void main() {
     sum += texture(g_ShaftMask, uv).r * decay * LightShaftWeight;
     decay *= LightShaftDecay;
   }
-  // Normalised by the sample count; the rays show beside the bright parts, not on them.
-  float source = texture(g_ShaftMask, v_uv).r;
-  o_colour = vec4(vec3(1.0, 0.95, 0.85) * sum * ray * (2.4 / float(kSamples)) * (1.0 - 0.9 * source), 1.0);
+  // Normalised by the sample count; the rays show beside the bright parts, not on them, and they
+  // lighten a pixel as far as it is dark (a screen blend), so bright parts do not run to white.
+  vec2 here = texture(g_ShaftMask, v_uv).rg;
+  o_colour = vec4(vec3(1.0, 0.95, 0.85) * sum * ray * (2.4 / float(kSamples)) * (1.0 - 0.9 * here.x) * (1.0 - here.y), 1.0);
 }

@@ -55,15 +55,21 @@ void DrawTriangle(gpu::DeviceContext* ctx) {
   ctx->Draw(3, 0);
 }
 
-// One screen-covering triangle into bloom level `level`, reading `view` through `sampler`.
-void DrawBloomLevel(gpu::DeviceContext* ctx, const CrystalBlock& c, int level, gpu::ShaderResourceView* view,
-                    gpu::SamplerState* sampler) {
-  ctx->OMSetRenderTargets(1, &c.bloomTargets[level], nullptr);
+// One screen-covering triangle into `target` of bloom level `level`'s size, reading `view`
+// through `sampler`.
+void DrawBloomInto(gpu::DeviceContext* ctx, const CrystalBlock& c, gpu::RenderTargetView* target, int level,
+                   gpu::ShaderResourceView* view, gpu::SamplerState* sampler) {
+  ctx->OMSetRenderTargets(1, &target, nullptr);
   ctx->RSSetViewports(1, &c.bloomViewports[level]);
   ctx->SetShaderResources(Stage::Pixel, 0, 1, &view);
   ctx->SetSamplers(Stage::Pixel, 0, 1, &sampler);
   DrawTriangle(ctx);
   ClearPixelViews(ctx, 1);
+}
+
+void DrawBloomLevel(gpu::DeviceContext* ctx, const CrystalBlock& c, int level, gpu::ShaderResourceView* view,
+                    gpu::SamplerState* sampler) {
+  DrawBloomInto(ctx, c, c.bloomTargets[level], level, view, sampler);
 }
 
 void FillCrystalBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForCrystalRendering& b) {
@@ -117,6 +123,9 @@ bool MakeBloomLevels(dxsystem_dx11& r) {
     h /= 2;
     ok = MakeTargetTexture(r.m_pDevice, w, h, r.backBufferFormat, kColourTarget, &c.bloomTargets[i], &c.bloomViews[i],
                            nullptr, &c.bloomTextures[i]) &&
+         ok;
+    ok = MakeTargetTexture(r.m_pDevice, w, h, r.backBufferFormat, kColourTarget, &c.bloomAcrossTargets[i],
+                           &c.bloomAcrossViews[i], nullptr, &c.bloomAcrossTextures[i]) &&
          ok;
     c.bloomViewports[i] = {0, 0, static_cast<float>(w), static_cast<float>(h), 0, 1};
   }
@@ -202,6 +211,9 @@ void CrystalRelease(dxsystem_dx11& r) {
     SafeRelease(c.bloomTextures[i]);
     SafeRelease(c.bloomTargets[i]);
     SafeRelease(c.bloomViews[i]);
+    SafeRelease(c.bloomAcrossTextures[i]);
+    SafeRelease(c.bloomAcrossTargets[i]);
+    SafeRelease(c.bloomAcrossViews[i]);
   }
   SafeRelease(c.causticsTarget);
   SafeRelease(c.causticsView);
@@ -377,36 +389,43 @@ void CrystalDrawBloom(dxsystem_dx11& r) {
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx == nullptr) return;
   const CrystalShared shared = Shared(r);
-  // The glow needs its bright pass and its blur; without them the frame goes without glow.
+  // The glow needs its bright pass and its blurs; without them the frame goes without glow.
   const bool glows = PassCanDraw(g_shaderManager.BeginEffect(EFFECT_BLOOM_EXTRACT)) &&
+                     PassCanDraw(&g_shaderManager.slot(EFFECT_GAUSSIAN_BLUR_H)) &&
                      PassCanDraw(&g_shaderManager.slot(EFFECT_GAUSSIAN_BLUR_V));
   if (glows) {
     DrawBloomLevel(ctx, c, 0, shared.sceneView, c.crystalLinearClampSampler);
-    // Down the levels, blurring.
-    for (int i = 0; i < 3; ++i) {
+    // Level `from` blurred across at its own size, then along into level `into` (added when going
+    // up): both directions spread over the same texels, so the glow stays round.
+    auto blur = [&](int from, int into, bool add) {
+      ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
+      g_shaderManager.BeginEffect(EFFECT_GAUSSIAN_BLUR_H);
+      DrawBloomInto(ctx, c, c.bloomAcrossTargets[from], from, c.bloomViews[from], c.crystalLinearBorderSampler);
       g_shaderManager.BeginEffect(EFFECT_GAUSSIAN_BLUR_V);
-      DrawBloomLevel(ctx, c, i + 1, c.bloomViews[i], c.crystalLinearBorderSampler);
-    }
+      if (add) ctx->OMSetBlendState(shared.sparkBlend, nullptr, 0xFFFFFFFFu);
+      DrawBloomLevel(ctx, c, into, c.bloomAcrossViews[from], add ? c.crystalLinearClampSampler : c.crystalLinearBorderSampler);
+    };
+    for (int i = 0; i < 3; ++i) blur(i, i + 1, false);
     // Back up, adding each level onto the larger one.
-    ctx->OMSetBlendState(shared.sparkBlend, nullptr, 0xFFFFFFFFu);
-    for (int i = 3; i >= 1; --i) DrawBloomLevel(ctx, c, i - 1, c.bloomViews[i], c.crystalLinearClampSampler);
+    for (int i = 3; i >= 1; --i) blur(i, i - 1, true);
   }
   // The frame: scene, glow and caustics onto the back buffer.
   ctx->OMSetRenderTargets(1, &r.backBufferRTV, nullptr);
   ctx->RSSetViewports(1, &r.mainViewport);
   const float black[4] = {0, 0, 0, 1};
   if (r.backBufferRTV != nullptr) ctx->ClearRenderTargetView(r.backBufferRTV, black);
-  if (r.mainDSV != nullptr) ctx->ClearDepthStencilView(r.mainDSV, gpu::CLEAR_DEPTH, 1.0f, 0);
   ctx->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
   if (!PassCanDraw(g_shaderManager.BeginEffect(EFFECT_BLOOM_COMBINE))) {
     // Without the combine the scene itself still reaches the screen.
     if (shared.sceneTarget != nullptr && r.backBufferTexture != nullptr)
       ctx->CopyResource(r.backBufferTexture, shared.sceneTarget->resource());
-    return;
+  } else {
+    gpu::ShaderResourceView* views[3] = {shared.sceneView, glows ? c.bloomViews[0] : nullptr, c.causticsView};
+    ctx->SetShaderResources(Stage::Pixel, 0, 3, views);
+    ctx->SetSamplers(Stage::Pixel, 0, 1, &c.crystalLinearClampSampler);
+    DrawTriangle(ctx);
+    ClearPixelViews(ctx, 3);
   }
-  gpu::ShaderResourceView* views[3] = {shared.sceneView, glows ? c.bloomViews[0] : nullptr, c.causticsView};
-  ctx->SetShaderResources(Stage::Pixel, 0, 3, views);
-  ctx->SetSamplers(Stage::Pixel, 0, 1, &c.crystalLinearClampSampler);
-  DrawTriangle(ctx);
-  ClearPixelViews(ctx, 3);
+  // The see-through pass follows on the back buffer, tested against the opaque pass's depth.
+  ctx->OMSetRenderTargets(1, &r.backBufferRTV, r.mainDSV);
 }

@@ -171,10 +171,10 @@ void UnderwaterRelease(dxsystem_dx11& r) {
   u.kelpStrands.clear();
 }
 
-void UnderwaterPlaceKelp(dxsystem_dx11& r, const StageImage&) {
+void UnderwaterPlaceKelp(dxsystem_dx11& r, const StageImage& s) {
   UnderwaterBlock& u = r.underwater;
   SafeRelease(u.kelpVertexBuffer);
-  PlaceKelpStrands(r.characterPositions, u.kelpStrands);
+  PlaceKelpStrands(r.characterPositions, u.kelpStrands, WalkedCells(s));
   if (!u.kelpStrands.empty())
     u.kelpVertexBuffer = devobj::MakeBuffer(r.m_pDevice, u.kelpStrands.data(),
                                             static_cast<uint32_t>(u.kelpStrands.size() * sizeof(KelpStrand)),

@@ -1,5 +1,7 @@
 #include "render/worlds/underwater_motion.h"
 
+#include <cmath>
+
 #include "platform/sys/crand.h"
 
 namespace {
@@ -44,11 +46,35 @@ bool StepUnderwaterParticles(UnderwaterParticle* particles, int count, float ste
   return respawned;
 }
 
-void PlaceKelpStrands(const std::vector<xm::float3>& positions, std::vector<KelpStrand>& strands) {
+namespace {
+
+// The cell under a position is somebody's.
+bool OnWalkedCell(const std::vector<uint8_t>& walked, const xm::float3& at) {
+  const long r = std::lround(at.x / 12.0f), c = std::lround(at.z / 12.0f);
+  if (walked.size() != static_cast<size_t>(kGridSize * kGridSize) || r < 0 || c < 0 || r >= kGridSize || c >= kGridSize)
+    return false;
+  return walked[static_cast<size_t>(r * kGridSize + c)] != 0;
+}
+
+}  // namespace
+
+std::vector<uint8_t> WalkedCells(const StageImage& s) {
+  std::vector<uint8_t> walked(static_cast<size_t>(kGridSize * kGridSize), 0);
+  for (int r = 0; r < kGridSize; ++r)
+    for (int c = 0; c < kGridSize; ++c)
+      walked[static_cast<size_t>(r * kGridSize + c)] =
+          s.floor[r][c] != FLOOR_NONE && s.wall[r][c] != WALL_SOLID && s.wall[r][c] != WALL_MAGNET;
+  if (s.startRow >= 0 && s.startRow < kGridSize && s.startColumn >= 0 && s.startColumn < kGridSize)
+    walked[static_cast<size_t>(s.startRow * kGridSize + s.startColumn)] = 1;
+  return walked;
+}
+
+void PlaceKelpStrands(const std::vector<xm::float3>& positions, std::vector<KelpStrand>& strands,
+                      const std::vector<uint8_t>& walked) {
   strands.clear();
   for (const xm::float3& at : positions) {
     if (strands.size() >= kKelpStrandLimit) break;
-    if (!(at.y < 12.0f)) continue;
+    if (!(at.y < 12.0f) || OnWalkedCell(walked, at)) continue;
     if (CRand() % 2 != 0) continue;
     KelpStrand k;
     k.position = {at.x, 12.0f, at.z};

@@ -130,8 +130,22 @@ TEST_F(CrystalDraws, OneDispatchMovesTheParticlesAndTheBloomEndsOnTheBackBuffer)
 
   const size_t before = Draws().size();
   CrystalDrawBloom(*r);
-  ASSERT_EQ(Draws().size() - before, 8u);  // extract, three down, three up, combine
+  ASSERT_EQ(Draws().size() - before, 14u);  // extract, three down and three up (across, along), combine
   EXPECT_EQ(r->m_pImmediateContext->state().renderTargets[0].get(), r->backBufferRTV);
+}
+
+// The bloom leaves the back buffer bound with the opaque pass's depth, uncleared, so that the
+// see-through pass that follows is hidden behind nearer blocks.
+TEST_F(CrystalDraws, TheBloomKeepsTheOpaqueDepthForTheSeeThroughPass) {
+  rec->calls.clear();
+  CrystalDrawBloom(*r);
+  const PipelineState& s = r->m_pImmediateContext->state();
+  EXPECT_EQ(s.renderTargets[0].get(), r->backBufferRTV);
+  EXPECT_EQ(s.depthStencil.get(), r->mainDSV);
+  for (const RecordedCall* clear : rec->Of(RecordedCall::ClearDepth)) EXPECT_NE(clear->target, r->mainDSV);
+  // The combine itself draws without depth: its triangle must not cover the depth.
+  ASSERT_FALSE(Draws().empty());
+  for (const Object* o : Draws().back()->bound) EXPECT_NE(o, r->mainDSV);
 }
 
 TEST_F(CrystalDraws, CausticsDrawTheObjectsOnlyAndGiveBackTheSceneTargetAndDepthState) {
@@ -181,10 +195,11 @@ TEST_F(CrystalDraws, TheBloomDrawsOnlyWhatItsProgramsAllow) {
     size_t draws;
     bool copied;
   };
-  const Case cases[] = {{-1, 8, false},
+  const Case cases[] = {{-1, 14, false},
                         {EFFECT_BLOOM_EXTRACT, 1, false},
+                        {EFFECT_GAUSSIAN_BLUR_H, 1, false},
                         {EFFECT_GAUSSIAN_BLUR_V, 1, false},
-                        {EFFECT_BLOOM_COMBINE, 7, true}};
+                        {EFFECT_BLOOM_COMBINE, 13, true}};
   for (const Case& c : cases) {
     EffectSlot* slot = c.missing >= 0 ? &g_shaderManager.slot(c.missing) : nullptr;
     PixelShader* kept = slot != nullptr ? slot->pixelShader : nullptr;

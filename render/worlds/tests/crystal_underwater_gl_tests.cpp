@@ -93,6 +93,17 @@ double WhiteShare(const Frame& f) {
   return f.empty() ? 0 : double(n) / (f.size() / 4);
 }
 
+// The share of the lower right quarter's pixels brighter than 0.88.
+double BrightShareLowerRight(const Frame& f, int w, int h) {
+  size_t n = 0, all = 0;
+  for (int y = h / 2; y < h; ++y)
+    for (int x = w / 2; x < w; ++x, ++all) {
+      const uint8_t* p = &f[(static_cast<size_t>(y) * w + x) * 4];
+      n += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] > 0.88 * 255;
+    }
+  return f.empty() ? 0 : double(n) / all;
+}
+
 // The share of pixels whose colour differs plainly between two frames.
 double ChangedShare(const Frame& a, const Frame& b, int by = 12) {
   size_t n = 0;
@@ -119,6 +130,9 @@ TEST(CrystalUnderwaterGl, EachWorldsOwnFrameReachesTheBackBuffer) {
   EXPECT_LT(MeanBrightness(crystalOn), 210);
   EXPECT_LT(WhiteShare(crystalOn), 0.01);  // the bright backdrop glows without burning out
   EXPECT_GT(ChangedShare(crystalOn, crystalOff), 0.3);
+  // The backdrop's haze in the lower right stays a haze: the glow and the light shafts light the
+  // highlights, not the whole field.
+  EXPECT_LE(BrightShareLowerRight(crystalOn, kW, kH), BrightShareLowerRight(crystalOff, kW, kH));
 
   auto kelp = [&](const Frame& f) {
     int n = 0;
@@ -364,4 +378,78 @@ TEST_F(WorldDraws, TheBubblesAreSeenAtThePlayCamerasDistance) {
   u.kelpStrands = kelp;
   KeepFrame("bubbles", kW, kH, frames[1]);
   EXPECT_GT(ChangedShare(frames[0], frames[1], 6) * kW * kH, 16 * 3);
+}
+
+// The glow of one bright point spreads about as far across as down.
+TEST_F(WorldDraws, TheBloomSpreadsAPointRoundly) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  r.stageWorld = 6;
+  BeginMainPass();
+  const float black[4] = {0, 0, 0, 1};
+  ctx->ClearRenderTargetView(r.postProcess.postSceneTarget, black);
+  const std::vector<uint8_t> white(4 * 4 * 4, 255);
+  const gpu::Box box{kW / 2 - 2, kH / 2 - 2, 0, kW / 2 + 2, kH / 2 + 2, 1};
+  ctx->UpdateSubresource(r.postProcess.postSceneTarget->resource(), 0, &box, white.data(), 4 * 4, 0);
+  CrystalDrawBloom(r);
+  Frame glow;
+  ASSERT_TRUE(ctx->ReadTexture2D(r.crystal.bloomTextures[0], 0, glow));
+  const int w = kW / 2, h = kH / 2;
+  ASSERT_EQ(glow.size(), static_cast<size_t>(w * h * 4));
+  // The spread along each axis: the second moment of the glow about its centre.
+  double sum = 0, cx = 0, cy = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double v = glow[(static_cast<size_t>(y) * w + x) * 4];
+      sum += v;
+      cx += v * x;
+      cy += v * y;
+    }
+  ASSERT_GT(sum, 0);
+  cx /= sum;
+  cy /= sum;
+  double across = 0, down = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double v = glow[(static_cast<size_t>(y) * w + x) * 4];
+      across += v * (x - cx) * (x - cx);
+      down += v * (y - cy) * (y - cy);
+    }
+  across = std::sqrt(across / sum);
+  down = std::sqrt(down / sum);
+  EXPECT_GT(down, 2.0);  // it glows beyond the point
+  EXPECT_NEAR(across / down, 1.0, 0.35) << across << " " << down;
+}
+
+// The glitter is seen at the play camera's distance: sixteen particles of a middling size over the
+// patch each light a handful of pixels.
+TEST_F(WorldDraws, TheGlitterIsSeenAtThePlayCamerasDistance) {
+  dxsystem_dx11& r = *g_pDXSystem;
+  gpu::DeviceContext* ctx = r.m_pImmediateContext;
+  std::vector<CrystalParticle> particles(kCrystalParticleCount);
+  Frame frames[2];
+  for (int k = 0; k < 2; ++k) {
+    for (int i = 0; i < kCrystalParticleCount; ++i) {
+      CrystalParticle& p = particles[i];
+      const bool shown = k == 1 && i < 16;
+      p.position = shown ? xm::float4{282.0f + 12 * (i % 4), 20, 282.0f + 12 * (i / 4), 0} : xm::float4{-2000, 20, -2000, 0};
+      p.colour = {1, 1, 1, 0.6f};
+      p.life = p.startLife = 5;
+      p.size = 0.6f;
+    }
+    ctx->UpdateSubresource(r.crystal.crystalParticleBuffer, 0, nullptr, particles.data(), 0, 0);
+    SubmitPatch(6, kCrystalBlock, false, -150);  // where stage play starts
+    r.savedView = r.currentView;
+    r.savedProjection = r.currentProjection;
+    BeginMainPass();  // the scene target, cleared, with the main depth
+    CrystalDrawParticles(r);
+    ASSERT_TRUE(ctx->ReadTexture2D(static_cast<gpu::Texture2D*>(r.postProcess.postSceneTarget->resource()), 0, frames[k]));
+  }
+  KeepFrame("glitter", kW, kH, frames[1]);
+  // The light the glints add, in whole white pixels: at least a hundredth of one each in a frame
+  // this small (a tenth of 1600 x 900, where that is a white pixel's worth of light and more).
+  double added = 0;
+  for (size_t i = 0; i + 3 < frames[0].size(); i += 4)
+    for (int c = 0; c < 3; ++c) added += std::max(0, int(frames[1][i + c]) - int(frames[0][i + c])) / (3.0 * 255);
+  EXPECT_GT(added, 16 * 0.01) << added;
 }

@@ -1,6 +1,7 @@
 // The Underwater world: particles and kelp on the CPU, its draws on the recording backend.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "formats/stage_file.h"
@@ -270,4 +271,37 @@ TEST_F(UnderwaterDraws, KelpAndBubblesComeAgainInTheSeeThroughPass) {
   }
   EXPECT_EQ(kelp, 2);
   EXPECT_EQ(bubbles, 2);
+}
+
+// Kelp stands only where nobody walks: never on a floor the player or the baggage can stand on
+// (goal spots included) nor on the start cell, while walled cells and cells without a floor
+// still grow it.
+TEST_F(UnderwaterDraws, KelpNeverStandsOnWalkedCellsOrTheStart) {
+  StageImage s{};
+  s.startRow = 5;
+  s.startColumn = 5;
+  for (int r = 2; r < 10; ++r)
+    for (int c = 2; c < 10; ++c) {
+      s.floor[r][c] = (r + c) % 3 == 0 ? FLOOR_GOAL : FLOOR_PLAIN;
+      if (r == 2 || r == 9) s.wall[r][c] = (c % 2 == 0) ? WALL_SOLID : WALL_MAGNET;
+      if (r == 4 && c > 5) s.wall[r][c] = WALL_PASSABLE;
+    }
+  s.floor[5][5] = FLOOR_NONE;  // the start cell counts even without a floor
+  r->characterPositions.clear();
+  for (int k = 0; k < 4; ++k)  // several passes, so every low cell gets its chances
+    for (int row = 0; row < 12; ++row)
+      for (int c = 0; c < 12; ++c) r->characterPositions.push_back({row * 12.0f, k % 2 == 0 ? 0.0f : -12.0f, c * 12.0f});
+  CSrand(7);
+  UnderwaterPlaceKelp(*r, s);
+  const std::vector<KelpStrand>& kelp = r->underwater.kelpStrands;
+  ASSERT_FALSE(kelp.empty());
+  int walled = 0;
+  for (const KelpStrand& k : kelp) {
+    const int row = static_cast<int>(std::lround(k.position.x / 12)), c = static_cast<int>(std::lround(k.position.z / 12));
+    const bool walkedOn = (s.floor[row][c] != FLOOR_NONE && s.wall[row][c] != WALL_SOLID && s.wall[row][c] != WALL_MAGNET) ||
+                          (row == 5 && c == 5);
+    EXPECT_FALSE(walkedOn) << row << " " << c;
+    walled += s.wall[row][c] == WALL_SOLID || s.wall[row][c] == WALL_MAGNET;
+  }
+  EXPECT_GT(walled, 0);
 }

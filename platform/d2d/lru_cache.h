@@ -52,7 +52,6 @@ class LruCache {
     order_.clear();
   }
   size_t size() const { return order_.size(); }
-  size_t capacity() const { return capacity_; }
 
  private:
   void Erase(typename std::list<std::pair<Key, Value>>::iterator it) {

@@ -66,13 +66,13 @@ TEST(GameRun, FromStartScreenThroughLoadingOpeningTitleToAStageAndBack) {
     // Stage 1 starts; once its opening cover is gone, the pause menu's "end of game" ends the game.
     if (stageStart == 0 && g.mainFrame()->stageNumber == 1) stageStart = f;
     if (stageStart == 0) return;
-    const int s = f - stageStart;
-    if (s == 150) g.SaveFrame(out + "6-stage.png");
-    if (s == 151) g.Button(0x04, true);  // the middle button opens the pause menu
-    if (s == 152) g.Button(0x04, false);
-    if (s == 154) g.MoveMouse(kW / 2, kH / 2 + 135);  // over "end of game"
-    if (s == 156) g.SaveFrame(out + "7-stage-paused.png");
-    if (s == 157) g.Click(kW / 2, kH / 2 + 135, 2);
+    const int s = f - stageStart;  // the cover is gone after 85 frames
+    if (s == 90) g.SaveFrame(out + "6-stage.png");
+    if (s == 91) g.Button(0x04, true);  // the middle button opens the pause menu
+    if (s == 92) g.Button(0x04, false);
+    if (s == 94) g.MoveMouse(kW / 2, kH / 2 + 135);  // over "end of game"
+    if (s == 96) g.SaveFrame(out + "7-stage-paused.png");
+    if (s == 97) g.Click(kW / 2, kH / 2 + 135, 2);
   });
   EXPECT_EQ(h.RunProgram(), 0);
   EXPECT_GT(stageStart, kOpeningFrames + kMenuShown);

@@ -103,10 +103,9 @@ class CaptureWorld : public ::testing::TestWithParam<WorldStage> {};
 
 }  // namespace
 
-// Each world through stage play, effects on and off, at two sizes, five ticks a frame (the same 86
-// ticks in 18 frames): past the opening cover the frame shows the lit scene around the HUD, the world's
-// effects change what is seen, and the frame the effects compose lines up with the plain one
-// (nothing magnified or cropped).
+// Each world through stage play, effects on and off, at two sizes: past the opening cover the
+// frame shows the lit scene around the HUD, the world's effects change what is seen, and the
+// frame the effects compose lines up with the plain one (nothing magnified or cropped).
 TEST_P(CaptureWorld, ShowsItsSceneAndItsEffects) {
   const WorldStage w = GetParam();
   TempExeFolder dir;
@@ -114,10 +113,9 @@ TEST_P(CaptureWorld, ShowsItsSceneAndItsEffects) {
     Image frames[2];
     for (int effects : {1, 0}) {
       const std::string png = dir.path() + (effects ? "on.png" : "off.png");
-      ProgramResult run =
-          Tool({"capture", w.stage, png, "--size", size, "--ticks", "5", "--effects", effects ? "on" : "off"});
+      ProgramResult run = Tool({"capture", w.stage, png, "--size", size, "--effects", effects ? "on" : "off"});
       ASSERT_EQ(run.exitCode, 0) << run.err;
-      EXPECT_NE(run.out.find("world " + std::to_string(w.world) + ", 18 frames"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("world " + std::to_string(w.world) + ", 86 frames"), std::string::npos) << run.out;
       frames[effects] = ReadPng(png);
       if (const char* keep = std::getenv("MARV3_FRAMES_DIR"))
         WriteBytes(std::string(keep) + "/capture_" + std::to_string(w.world) + "_" + size + (effects ? "_on.png" : "_off.png"),

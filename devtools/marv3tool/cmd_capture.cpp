@@ -19,8 +19,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: marv3tool capture STAGE OUT.png [--size WxH] [--frames N] [--ticks N] [--effects on|off] "
-    "[--moves SCRIPT] [--language N]";
+    "usage: marv3tool capture STAGE OUT.png [--size WxH] [--frames N] [--effects on|off] [--moves SCRIPT] "
+    "[--language N]";
 
 constexpr long long kMaxFrames = 1'000'000;
 // The first frame that the opening cover (alpha 255, 3 less each tick) no longer darkens.
@@ -29,7 +29,6 @@ constexpr long long kFramesPastTheCover = 86;
 struct CaptureOptions {
   StagePlayOptions play;
   long long frames = 0;  // 0: the default below
-  long long ticksPerFrame = 1;  // after the first frame
   std::vector<ScriptStep> moves;
 };
 
@@ -113,8 +112,6 @@ bool ParseOptions(const Args& args, CaptureOptions& o, std::string& error) {
     } else if (a == "--frames" && hasValue) {
       if (!ParseInteger(args[++i], 1, kMaxFrames, o.frames))
         return error = "bad frame count " + args[i] + " (1 to " + std::to_string(kMaxFrames) + ")", false;
-    } else if (a == "--ticks" && hasValue) {
-      if (!ParseInteger(args[++i], 1, 10, o.ticksPerFrame)) return error = "bad tick count " + args[i] + " (1 to 10)", false;
     } else if (a == "--moves" && hasValue) {
       std::string why;
       if (!ParseScript(args[++i], o.moves, &why)) return error = "moves: script " + why, false;
@@ -122,11 +119,8 @@ bool ParseOptions(const Args& args, CaptureOptions& o, std::string& error) {
       return error = kUsage, false;
     }
   }
-  // The script counts a frame a tick.
-  if (o.ticksPerFrame != 1 && !o.moves.empty()) return error = "--ticks and --moves do not go together", false;
   if (o.frames == 0) {
-    const long long pastTheCover = 1 + (kFramesPastTheCover - 1 + o.ticksPerFrame - 1) / o.ticksPerFrame;
-    o.frames = std::max(pastTheCover, InputFeed::FramesFor(o.moves));
+    o.frames = std::max(kFramesPastTheCover, InputFeed::FramesFor(o.moves));
     if (o.frames > kMaxFrames) return error = "moves: the script runs longer than " + std::to_string(kMaxFrames) + " frames", false;
   }
   return true;
@@ -151,7 +145,6 @@ int RunCapture(const Args& args) {
   if (!session.Start(args[0], o.play, error)) return CliError(error);
   GameState& g = session.game();
   ScriptShell& shell = session.shell();
-  shell.ticksPerFrame = static_cast<int>(o.ticksPerFrame);
   InputFeed feed(o.moves, g, session.host(), session.window());
   shell.between = [&](int) { feed.Between(); };
   while (shell.frame < o.frames && session.Frame()) {

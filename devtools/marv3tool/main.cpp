@@ -45,7 +45,7 @@ const char* kUsage =
     "                               and z (Move back), separated by spaces\n"
     "  shot OUT.png [--size WxH] [--hdr] [--language N]\n"
     "                               render the renderer's test frame headless to a PNG\n"
-    "  capture STAGE OUT.png [--size WxH] [--frames N] [--ticks N] [--effects on|off] [--moves SCRIPT]\n"
+    "  capture STAGE OUT.png [--size WxH] [--frames N] [--effects on|off] [--moves SCRIPT]\n"
     "          [--language N]       play STAGE (a number, from the archive beside the tool, or\n"
     "                               a stage file) headless as the game does, one tick a frame,\n"
     "                               and save its last frame (HUD included) as a PNG; default\n"

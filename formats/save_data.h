@@ -107,9 +107,7 @@ RecordCorrection CorrectSaveData(SaveData& record, int screenWidth, int screenHe
 
 // Table indices clamped where they are used.
 int ClampIndex(int value, int count);
-inline int BgmVolumeLevel(const SaveData& r) { return ClampIndex(r.bgmVolumeIndex, kVolumeLevels); }
 inline int SeVolumeLevel(const SaveData& r) { return ClampIndex(r.seVolumeIndex, kVolumeLevels); }
-inline int StarAmountLevel(const SaveData& r) { return ClampIndex(r.starAmountIndex, kStarAmountLevels); }
 // A language outside 0..11 reads as English.
 int LanguageIndex(const SaveData& r);
 // Stars of the star-field screens by the star-amount index: 1000, 500, 100, 2500, 5000, 20000,

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/flac_stream_info.h"
 #include "formats/stage_file.h"
 
 inline constexpr int kUndoSlots = 100;
 inline constexpr uint8_t kGoalLayerFilled = 16;  // goalLayer of a goal spot that holds baggage
 inline constexpr int kUndoMax = 99;
+inline constexpr float kTickStep = 0.166666f;  // what animClock gains a tick
 
 // Per-cell motion values, indexed like the layers.
 struct CellAnim {
@@ -56,16 +58,6 @@ void ClearStageRecord(StageRecord& record);
 // Clears everything a stage start resets in the record (not the image).
 void ClearStageRuntime(StageRecord& record);
 
-// The high-resolution music stream (all zero after a failed open).
-struct FlacStreamInfo {
-  int32_t sampleRate;
-  int32_t channels;
-  int32_t bitsPerSample;
-  int64_t lengthMs;
-  int32_t valid;  // 1 after a successful open
-};
-
-class FlacReader;  // the sound module's high-resolution music reader
 
 // The fields of the main window's game state, in their order. Allocate with `new`: it is large,
 // and its operator new hands out zeroed memory whose pages the system maps only when the history

@@ -97,7 +97,7 @@ bool CMainFrame::CreateGameWindow(const std::string& title) {
   window_->SetHandler([this](const win::WindowMessage& m) { return OnMessage(m); });
   win::SetMainGameWindow(window_.get());
   SetRendererRecord(&record_);
-  AttachSoundState(&record_, this);
+  AttachSoundState(&record_, &flacInfo, &flacReader);
   SetBgmWaitPump(&PumpEventsOnly);
   return true;
 }

@@ -6,14 +6,8 @@
 #include "game/puzzle/model_table.h"
 #include "render/model_loader.h"
 
-namespace {
-
-bool IsWalkFrame(int j) { return (j >= 1 && j <= 10) || j == 20 || j == 30; }
-
-}  // namespace
-
 bool LoadModelTableEntry(int j, int motion) {
-  if (IsWalkFrame(j) && motion != 1) {
+  if (j != 0 && IsCharacterModel(j) && motion != 1) {
     AppendEmptyModel();
     return true;
   }

@@ -21,7 +21,6 @@ static_assert(kModeCharacterInstance == SUBMIT_CHARACTER_INSTANCE && kModeRegist
 
 namespace {
 
-constexpr float kTickStep = 0.166666f;
 constexpr float kSixth = 1.0f / 6.0f;
 
 void BindBlend(dxsystem_dx11& r, gpu::BlendState* state) {

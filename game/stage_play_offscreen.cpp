@@ -28,7 +28,7 @@ bool SaveFrame(const std::string& path) {
 }
 
 void ScriptShell::EndStageFrame() {
-  g_.ticks = 1;
+  g_.ticks = ticksPerFrame;
   EndScene();
   ++frame;
   if (presented) presented(frame);

@@ -1,8 +1,8 @@
 #pragma once
 // Stage play on the real renderer without the game window (the renderer started on a hidden
 // window, render/hidden_renderer.h): the model table and the stage-play pictures loaded from
-// the archive, and a shell that presents each frame at one tick and lets a script act between
-// frames. The capture tool, the GL tests and the preview programs draw stage play through it.
+// the archive, and a shell that presents each frame at one tick (or a few) and lets a script act
+// between frames. The capture tool, the GL tests and the preview programs draw stage play through it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +59,7 @@ class ScriptShell : public StagePlayShell {
   bool Closing() override { return false; }
 
   int frame = 0;  // frames presented
+  int ticksPerFrame = 1;  // as the game's clock gives them when frames take longer than a tick
   std::string log;
   // After frame N is presented (the back buffer still holds it), then before the next one.
   std::function<void(int frame)> presented, between;

@@ -113,7 +113,7 @@ bool CMainFrame::InitGame() {
     return false;
   }
   InitDirectSound(window_.get());
-  PlayBgm(BgmName(0));
+  PlayBgm(BgmFileName(0));
   bool loaded = false;
   {
     Loader loader(*this);

@@ -325,8 +325,6 @@ bool WorldUnitDraws(const dxsystem_dx11& r, int world) {
   return world >= 0 && world < 8 && r.worldUnitDraws[world] != 0;
 }
 
-bool IsCharacterModel(int32_t handle) { return (handle >= 0 && handle <= 10) || handle == 20 || handle == 30; }
-
 void SortDrawOrder(DrawItem* items, int32_t count) {
   if (items == nullptr || count <= 1) return;
   ApplyOrder(items, count, SortedPositions(items, count, false));

@@ -9,6 +9,7 @@
 // SUBMIT_DRAW_OCCLUDER in the order they were registered, so the n-th meets the n-th box's flag.
 #include <cstdint>
 
+#include "formats/model_table.h"  // IsCharacterModel
 #include "platform/gpu/gpu.h"
 #include "render/draw_types.h"
 
@@ -24,9 +25,6 @@ void ResetOccluders();
 void ClearCharacterInstances();
 // Draws the lists for a DrawPassType; any other value does nothing.
 void RenderDrawList(int32_t pass);
-
-// The character models: handles 0 to 10, 20 and 30.
-bool IsCharacterModel(int32_t handle);
 
 // Binds the mesh's vertex buffer (stride 32) and, when it has one, its 32-bit index buffer, each
 // when `always` or when it differs from the last bound (which it then becomes).

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <system_error>
 
 #include "archive/exe_dir.h"
@@ -43,16 +42,11 @@ void BgmStreamThreadProc() {
     }
     std::this_thread::sleep_for(kPassInterval);
     BgmStreamPass(*buffer, source, BgmVolume(), last);
+    BgmStream.passesDone.fetch_add(1);
   }
 }
 
 }  // namespace
-
-std::string BgmFileName(int track) {
-  char name[32];
-  std::snprintf(name, sizeof name, "BGM%04d.Marv3", track);
-  return name;
-}
 
 void OpenBgmTrack(const std::string& name) {
   const std::string folder = GetExeDirectory() + "bgm/";

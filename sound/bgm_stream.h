@@ -31,6 +31,7 @@ struct BgmStreamState {
   std::atomic<int32_t> restartPending{0};
   std::atomic<int32_t> stopState{0};  // 0 running, 1 stop requested, 2 the thread ends
   std::atomic<int32_t> flacHealthy{1};
+  std::atomic<uint32_t> passesDone{0};  // passes the streaming thread has finished
   uint8_t ringMirror[kBgmRingBytes] = {};
   // The loop's decoded bytes from its start, as far as they have been kept (short loops only).
   uint8_t loopMemory[kBgmLoopMemoryBytes] = {};

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "formats/flac_stream_info.h"
 #include "sound/bgm_stream.h"
 
 class FlacReader {

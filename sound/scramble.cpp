@@ -1,7 +1,15 @@
 #include "sound/scramble.h"
 
+#include <cstdio>
+
 const MusicKey kVorbisMusicKey = {0x5A, 0xC3, 0x17, 0x9E, 0x64, 0xB1, 0x2D};
 const MusicKey kFlacMusicKey = {0xA7, 0x3C, 0xE9, 0x52, 0x0F, 0x8B, 0xD4};
+
+std::string BgmFileName(int track) {
+  char name[32];
+  std::snprintf(name, sizeof name, "BGM%04d.Marv3", track);
+  return name;
+}
 
 void ScrambleMusicBytes(const MusicKey& key, uint64_t offset, uint8_t* data, size_t size) {
   size_t k = static_cast<size_t>(offset % kMusicKeyLength);

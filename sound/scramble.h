@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 inline constexpr size_t kMusicKeyLength = 7;
@@ -15,6 +16,9 @@ using MusicKey = std::array<uint8_t, kMusicKeyLength>;
 // The keys of the normal and the high-resolution music files.
 extern const MusicKey kVorbisMusicKey;
 extern const MusicKey kFlacMusicKey;
+
+// The file name of normal track `track`: "BGM%04d.Marv3".
+std::string BgmFileName(int track);
 
 inline constexpr const char* kLoopStartTag = "LOOPSTART=";
 inline constexpr const char* kLoopLengthTag = "LOOPLENGTH=";

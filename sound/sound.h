@@ -6,9 +6,11 @@
 #include <string>
 
 #include "sound/bgm_stream.h"
+#include "sound/scramble.h"  // BgmFileName
+
+#include "formats/flac_stream_info.h"
 
 struct SaveData;
-struct GameState;
 
 inline constexpr int kSoundSlots = 20;          // 0: music, 1 to 19: effects
 inline constexpr int kSoundEffectCount = 15;    // slots 1 to 14 are loaded
@@ -21,9 +23,9 @@ extern const int32_t SoundVolumeTable[kSoundVolumeLevels];
 // The volume of a level, the level clamped to 0..9.
 int32_t SoundVolumeForLevel(int level);
 
-// The record whose volume levels the sound uses and the game state that keeps the FLAC reader.
-// Without them the sound keeps its own (level 0).
-void AttachSoundState(SaveData* record, GameState* state);
+// The record whose volume levels the sound uses, and where the FLAC reader and its stream's
+// description are kept (the game state's fields). Without them the sound keeps its own (level 0).
+void AttachSoundState(SaveData* record, FlacStreamInfo* flacInfo = nullptr, FlacReader** flacReader = nullptr);
 // The music thread reads SaveData.bgmVolumeIndex while it runs: change it through this.
 void StoreBgmVolumeIndex(SaveData& record, int32_t level);
 // Called every 5 ms while the music thread is being stopped, to keep the window responsive. It
@@ -41,8 +43,6 @@ int32_t SetSoundVolume(int32_t volume, int which);
 // Stops the music and releases every buffer and the output.
 void ShutdownSound();
 
-// "BGM%04d.Marv3".
-std::string BgmFileName(int track);
 // The name last given to PlayBgm; cleared by FadeOutBgm and StopBgmThread (and by scenes that
 // want a track to start again).
 extern std::string CurrentBgmName;

@@ -89,12 +89,12 @@ SoundSystem& Sound() {
 
 FlacReader*& ActiveFlacReader() {
   SoundSystem& s = Sound();
-  return s.state != nullptr ? s.state->flacReader : s.ownFlacReader;
+  return s.flacReader != nullptr ? *s.flacReader : s.ownFlacReader;
 }
 
 FlacStreamInfo& ActiveFlacInfo() {
   SoundSystem& s = Sound();
-  return s.state != nullptr ? s.state->flacInfo : s.ownFlacInfo;
+  return s.flacInfo != nullptr ? *s.flacInfo : s.ownFlacInfo;
 }
 
 int32_t SoundVolumeForLevel(int level) { return SoundVolumeTable[ClampIndex(level, kSoundVolumeLevels)]; }
@@ -109,9 +109,10 @@ int32_t SeVolume() {
   return SoundVolumeForLevel(r != nullptr ? r->seVolumeIndex : 0);
 }
 
-void AttachSoundState(SaveData* record, GameState* state) {
+void AttachSoundState(SaveData* record, FlacStreamInfo* flacInfo, FlacReader** flacReader) {
   Sound().record = record;
-  Sound().state = state;
+  Sound().flacInfo = flacReader != nullptr ? flacInfo : nullptr;
+  Sound().flacReader = flacInfo != nullptr ? flacReader : nullptr;
 }
 
 void StoreBgmVolumeIndex(SaveData& record, int32_t level) {

@@ -2,7 +2,8 @@
 // The sound module's state, shared by the effects and the music player.
 #include <memory>
 
-#include "game/game_state.h"
+#include "formats/flac_stream_info.h"
+#include "formats/save_data.h"
 #include "platform/dsound/dsound.h"
 #include "sound/sound.h"
 
@@ -14,7 +15,8 @@ struct SoundSystem {
   std::unique_ptr<dsound::PrimaryBuffer> primaryBuffer;
   std::unique_ptr<dsound::SoundBuffer> SoundBufferSlots[kSoundSlots];
   SaveData* record = nullptr;
-  GameState* state = nullptr;
+  FlacStreamInfo* flacInfo = nullptr;  // kept by the game state, when attached
+  FlacReader** flacReader = nullptr;
   void (*waitPump)() = nullptr;
   // Used while no game state is attached.
   FlacStreamInfo ownFlacInfo{};

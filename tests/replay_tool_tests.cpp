@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <sstream>
 
 #include "tests/support/run_program.h"
@@ -73,6 +74,30 @@ TEST(ReplayTool, TraceAndMoveBack) {
   EXPECT_EQ(trace[20]["playerZ"], 12);  // moved back
   EXPECT_EQ(trace[20]["goalFilled"], 0);
   EXPECT_TRUE(trace[21].contains("cells"));
+}
+
+// A stage's text form plays as the stage it describes, under a name ending in .txt; under another
+// name it is refused rather than read as a short stage file with no goal spots.
+TEST(ReplayTool, ReadsTheTextFormAsItselfOnly) {
+  TempExeFolder dir;
+  const std::string stage = MakeStage(dir, kPush);
+  const ProgramResult binary = Tool({"replay", stage, "R R t20 L t3"});
+  const ProgramResult text = Tool({"replay", dir.path() + "s.txt", "R R t20 L t3"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.out, binary.out);
+  EXPECT_EQ(Json::parse(text.out)["goalTotal"], 1);
+
+  WriteBytes(dir.path() + "text.map", std::vector<uint8_t>(kPush, kPush + std::strlen(kPush)));
+  const ProgramResult misnamed = Tool({"replay", dir.path() + "text.map", "R t1"});
+  EXPECT_NE(misnamed.exitCode, 0);
+  EXPECT_EQ(misnamed.out, "");
+  EXPECT_NE(misnamed.err.find("text form"), std::string::npos) << misnamed.err;
+
+  WriteBytes(dir.path() + "broken.txt", {'w', 'o', 'r', 'l', 'd'});
+  const ProgramResult broken = Tool({"replay", dir.path() + "broken.txt", "R t1"});
+  EXPECT_NE(broken.exitCode, 0);
+  EXPECT_EQ(broken.out, "");
 }
 
 TEST(ReplayTool, BadInput) {

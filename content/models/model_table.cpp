@@ -8,5 +8,3 @@ int WalkFrameOfEntry(int index) {
   return -2;
 }
 
-bool IsCharacterModel(int index) { return WalkFrameOfEntry(index) != -2; }
-

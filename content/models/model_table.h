@@ -1,14 +1,11 @@
 #pragma once
-// What the model generator needs to know about the game's model table (names, handles and
-// CellModelIndex come from the game's own table).
+// What the model generator needs to know about the game's model table (names, handles,
+// CellModelIndex and the character models come from the game's own table).
 #include <string>
 
-#include "game/puzzle/model_table.h"
+#include "formats/model_table.h"
 
 inline constexpr int kModelNameMax = 29;  // characters, without the terminator
-
-// Character models: the resting pose (0) and the twelve walk frames (1 to 10, 20, 30).
-bool IsCharacterModel(int index);
 
 // Walk frame 0..11 of a character entry (entry 0 gives -1, other entries -2).
 int WalkFrameOfEntry(int index);
@@ -37,6 +34,3 @@ enum WorldSlot : int {
 };
 
 inline constexpr int WorldEntry(int world, int slot) { return 10 + 20 * world + slot; }
-
-// Whether a result of CellModelIndex draws something.
-inline bool DrawsModel(int r) { return r != 0 && !(r > 0 && r % 10 == 0); }

@@ -493,8 +493,6 @@ const Partial kGlass[] = {{1.0, 1.0f, 3.0}, {2.32, 0.3f, 1.6}, {4.25, 0.18f, 0.8
 
 }  // namespace
 
-bool IsDrum(Inst inst) { return inst >= Inst::Kick; }
-
 void RenderNote(const Note& n, double rate, std::vector<float>& left, std::vector<float>& right) {
   Out o{left, right};
   switch (n.inst) {

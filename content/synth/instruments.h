@@ -22,6 +22,4 @@ struct Note {
 // Renders `note` at `rate` into `left`/`right` (resized to the note's whole length, tail included).
 void RenderNote(const Note& note, double rate, std::vector<float>& left, std::vector<float>& right);
 
-bool IsDrum(Inst inst);
-
 }  // namespace synth

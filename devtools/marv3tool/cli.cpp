@@ -52,8 +52,12 @@ bool ReadStageTextFile(const std::string& path, StageImage& image, std::string& 
   return true;
 }
 
+bool IsStageTextName(const std::string& path) {
+  return path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0;
+}
+
 bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error) {
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0) return ReadStageTextFile(path, image, error);
+  if (IsStageTextName(path)) return ReadStageTextFile(path, image, error);
   const StageStatus status = ReadStageFile(path, image);
   if (status == StageStatus::Complete) return true;
   error = StageStatusMessage(status, path);

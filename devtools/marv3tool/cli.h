@@ -21,6 +21,9 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name);
 inline constexpr uint64_t kMaxStageTextBytes = uint64_t{1} << 20;
 bool ReadStageTextFile(const std::string& path, StageImage& image, std::string& error);
 
+// Whether a stage named on the command line is its text form: the name ends in ".txt".
+bool IsStageTextName(const std::string& path);
+
 // A complete stage file, or its text form when the name ends in ".txt"; false with the reason.
 bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error);
 

@@ -103,12 +103,19 @@ int RunReplay(const Args& a) {
   if (!ParseScript(a[1], steps, &error)) return CliError("replay: script " + error);
 
   StageImage image{};
-  size_t bytes = 0;
-  const StageStatus status = ReadStageFile(a[0], image, &bytes);
-  if (status == StageStatus::CannotOpen) return CliError("replay: cannot open " + a[0]);
-  // Stage play applies no check to the content; say what is unusual and play it as it is.
-  if (status != StageStatus::Complete)
-    std::fprintf(stderr, "marv3tool: replay: warning: %s\n", StageStatusMessage(status, a[0]).c_str());
+  if (IsStageTextName(a[0])) {
+    if (!ReadStageTextFile(a[0], image, error)) return CliError("replay: " + error);
+  } else {
+    const StageStatus status = ReadStageFile(a[0], image);
+    if (status == StageStatus::CannotOpen) return CliError("replay: cannot open " + a[0]);
+    StageImage text{};
+    std::string why;
+    if (status != StageStatus::Complete && ReadStageTextFile(a[0], text, why))
+      return CliError("replay: " + a[0] + " holds a stage's text form; give it a name ending in .txt");
+    // Stage play applies no check to the content; say what is unusual and play it as it is.
+    if (status != StageStatus::Complete)
+      std::fprintf(stderr, "marv3tool: replay: warning: %s\n", StageStatusMessage(status, a[0]).c_str());
+  }
 
   auto g = std::make_unique<GameState>();
   RecordingHost host;

@@ -94,11 +94,9 @@ TEST(SaveData, CorrectionsAndClamps) {
   }
   SaveData r;
   SetSaveDataDefaults(r);
-  r.bgmVolumeIndex = 12;
   r.seVolumeIndex = -1;
   r.starAmountIndex = 99;
   r.language = 40;
-  EXPECT_EQ(BgmVolumeLevel(r), 9);
   EXPECT_EQ(SeVolumeLevel(r), 0);
   EXPECT_EQ(StarCountForIndex(r.starAmountIndex), 1000);
   const int stars[] = {1000, 500, 100, 2500, 5000, 20000, 40000};

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float kTickStep = 0.166666f;
 constexpr int kSeClear = 6, kSePauseToggle = 9, kSeFall = 13;
 constexpr int kSlotClearPicture = 3, kSlotFallPicture = 4;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;

@@ -5,8 +5,6 @@
 
 namespace {
 
-bool DrawsNothing(int32_t m) { return m == 0 || (m > 0 && m % 10 == 0); }
-
 class PassWriter {
  public:
   PassWriter(const GameState& g, StagePass pass, float cut, SubmissionSink& sink)
@@ -30,10 +28,10 @@ class PassWriter {
 
     // Ground, 12 below the floor: positive results only.
     const int32_t ground = CellModelIndex(g_, s.ground[r][c], MODEL_KIND_BLOCK);
-    if (ground > 0 && !DrawsNothing(ground)) Put(ground, x, -12.0, z, Mode(false));
+    if (ground > 0 && DrawsModel(ground)) Put(ground, x, -12.0, z, Mode(false));
 
     const int32_t floor = CellModelIndex(g_, s.floor[r][c], MODEL_KIND_FLOOR);
-    if (!DrawsNothing(floor)) {
+    if (DrawsModel(floor)) {
       const bool turned = floor > 0 || pass_ == StagePass::Main;
       const int32_t category = floor < 0 && pass_ == StagePass::Main ? kCategoryTranslucent : category_;
       Put(floor < 0 ? -floor : floor, x, 0.0, z, Mode(false), category, turned ? &a : nullptr);
@@ -41,25 +39,25 @@ class PassWriter {
 
     const int wallCode = s.wall[r][c];
     const int32_t wall = CellModelIndex(g_, wallCode, MODEL_KIND_BLOCK);
-    if (!DrawsNothing(wall)) {
+    if (DrawsModel(wall)) {
       const bool captured = wallCode >= 11 && wallCode <= 15;
       Put(wall < 0 ? -wall : wall, x, 12.0, z, Mode(!captured), category_, nullptr, captured);
     }
 
     const int32_t bag = CellModelIndex(g_, s.baggage[r][c], MODEL_KIND_BAGGAGE);
-    if (bag > 0 && !DrawsNothing(bag)) Put(bag, x + a.offsetX, 12.0 + a.offsetY, z + a.offsetZ, Mode(false));
+    if (bag > 0 && DrawsModel(bag)) Put(bag, x + a.offsetX, 12.0 + a.offsetY, z + a.offsetZ, Mode(false));
 
     const int block1Code = s.block1[r][c];
     const int32_t block1 = CellModelIndex(g_, block1Code, MODEL_KIND_BLOCK);
-    if (block1 > 0 && !DrawsNothing(block1)) {
+    if (block1 > 0 && DrawsModel(block1)) {
       const bool flying = block1Code >= 11;
       Put(block1, x + a.blockOffsetX, 24.0 + a.offsetY, z + a.blockOffsetZ, Mode(!flying), category_, nullptr,
           flying);
     }
     const int32_t block2 = CellModelIndex(g_, s.block2[r][c], MODEL_KIND_BLOCK);
-    if (block2 > 0 && !DrawsNothing(block2)) Put(block2, x, 36.0, z, Mode(true));
+    if (block2 > 0 && DrawsModel(block2)) Put(block2, x, 36.0, z, Mode(true));
     const int32_t block3 = CellModelIndex(g_, s.block3[r][c], MODEL_KIND_BLOCK);
-    if (block3 > 0 && !DrawsNothing(block3)) Put(block3, x, 48.0, z, Mode(true));
+    if (block3 > 0 && DrawsModel(block3)) Put(block3, x, 48.0, z, Mode(true));
   }
 
   // Filled goal spots come after every cell, as the occluders are registered.

@@ -3,12 +3,6 @@
 #include "game/game_state.h"
 #include "game/puzzle/model_table.h"
 
-namespace {
-
-bool DrawsSomething(int32_t m) { return m != 0 && m % 10 != 0; }
-
-}  // namespace
-
 void ListOccluders(const GameState& g, std::vector<OccluderEntry>& out) {
   out.clear();
   const StageImage& s = g.stage.image;
@@ -19,14 +13,14 @@ void ListOccluders(const GameState& g, std::vector<OccluderEntry>& out) {
   for (int r = 0; r < kGridSize; ++r)
     for (int c = 0; c < kGridSize; ++c) {
       const int32_t wall = CellModelIndex(g, s.wall[r][c], MODEL_KIND_BLOCK);
-      if (DrawsSomething(wall)) add(wall < 0 ? -wall : wall, r, c, 12.0);
+      if (DrawsModel(wall)) add(wall < 0 ? -wall : wall, r, c, 12.0);
       const CellAnim& a = g.stage.anim[r * kGridSize + c];
       const int32_t b1 = CellModelIndex(g, s.block1[r][c], MODEL_KIND_BLOCK);
-      if (b1 > 0 && DrawsSomething(b1)) add(b1, r, c, 24.0 + a.offsetY, a.blockOffsetX, a.blockOffsetZ);
+      if (b1 > 0 && DrawsModel(b1)) add(b1, r, c, 24.0 + a.offsetY, a.blockOffsetX, a.blockOffsetZ);
       const int32_t b2 = CellModelIndex(g, s.block2[r][c], MODEL_KIND_BLOCK);
-      if (b2 > 0 && DrawsSomething(b2)) add(b2, r, c, 36.0);
+      if (b2 > 0 && DrawsModel(b2)) add(b2, r, c, 36.0);
       const int32_t b3 = CellModelIndex(g, s.block3[r][c], MODEL_KIND_BLOCK);
-      if (b3 > 0 && DrawsSomething(b3)) add(b3, r, c, 48.0);
+      if (b3 > 0 && DrawsModel(b3)) add(b3, r, c, 48.0);
     }
   for (int r = 0; r < kGridSize; ++r)
     for (int c = 0; c < kGridSize; ++c) {

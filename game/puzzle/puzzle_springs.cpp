@@ -197,7 +197,7 @@ void LaunchSprings(Tick& t) {
     a.inFlight = 1.0f;
     st.flightTicks[cell] = kLaunchTicks;
     g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;
-    s.block1[r][c] = static_cast<int8_t>(s.baggage[r][c] + FLYING_BAGGAGE);
+    s.block1[r][c] = static_cast<int8_t>(FlyingCode(s.baggage[r][c]));
     s.baggage[r][c] = BAGGAGE_NONE;
     t.host.PlaySe(SE_SPRING);
     t.Reregister();

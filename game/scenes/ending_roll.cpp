@@ -62,7 +62,7 @@ void RunRoll(SceneHost& host, RollKind kind) {
   GameState& g = host.Game();
   const SaveData& r = host.Record();
   host.ForgetCurrentBgm();
-  host.PlayBgm(BgmName(kind == RollKind::FirstPart ? 7 : 8));
+  host.PlayBgm(BgmFileName(kind == RollKind::FirstPart ? 7 : 8));
   host.Clock().GetElapsedMs(g.frameStamp);
   host.Clock().GetElapsedMs(g.lastFrameStamp);
   int32_t ticks = 1;

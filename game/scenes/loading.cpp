@@ -5,7 +5,7 @@
 
 #include "formats/save_data.h"
 #include "game/game_state.h"
-#include "game/puzzle/model_table.h"
+#include "formats/model_table.h"
 #include "game/scenes/frame_clock.h"
 #include "game/scenes/scene_frame.h"
 #include "game/scenes/scene_host.h"
@@ -41,8 +41,6 @@ bool FinishLoad(StartupLoadHost& host, bool completed) {
 
 }  // namespace
 
-bool IsCharacterFrame(int handle) { return (handle >= 1 && handle <= 10) || handle == 20 || handle == 30; }
-
 int32_t ModelLoadPercent(int handle) { return 20 + 75 * handle / 186; }
 
 bool RunStartupLoad(StartupLoadHost& host, const SaveData& record) {
@@ -68,9 +66,9 @@ bool RunStartupLoad(StartupLoadHost& host, const SaveData& record) {
   for (int j = 0; j < kModelTableSize; ++j) {
     g_loadPhase.store(LOAD_PHASE_CHARACTERS);
     g_loadPercent.store(ModelLoadPercent(j));
-    if (j == 0 || (IsCharacterFrame(j) && record.motion == 1)) {
+    if (j == 0 || (IsCharacterModel(j) && record.motion == 1)) {
       host.LoadModel(j);
-    } else if (IsCharacterFrame(j)) {
+    } else if (IsCharacterModel(j)) {
       g_loadPhase.store(LOAD_PHASE_DATA);
       host.AppendEmptyModel();
     } else {

@@ -37,8 +37,6 @@ class StartupLoadHost {
   virtual void SetEffectVolume() = 0;
 };
 
-// The model-table entries that are character animation frames (loaded only with motion on).
-bool IsCharacterFrame(int handle);
 // Progress shown while model `handle` loads: 20 + 75 x handle / 186.
 int32_t ModelLoadPercent(int handle);
 

@@ -2,6 +2,8 @@
 // The scenes around stage play, each with its own frame loop over a SceneHost.
 #include <string>
 
+#include "sound/scramble.h"  // BgmFileName
+
 class SceneHost;
 
 // The logo show between loading and the title menu; runs the title scene at its end (a left
@@ -19,6 +21,4 @@ void TitleScene(SceneHost& host);
 void FirstPartEnding(SceneHost& host);
 void FinalEnding(SceneHost& host);
 
-// "BGM%04d.Marv3".
-std::string BgmName(int number);
 inline constexpr const char* kTitleMusic = "BGM0000.Marv3";

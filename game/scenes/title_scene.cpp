@@ -22,7 +22,6 @@ constexpr int32_t kTitleSlot = 2;
 constexpr int32_t kMenuReady = 1400;  // the timeline past which the main menu shows
 constexpr int32_t kMenuHeld = 1500;
 constexpr int32_t kJingleAt = 1380;
-constexpr int32_t kHomeMadeStage = 299;
 
 // Sound effects of the menus.
 constexpr int kSeJingle = 5, kSeSelect = 7, kSeOk = 8, kSeCancel = 9;
@@ -432,7 +431,7 @@ void Title::ChooseTrack(int32_t k) {
     questionTrackDue_ = k;
     return;
   }
-  h_.PlayBgm(BgmName(TrackMusicNumber(k)));
+  h_.PlayBgm(BgmFileName(TrackMusicNumber(k)));
 }
 
 void Title::RunDueDialog() {
@@ -448,7 +447,7 @@ void Title::RunDueDialog() {
     questionTrackDue_ = -1;
     const MusicTexts* t = MusicTextsFor(r_.language);
     if (t != nullptr && h_.AskYesNo(kMusicQuestionCaption, k == 9 ? t->question9 : t->question10))
-      h_.PlayBgm(BgmName(TrackMusicNumber(k)));
+      h_.PlayBgm(BgmFileName(TrackMusicNumber(k)));
   } else {
     return;
   }
@@ -613,11 +612,5 @@ void Title::Run() {
 }
 
 }  // namespace
-
-std::string BgmName(int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "BGM%04d.Marv3", number);
-  return name;
-}
 
 void TitleScene(SceneHost& host) { Title(host).Run(); }

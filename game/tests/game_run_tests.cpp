@@ -69,13 +69,13 @@ TEST(GameRun, FromStartScreenThroughLoadingOpeningTitleToAStageAndBack) {
     // Stage 1 starts; once its opening cover is gone, the pause menu's "end of game" ends the game.
     if (stageStart == 0 && g.mainFrame()->stageNumber == 1) stageStart = f;
     if (stageStart == 0) return;
-    const int s = f - stageStart;
-    if (s == 150) g.SaveFrame(out + "6-stage.png");
-    if (s == 151) g.Button(0x04, true);  // the middle button opens the pause menu
-    if (s == 152) g.Button(0x04, false);
-    if (s == 154) g.MoveMouse(kW / 2, kH / 2 + 135);  // over "end of game"
-    if (s == 156) g.SaveFrame(out + "7-stage-paused.png");
-    if (s == 157) g.Click(kW / 2, kH / 2 + 135, 2);
+    const int s = f - stageStart;  // the cover is gone after 85 frames
+    if (s == 90) g.SaveFrame(out + "6-stage.png");
+    if (s == 91) g.Button(0x04, true);  // the middle button opens the pause menu
+    if (s == 92) g.Button(0x04, false);
+    if (s == 94) g.MoveMouse(kW / 2, kH / 2 + 135);  // over "end of game"
+    if (s == 96) g.SaveFrame(out + "7-stage-paused.png");
+    if (s == 97) g.Click(kW / 2, kH / 2 + 135, 2);
   });
   EXPECT_EQ(h.RunProgram(), 0);
   EXPECT_GT(stageStart, kOpeningFrames + kMenuShown);
@@ -92,14 +92,18 @@ TEST(GameRun, FromStartScreenThroughLoadingOpeningTitleToAStageAndBack) {
 }
 
 // Title to stage 1, walked to its clear with the mouse; stage 2 follows and its pause menu ends the
-// game. The clear's records reach the record file (read back by marv3tool).
+// game. The clear's records reach the record file (read back by marv3tool). The rules and the
+// window are what is looked at here, so the renderer records its work instead of drawing it (the
+// screens are drawn on GL by the test above and by the stage-play GL tests).
 TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
   GameHarness h(MenuSized());
-  const std::string out = TestFrameFolder("StagePlay");
   CMainFrame* m = nullptr;
-  int stage1 = 0, stage2 = 0;
-  bool released = false, clearSaved = false;
+  int stage1 = 0, stage2 = 0, pausedAt = 0;
+  bool released = false, clearShown = false;
   h.OnFrame([&](GameHarness& g) {
+    if (g_pDXSystem != nullptr)
+      if (gpu::RecordingBackend* rec = gpu::RecordingBackendOf(g_pDXSystem->m_pDevice)) rec->logCalls = false;
     const int f = g.frame(), title = f - kOpeningFrames;
     if (f == kLogoFrame) g.Click(kW / 2, kH - 10, 2);
     if (title == kMenuShown) PointAtItem(g, ITEM_FROM_THE_BEGINNING);
@@ -109,7 +113,6 @@ TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
       // Stage 1 is three steps right; at the start yaw the pointer left of the centre walks right.
       if (stage1 == 0) stage1 = f;
       const int s = f - stage1;
-      if (s == 140) g.SaveFrame(out + "1-hud.png");
       if (s == 141) {
         g.MoveMouse(kW / 4, kH / 2);
         g.Button(0x01, true);
@@ -118,7 +121,7 @@ TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
         released = true;
         g.Button(0x01, false);
       }
-      if (!clearSaved && m->clearCounter > 200) clearSaved = g.SaveFrame(out + "2-clear.png");
+      if (m->clearCounter > 200) clearShown = true;
       return;
     }
     if (m->stageNumber != 2) return;
@@ -127,17 +130,19 @@ TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
     if (s == 150) g.Button(0x04, true);  // the middle button opens the pause menu
     if (s == 151) g.Button(0x04, false);
     if (s == 153) g.MoveMouse(kW / 2, kH / 2 + 90);  // over "retry"
-    if (s == 156) g.SaveFrame(out + "3-pause.png");
+    if (s == 156 && m->playState == 2) pausedAt = s;
     if (s == 157) g.Click(kW / 2, kH / 2 + 135, 2);  // "end of game"
   });
   ASSERT_TRUE(h.CreateWindow());
   ASSERT_TRUE(h.RunInitGame());
   h.RunOuterLoop(3);
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::None);
 
   ASSERT_EQ(h.attempts().size(), 2u);
   EXPECT_EQ(h.attempts()[0], 1);
   EXPECT_EQ(h.attempts()[1], 2);
-  EXPECT_TRUE(clearSaved);
+  EXPECT_TRUE(clearShown);
+  EXPECT_EQ(pausedAt, 156);
   EXPECT_EQ(h.record().progress, 1);
   EXPECT_EQ(h.record().bestSteps[1], 3);
   EXPECT_GT(h.record().bestTime[1], 0);

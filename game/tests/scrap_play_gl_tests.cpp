@@ -48,18 +48,19 @@ class ScrapPlayGl : public StagePlayFixture {
     if (const char* dir = std::getenv("MARV3_FRAMES_DIR")) WritePng(std::string(dir) + "/" + name, w, h, f.rgba);
     return f;
   }
-  // Frame 90 of stage 27 (past the opening cover) as drawn, and drawn with `change`.
+  // Frame 30 of stage 27 at three ticks a frame (past the opening cover) as drawn, and drawn
+  // with `change`.
   template <class Change>
   std::pair<Frame, Frame> Compare(const char* name, Change change) {
     std::pair<Frame, Frame> frames;
-    EXPECT_EQ(Play(27, 90, [&](RendererPlayHost& host, int frame) {
-                if (frame != 90) return;
-                const Frame once = Redraw(host, "scrap_as_drawn.png", [](bool) {});
-                frames.first = Redraw(host, "scrap_as_drawn.png", [](bool) {});
-                EXPECT_EQ(once.rgba, frames.first.rgba);  // drawing again changes nothing by itself
-                frames.second = Redraw(host, name, change);
-              }),
-              2);
+    auto presented = [&](RendererPlayHost& host, int frame) {
+      if (frame != 30) return;
+      const Frame once = Redraw(host, "scrap_as_drawn.png", [](bool) {});
+      frames.first = Redraw(host, "scrap_as_drawn.png", [](bool) {});
+      EXPECT_EQ(once.rgba, frames.first.rgba);  // drawing again changes nothing by itself
+      frames.second = Redraw(host, name, change);
+    };
+    EXPECT_EQ(Play(27, 30, presented, 3), 2);
     return frames;
   }
 };

@@ -40,13 +40,16 @@ class StagePlayFixture : public ::testing::Test {
     gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::None);
   }
 
-  // Plays up to `frames` frames of a stage, calling `presented` with the host and the frame's
-  // number after each one is presented; the stage's world, or -1 when it did not load.
-  int Play(int stage, int frames, const std::function<void(RendererPlayHost&, int)>& presented = {}) {
+  // Plays up to `frames` frames of a stage, `ticksPerFrame` ticks each, calling `presented` with
+  // the host and the frame's number after each one is presented; the stage's world, or -1 when it
+  // did not load.
+  int Play(int stage, int frames, const std::function<void(RendererPlayHost&, int)>& presented = {},
+           int ticksPerFrame = 1) {
     std::unique_ptr<GameState> g(new GameState);
     g->ticks = 1;
     g->stageNumber = stage;
     ScriptShell shell(*g);
+    shell.ticksPerFrame = ticksPerFrame;
     RendererPlayHost host(shell, *g, RendererRecord());
     StageAttempt attempt(*g, RendererRecord(), host, 110);
     if (presented) shell.presented = [&](int frame) { presented(host, frame); };

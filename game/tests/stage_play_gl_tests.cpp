@@ -92,14 +92,16 @@ TEST_F(StagePlayGl, PlayedToItsClear) {
   StageOne one;
   const std::unique_ptr<GameState>& g = one.g;
 
+  // Three ticks a frame, as the game's clock gives them to slow frames: a third of the frames.
+  one.shell.ticksPerFrame = 3;
   Frame hud, clear;
   one.shell.presented = [&](int frame) {
-    if (frame == 100) hud = Capture("gl_hud.png");
+    if (frame == 34) hud = Capture("gl_hud.png");
     if (clear.rgba.empty() && one.attempt.clearing() && g->clearCounter > 240 && g->pauseStep == 0)
       clear = Capture("gl_clear.png");
   };
   one.shell.between = [&](int frame) {
-    if (frame == 90) one.WalkRight(*window);
+    if (frame == 30) one.WalkRight(*window);
   };
   ASSERT_NO_FATAL_FAILURE(one.Play(*window));
 

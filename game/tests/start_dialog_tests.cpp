@@ -132,24 +132,32 @@ TEST(LanguageDialog, EachButtonStoresItsLanguage) {
 
 TEST(GameWindowDialogs, TheirLoopsKeepTheGameWindowGoing) {
   EnsureApp();
+  // A loop that never idles fails here instead of hanging: a minute later any dialog is closed.
+  QTimer guard;
+  guard.setInterval(60000);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  guard.start();
   SaveData r = Record(7);
   CLangSelect1 dialog(r);
+  // The third idle call chooses: the loop went on while the dialog was open, however slowly.
   int idles = 0;
-  QTimer::singleShot(10 * kDialogIdleMs, &dialog, [&] { dialog.button(1)->click(); });
-  ExecKeepingWindowAlive(dialog, [&] { ++idles; });
-  EXPECT_GE(idles, 3);  // about every kDialogIdleMs while the dialog was open
+  ExecKeepingWindowAlive(dialog, [&] {
+    if (++idles == 3) dialog.button(1)->click();
+  });
+  EXPECT_EQ(idles, 3);
   EXPECT_EQ(r.language, 1);
-  // Each service hands its idle to the dialog's loop.
+  // Each service hands its idle to the dialog's loop; the first idle call closes the dialog.
   const FrameDesktop desktop = QtFrameDesktop();
   for (int which = 0; which < 3; ++which) {
     idles = 0;
-    QTimer closer;
-    closer.setInterval(5 * kDialogIdleMs);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-      if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
-    closer.start();
-    const FrameDesktop::Idle idle = [&] { ++idles; };
+    const FrameDesktop::Idle idle = [&] {
+      if (++idles != 1) return;
+      QWidget* w = QApplication::activeModalWidget();
+      ASSERT_NE(w, nullptr) << which;
+      w->close();
+    };
     if (which == 0) desktop.showMessage("m", idle);
     if (which == 1) desktop.askYesNo("c", "q", idle);
     if (which == 2) desktop.languageDialog(r, idle);

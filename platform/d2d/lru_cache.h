@@ -54,7 +54,6 @@ class LruCache {
   std::function<void(Value&)> onEvict;
 
   size_t size() const { return order_.size(); }
-  size_t capacity() const { return capacity_; }
 
  private:
   void Erase(typename std::list<std::pair<Key, Value>>::iterator it) {

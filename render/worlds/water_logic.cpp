@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "formats/stage_file.h"
-#include "game/puzzle/model_table.h"
+#include "formats/model_table.h"
 #include "platform/sys/crand.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -109,11 +108,11 @@ TEST_F(Decoders, LoopsOfAnyLengthFromOneFramePlayWithoutSilence) {
 
     OpenFlacBgm(Write("f.Marv3H", MakeFlacMusicFile(flac, {2000, length})));
     ASSERT_NE(ActiveFlacReader(), nullptr);
-    // Twenty ring laps of 96 kHz 24-bit music, each well within a pass of 30 ms.
-    const auto begin = std::chrono::steady_clock::now();
+    // After the first lap the whole loop is kept: later laps of 96 kHz 24-bit music neither
+    // decode nor seek, however short the loop.
     const Bytes ring = Ring(FillRingFlac, kBgmRingBytes);
+    EXPECT_TRUE(LoopHeldInMemory(6));
     for (int lap = 1; lap < 20; ++lap) FillRingFlac(0, kBgmRingBytes, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(20 * 30));
     EXPECT_EQ(ring, Looped(stored, 6, 2000, 2000 + length, kBgmRingBytes / 6));
     EXPECT_EQ(BgmStream.flacHealthy.load(), 1);
   }

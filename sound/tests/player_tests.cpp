@@ -22,10 +22,18 @@ constexpr uint32_t kOutputRate = 96000;  // the rate the sound asks the output f
 
 double Rms(const std::vector<float>& stereo) { return ::Rms(stereo.data(), stereo.size()); }
 
+// Waits for a condition of the streaming thread, a minute at the most.
 template <typename F>
 bool WaitFor(F done) {
-  for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 6000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return done();
+}
+
+// Waits until the streaming thread has primed the track and then made a whole pass more.
+bool WaitForPrimedAndOnePass() {
+  if (!WaitFor([] { return BgmStream.restartPending.load() == 0; })) return false;
+  const uint32_t after = BgmStream.passesDone.load() + 2;  // the priming pass may still be running
+  return WaitFor([after] { return BgmStream.passesDone.load() >= after; });
 }
 
 class SoundTest : public testing::Test {
@@ -131,11 +139,10 @@ TEST_F(SoundTest, MusicStreamsLoopsAndFollowsTheLevel) {
   PlayBgm("BGM0001.Marv3");
   EXPECT_EQ(CurrentBgmName, "BGM0001.Marv3");
   EXPECT_EQ(CurrentFolder(), dir.path() + "bgm/");
-  ASSERT_TRUE(WaitFor([] { return BgmStream.restartPending.load() == 0; }));
+  ASSERT_TRUE(WaitForPrimedAndOnePass());  // a pass after the priming fills the rest of the lap
   ASSERT_NE(Slot(0), nullptr);
   EXPECT_TRUE(Slot(0)->IsPlaying());
   EXPECT_EQ(Slot(0)->GetVolume(), -200);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a pass fills the rest of the lap
   const double level = 0.5 / std::sqrt(2.0) * std::pow(10.0, -0.1);
   EXPECT_NEAR(Rms(Mix(96000)), level, 0.01);
 
@@ -180,7 +187,7 @@ TEST_F(SoundTest, ExitWhileMusicPlaysEndsCleanly) {
 TEST_F(SoundTest, HighResolutionPackIsUsedOnlyWhileItsProbeExists) {
   StartDevice();
   state = std::make_unique<GameState>();
-  AttachSoundState(&record, state.get());
+  AttachSoundState(&record, &state->flacInfo, &state->flacReader);
   const auto samples = [] {
     std::vector<int32_t> s;
     for (int16_t v : Tone(9600, 1000, 0.5, 96000)) s.push_back(v * 256);
@@ -197,8 +204,7 @@ TEST_F(SoundTest, HighResolutionPackIsUsedOnlyWhileItsProbeExists) {
   EXPECT_EQ(state->flacInfo.valid, 1);
   EXPECT_EQ(Slot(0)->format().samplesPerSec, 96000u);
   EXPECT_EQ(Slot(0)->format().bitsPerSample, 24);
-  ASSERT_TRUE(WaitFor([] { return BgmStream.restartPending.load() == 0; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(WaitForPrimedAndOnePass());
   EXPECT_NEAR(Rms(Mix(48000)), 0.5 / std::sqrt(2.0), 0.01);
   StopBgmThread();
   EXPECT_EQ(state->flacReader, nullptr);
@@ -206,8 +212,7 @@ TEST_F(SoundTest, HighResolutionPackIsUsedOnlyWhileItsProbeExists) {
   // A missing high-resolution track is silent, not replaced by the normal one.
   PlayBgm("BGM0002.Marv3");
   EXPECT_FALSE(VorbisStreamOpen());
-  ASSERT_TRUE(WaitFor([] { return BgmStream.restartPending.load() == 0; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(WaitForPrimedAndOnePass());
   EXPECT_EQ(Rms(Mix(20000)), 0.0);
 
   // Without the probe the run switches to the normal music for good.

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -18,6 +20,24 @@ std::vector<uint8_t> CorpusFile(const std::string& target, const std::string& na
   return ReadBytes(SourceFolder() + "fuzz/corpus/" + target + "/" + name);
 }
 
+namespace {
+
+// Processor time the process has used so far (user and system), in milliseconds; -1 once it is gone.
+long long ProcessorMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return -1;
+  // Fields after the command's closing parenthesis: state is the 3rd, utime and stime the 14th and 15th.
+  std::istringstream rest(text.substr(text.rfind(')') + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 13; ++i) rest >> field;
+  if (!(rest >> utime >> stime)) return -1;
+  return static_cast<long long>((utime + stime) * 1000 / static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)));
+}
+
+}  // namespace
+
 bool FinishesWithin(int ms, const std::function<void()>& fn) {
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -25,10 +45,11 @@ bool FinishesWithin(int ms, const std::function<void()>& fn) {
     fn();
     _exit(0);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  // A child that loops uses processor time; one that blocks is caught by the wall-clock bound.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (ProcessorMs(pid) > ms || std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       return false;

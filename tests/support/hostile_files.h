@@ -8,8 +8,9 @@
 // A crafted file of the fuzz corpus, fuzz/corpus/<target>/<name>; empty when missing.
 std::vector<uint8_t> CorpusFile(const std::string& target, const std::string& name);
 
-// Runs `fn` in a child process; true when the child ends normally within `ms` milliseconds (a
-// child still running then is killed). A reader that blocks or loops forever returns false.
+// Runs `fn` in a child process; true when the child ends normally having used at most `ms`
+// milliseconds of processor time (a child that uses more, or still runs after two minutes, is
+// killed). A reader that blocks or loops forever returns false, however busy the machine is.
 bool FinishesWithin(int ms, const std::function<void()>& fn);
 
 // A sparse file of `size` bytes (nothing written).

@@ -132,8 +132,7 @@ TEST_P(ShippedTrack, DecodesLoopsAndSoundsRight) {
   const TrackExpect& x = GetParam();
   const char* bin = std::getenv("MARV3_BIN_DIR");
   ASSERT_NE(bin, nullptr);
-  char name[32];
-  std::snprintf(name, sizeof name, "BGM%04d.Marv3", x.number);
+  const std::string name = BgmFileName(x.number);
   Decoded d;
   ASSERT_TRUE(DecodeTrack(std::string(bin) + "/bgm/" + name, d)) << name << " is not a scrambled Ogg Vorbis file";
   EXPECT_EQ(d.channels, 2);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/model_table.h"
 #include "game/scenes/loading.h"
 #include "game/scenes/scene_frame.h"
 #include "game/scenes/tests/fake_scene_host.h"
@@ -93,7 +94,7 @@ TEST(StartupLoad, ProgressSequenceWithMotionOn) {
   EXPECT_EQ(models.back().percent, 88);
   for (const Event& m : models) {
     EXPECT_EQ(m.percent, ModelLoadPercent(m.item));
-    EXPECT_EQ(m.phase, m.item == 0 || IsCharacterFrame(m.item) ? LOAD_PHASE_CHARACTERS : LOAD_PHASE_DATA) << m.item;
+    EXPECT_EQ(m.phase, IsCharacterModel(m.item) ? LOAD_PHASE_CHARACTERS : LOAD_PHASE_DATA) << m.item;
   }
   // The effect volume, then the end of the thread.
   EXPECT_EQ(load.events[load.events.size() - 2].what, "volume");
@@ -116,7 +117,7 @@ TEST(StartupLoad, MotionOffKeepsEveryHandleAndClosingStopsTheLoad) {
     if (e.what == "model") {
       EXPECT_EQ(e.item, handle);
     } else {
-      EXPECT_TRUE(IsCharacterFrame(handle));
+      EXPECT_TRUE(handle != 0 && IsCharacterModel(handle));  // a walk frame
       EXPECT_EQ(e.phase, LOAD_PHASE_DATA);
     }
     ++handle;

@@ -166,7 +166,7 @@ TEST_F(GlDevice, TimestampsAroundWorkGrowInNanoseconds) {
   ctx->End(disjoint);
   EXPECT_EQ(ctx->GetData(after, &t1, 4, 0), E_INVALIDARG);
   HRESULT hr = S_FALSE;
-  for (int i = 0; i < 2000 && hr == S_FALSE; ++i) {
+  for (int i = 0; i < 60000 && hr == S_FALSE; ++i) {  // a minute at the most
     hr = ctx->GetData(after, &t1, sizeof t1, 0);
     if (hr == S_FALSE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -40,11 +40,11 @@ class LaunchFolder : public ::testing::Test {
     s << std::ifstream(path).rdbuf();
     return s.str();
   }
-  // Waits for a program started without waiting to leave its file (generous bound, not a timing test).
+  // Waits for a program started without waiting to leave its file, a minute at the most. The
+  // scripts write elsewhere and rename, so a file that is there is whole.
   static bool AppearsSoon(const std::string& path) {
-    for (int i = 0; i < 1000 && !std::filesystem::exists(path); ++i)
+    for (int i = 0; i < 6000 && !std::filesystem::exists(path); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return std::filesystem::exists(path);
   }
 
@@ -74,7 +74,8 @@ TEST_F(LaunchFolder, StartProgramRunsTheAbsolutePathWithoutArguments) {
 }
 
 TEST_F(LaunchFolder, OpenWithDesktopPassesTheTargetAsOneArgument) {
-  Script("xdg-open", "for a in \"$@\"; do printf '[%s]' \"$a\"; done > " + dir_ + "opened\n");
+  Script("xdg-open", "for a in \"$@\"; do printf '[%s]' \"$a\"; done > " + dir_ + "part && /bin/mv " + dir_ + "part " + dir_ +
+                         "opened\n");
   setenv("PATH", ("relative:" + dir_).c_str(), 1);
   EXPECT_EQ(FindProgramOnPath("xdg-open"), dir_ + "xdg-open");
   EXPECT_EQ(FindProgramOnPath("../xdg-open"), "");

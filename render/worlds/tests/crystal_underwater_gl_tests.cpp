@@ -50,7 +50,7 @@ void KeepFrame(const std::string& name, int w, int h, const Frame& rgba) {
   if (const char* out = std::getenv("MARV3_FRAMES_DIR")) WritePng(std::string(out) + "/" + name + ".png", w, h, rgba);
 }
 
-// Frame `frame` of a stage played with effects on or off, at w x h.
+// Frame `frame` of a stage played with effects on or off, at w x h, three ticks a frame.
 Frame StageFrame(int stage, int effects, int frame, int w, int h) {
   SaveData& record = RendererRecord();
   SetSaveDataDefaults(record);
@@ -65,6 +65,7 @@ Frame StageFrame(int stage, int effects, int frame, int w, int h) {
   g->ticks = 1;
   g->stageNumber = stage;
   ScriptShell shell(*g);
+  shell.ticksPerFrame = 3;
   RendererPlayHost host(shell, *g, record);
   StageAttempt attempt(*g, record, host, 110);
   Frame rgba;
@@ -123,7 +124,7 @@ double ChangedShare(const Frame& a, const Frame& b, int by = 12) {
 TEST(CrystalUnderwaterGl, EachWorldsOwnFrameReachesTheBackBuffer) {
   constexpr int kW = 320, kH = 180;
   ArchiveFolder archive;
-  const Frame crystalOn = StageFrame(80, 1, 100, kW, kH), crystalOff = StageFrame(80, 0, 100, kW, kH);
+  const Frame crystalOn = StageFrame(80, 1, 34, kW, kH), crystalOff = StageFrame(80, 0, 34, kW, kH);
   ASSERT_FALSE(crystalOn.empty());
   ASSERT_FALSE(crystalOff.empty());
   EXPECT_GT(MeanBrightness(crystalOn), 1.1 * MeanBrightness(crystalOff));  // the glass is lighter than stone
@@ -143,7 +144,7 @@ TEST(CrystalUnderwaterGl, EachWorldsOwnFrameReachesTheBackBuffer) {
       }
     return n;
   };
-  const Frame seaOn = StageFrame(90, 1, 100, kW, kH), seaOff = StageFrame(90, 0, 100, kW, kH);
+  const Frame seaOn = StageFrame(90, 1, 34, kW, kH), seaOff = StageFrame(90, 0, 34, kW, kH);
   ASSERT_FALSE(seaOn.empty());
   ASSERT_FALSE(seaOff.empty());
   EXPECT_GT(kelp(seaOn), 15);

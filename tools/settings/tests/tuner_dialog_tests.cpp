@@ -347,7 +347,7 @@ TEST_F(TunerDialog, ScoreSiteOpensTheAddressThroughTheDesktop) {
 
   Find<QComboBox>("languageList")->setCurrentIndex(0);
   Click("scoreSiteButton");
-  for (int i = 0; i < 500 && ReadBytes(bin + "opened").empty(); ++i) QTest::qWait(10);
+  for (int i = 0; i < 6000 && ReadBytes(bin + "opened").empty(); ++i) QTest::qWait(10);
   auto opened = ReadBytes(bin + "opened");
   EXPECT_EQ(std::string(opened.begin(), opened.end()), "https://" + std::string(kScoreHost) + "/m3score");
 

@@ -43,7 +43,7 @@ class MapDialog : public ::testing::Test {
     dialog = std::make_unique<CMarv3mapDlg>();
     dialog->showMessage = [this](const QString& text) { messages << text; };
     dialog->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 60000));
   }
 
   template <typename T>

@@ -297,7 +297,6 @@ int GameWindow::PumpOneMessage() {
   return handler_ ? handler_(m) : 0;
 }
 
-
 int16_t GameWindow::GetAsyncKeyState(int key) {
   if (const int slot = ButtonSlot(key); slot >= 0) pressesRead_[slot] = pressesSeen_[slot];
   return latches_.AsyncKeyState(key);

@@ -107,7 +107,8 @@ class CaptureWorld : public ::testing::TestWithParam<WorldStage> {};
 // Frames 86 and 87 of one run at 480 x 270; false when the tool fails.
 bool ConsecutiveFrames(const std::string& stage, const std::string& dir, Image frames[2]) {
   const std::string png = dir + "pair.png";
-  ProgramResult run = Tool({"capture", stage, png, "--size", "480x270", "--frames", "87", "--from", "86"});
+  // One seed for the worlds' random sets: the share is then the same every run.
+  ProgramResult run = Tool({"capture", stage, png, "--size", "480x270", "--frames", "87", "--from", "86", "--seed", "1"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   if (run.exitCode != 0) return false;
   frames[0] = ReadPng(dir + "pair-86.png");

@@ -21,7 +21,7 @@ namespace {
 const char kUsage[] =
     "usage: marv3tool capture STAGE OUT.png [--size WxH] [--frames N] [--from N] [--effects on|off] "
     "[--anisotropy none|2|4|8|16] "
-    "[--moves SCRIPT] [--language N]";
+    "[--moves SCRIPT] [--seed N] [--language N]";
 
 constexpr long long kMaxFrames = 1'000'000;
 // The first frame that the opening cover (alpha 255, 3 less each tick) no longer darkens.

@@ -16,6 +16,7 @@
 #include "render/hidden_renderer.h"
 #include "render/settings_record.h"
 #include "render/world_hooks.h"
+#include "render/worlds/world_resources.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ bool ParseStagePlayOption(const Args& args, size_t& i, StagePlayOptions& o, std:
     const auto* found = std::find(std::begin(values), std::end(values), v);
     if (found == std::end(values)) error = "bad anisotropy " + v + " (none, 2, 4, 8 or 16)";
     else o.anisotropyIndex = static_cast<int>(found - std::begin(values));
+  } else if (a == "--seed") {
+    if (!ParseInteger(args[++i], 1, 4294967295LL, o.seed)) error = "bad seed " + args[i] + " (1 to 4294967295)";
   } else if (a == "--language") {
     if (!ParseInteger(args[++i], 0, 11, o.language)) error = "bad language " + args[i] + " (0 to 11)";
   } else {
@@ -112,6 +115,7 @@ bool StagePlaySession::Start(const std::string& stage, const StagePlayOptions& o
   SetSaveDataDefaults(record);
   record.effects = o.effects;
   record.anisotropyIndex = o.anisotropyIndex;
+  FixWorldRandomSeed(static_cast<uint32_t>(o.seed));
   record.language = static_cast<uint16_t>(o.language);
   std::string log;
   started_ = true;

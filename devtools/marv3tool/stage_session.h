@@ -20,10 +20,11 @@ struct StagePlayOptions {
   int effects = 1;
   long long language = 1;
   int anisotropyIndex = 0;  // the record's filtering: 0 none, 1 to 4 for x2, x4, x8, x16
+  long long seed = 0;       // the worlds' random sets: 0 the device's entropy, else this seed
 };
 
 // Takes the option at args[i] (and its value, advancing i) when it is --size, --effects,
-// --anisotropy or --language: true when taken, false otherwise; `error` says why when its value is bad.
+// --anisotropy, --seed or --language: true when taken, false otherwise; `error` says why when its value is bad.
 bool ParseStagePlayOption(const Args& args, size_t& i, StagePlayOptions& o, std::string& error);
 
 class StagePlaySession {

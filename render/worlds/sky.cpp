@@ -21,13 +21,13 @@ constexpr uint32_t kParticleStride = 48;
 constexpr int kNoiseSize = 64;
 
 std::mt19937& DeviceSeeded() {
-  static std::mt19937 g{std::random_device{}()};
+  static std::mt19937 g{WorldRandomSeed()};
   return g;
 }
 
 bool CreateNoiseVolume(dxsystem_dx11& r) {
   SkyBlock& s = r.sky;
-  std::mt19937 g{std::random_device{}()};
+  std::mt19937 g{WorldRandomSeed()};
   std::vector<uint8_t> bytes(kNoiseSize * kNoiseSize * kNoiseSize * 4);
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(g() >> 24);
   gpu::Texture3DDesc d;
@@ -200,7 +200,7 @@ void SkyRelease(dxsystem_dx11& r) {
 }
 
 void SkySpawnRings(dxsystem_dx11& r, int32_t count) {
-  std::mt19937 g{std::random_device{}()};
+  std::mt19937 g{WorldRandomSeed()};
   SkyMakeRings(r.sky.skyRings, count, r.raisedAnchors, g);
 }
 

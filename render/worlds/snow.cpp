@@ -142,8 +142,7 @@ bool SnowInitParticles(dxsystem_dx11& r) {
   gpu::Device* device = r.m_pDevice;
   f.snowParticleCount = 500;
   f.snowTime = 0;
-  std::random_device seed;
-  f.snowRandom.seed(seed());
+  f.snowRandom.seed(WorldRandomSeed());
   LoadArchiveDds(device, "SnowParticle.dds", &f.snowParticleView);  // optional
   f.snowParticles.assign(500, SnowParticle{});
   for (SnowParticle& p : f.snowParticles) {

@@ -1,6 +1,7 @@
 #include "render/worlds/world_resources.h"
 
 #include <cstring>
+#include <random>
 
 #include "render/dxsystem_dx11.h"
 
@@ -56,3 +57,11 @@ void ClearPixelViews(gpu::DeviceContext* ctx, uint32_t count) {
 }
 
 xm::float4 EyePosition(const dxsystem_dx11& r) { return {r.orbitEye.x, r.orbitEye.y, r.orbitEye.z, 1.0f}; }
+
+namespace {
+uint32_t g_fixedWorldSeed = 0;
+}
+
+uint32_t WorldRandomSeed() { return g_fixedWorldSeed != 0 ? g_fixedWorldSeed : std::random_device{}(); }
+
+void FixWorldRandomSeed(uint32_t seed) { g_fixedWorldSeed = seed; }

@@ -27,3 +27,9 @@ void ClearPixelViews(gpu::DeviceContext* ctx, uint32_t count);
 
 // The camera's eye as a point (w = 1), as the programs' CameraPos.
 xm::float4 EyePosition(const dxsystem_dx11& r);
+
+// The seed of a world's random sets: the device's entropy, unless a fixed seed is set (the
+// capture tool's --seed, so that a run can be repeated).
+uint32_t WorldRandomSeed();
+// 0 goes back to the device's entropy.
+void FixWorldRandomSeed(uint32_t seed);

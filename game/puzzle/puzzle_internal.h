@@ -93,6 +93,12 @@ struct Tick {
   void Reregister() { host.RegisterOccluders(g); }
 };
 
+// Baggage and the player never share a cell. The player holds the cell it stands on and, while a
+// move runs, the cell the move ends on: no belt, slide or throw brings baggage there. Baggage on
+// its way into a cell holds that cell: no walk or push starts into it.
+bool PlayerHolds(const Tick& t, int r, int c);
+bool BaggageBoundFor(const Tick& t, int r, int c);
+
 // Objects in motion, in tick order.
 void SinkOverNoFloor(Tick& t);
 void StartBelts(Tick& t);

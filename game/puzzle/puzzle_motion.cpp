@@ -49,7 +49,7 @@ void EndBaggageMove(Tick& t, int r, int c) {
   const int dr = r + sr, dc = c + sc;
   const int cell = Index(r, c);
   // A baggage with no direction, or whose arrival cell was taken meanwhile, stays where it is.
-  if ((sr == 0 && sc == 0) || !InGrid(dr, dc) || HoldsWallOrBaggage(s, dr, dc)) {
+  if ((sr == 0 && sc == 0) || !InGrid(dr, dc) || HoldsWallOrBaggage(s, dr, dc) || PlayerHolds(t, dr, dc)) {
     ClearMotion(a);
     return;
   }
@@ -58,8 +58,9 @@ void EndBaggageMove(Tick& t, int r, int c) {
   const bool diagonal = sr != 0 && sc != 0;
   const float inFlight = diagonal ? da.inFlight : a.inFlight;
   const float beyondShortLanding = InGrid(r + 1, c + 1) ? t.anim(r + 1, c + 1).shortLanding : 0.0f;
-  const bool slides = s.floor[dr][dc] == FLOOR_ICE && !HoldsWallOrBaggage(s, dr + sr, dc + sc) && inFlight == 0.0f &&
-                      beyondShortLanding == 0.0f;
+  const int nr = dr + sr, nc = dc + sc;
+  const bool slides = s.floor[dr][dc] == FLOOR_ICE && !HoldsWallOrBaggage(s, nr, nc) && !PlayerHolds(t, nr, nc) &&
+                      !BaggageBoundFor(t, nr, nc) && inFlight == 0.0f && beyondShortLanding == 0.0f;
   if (slides) {
     t.g.stage.bagMoveTicks[d] = kMoveTicks;
     if (sr != 0) da.velocityX = a.velocityX;
@@ -82,6 +83,24 @@ void EndBaggageMove(Tick& t, int r, int c) {
 
 }  // namespace
 
+bool BaggageBoundFor(const Tick& t, int r, int c) {
+  const GameState& g = t.g;
+  // Pushed, sliding and belt-carried baggage moves one cell, straight or diagonally.
+  for (int dr = -1; dr <= 1; ++dr)
+    for (int dc = -1; dc <= 1; ++dc) {
+      const int fr = r + dr, fc = c + dc;
+      if ((dr == 0 && dc == 0) || !InGrid(fr, fc)) continue;
+      const int cell = Index(fr, fc);
+      const CellAnim& a = g.stage.anim[cell];
+      if (!HoldsBaggage(g.stage.image, fr, fc)) continue;
+      if (g.stage.bagMoveTicks[cell] != 0 && g.stage.flightTicks[cell] == 0 && Sign(a.velocityX) == -dr &&
+          Sign(a.velocityZ) == -dc)
+        return true;
+      if (g.beltMoveTicks[cell] != 0 && Sign(a.beltVelocityX) == -dr && Sign(a.beltVelocityZ) == -dc) return true;
+    }
+  return false;
+}
+
 void SinkOverNoFloor(Tick& t) {
   StageImage& s = t.img();
   ForCells(CellsWithBaggage(s) & CellsInRange(s.floor, FLOOR_NONE, FLOOR_NONE), [&](int r, int c) {
@@ -100,7 +119,7 @@ void StartBelts(Tick& t) {
              BeltOf(s.floor[r][c], b);
              const int cell = Index(r, c);
              const int tr = r + b.dr, tc = c + b.dc;
-             if (g.beltMoveTicks[cell] != 0 || HoldsWallOrBaggage(s, tr, tc)) return;
+             if (g.beltMoveTicks[cell] != 0 || HoldsWallOrBaggage(s, tr, tc) || BaggageBoundFor(t, tr, tc)) return;
              const int dest = Index(tr, tc);
              CellAnim& a = g.stage.anim[cell];
              g.beltMoveTicks[cell] = kMoveTicks;
@@ -112,16 +131,17 @@ void StartBelts(Tick& t) {
                g.carryVelocityZ[dest] = b.vz;
                a.beltVelocityZ = b.vz;
              }
-             if (g.playerRow != tr || g.playerColumn != tc) return;
-             // The player stands on the destination: the belt waits, and a player walking toward the
-             // belt cell stops.
+             if (!PlayerHolds(t, tr, tc)) return;
+             // The player stands on the destination, or walks onto it: the belt waits. A player
+             // standing there and walking toward the belt cell stops.
              g.beltMoveTicks[cell] = 0;
+             const bool stands = g.playerRow == tr && g.playerColumn == tc;
              if (b.dr != 0) {
                a.beltVelocityX = 0.0f;
-               if (Sign(g.moveVelocityX) == -b.dr) g.moveVelocityX = 0.0, g.moveTicksX = 0;
+               if (stands && Sign(g.moveVelocityX) == -b.dr) g.moveVelocityX = 0.0, g.moveTicksX = 0;
              } else {
                a.beltVelocityZ = 0.0f;
-               if (Sign(g.moveVelocityZ) == -b.dc) g.moveVelocityZ = 0.0, g.moveTicksZ = 0;
+               if (stands && Sign(g.moveVelocityZ) == -b.dc) g.moveVelocityZ = 0.0, g.moveTicksZ = 0;
              }
            });
 }
@@ -214,7 +234,7 @@ void MoveBelts(Tick& t) {
       if (--g.beltMoveTicks[cell] != 0) continue;
       const int dr = r + Sign(a.beltVelocityX), dc = c + Sign(a.beltVelocityZ);
       // A destination taken meanwhile keeps the baggage on the belt; the belt starts it again.
-      if ((dr != r || dc != c) && InGrid(dr, dc) && !HoldsWallOrBaggage(s, dr, dc)) {
+      if ((dr != r || dc != c) && InGrid(dr, dc) && !HoldsWallOrBaggage(s, dr, dc) && !PlayerHolds(t, dr, dc)) {
         s.baggage[dr][dc] = s.baggage[r][c];
         s.baggage[r][c] = BAGGAGE_NONE;
       }

@@ -23,11 +23,11 @@ void StopFlight(Tick& t, int cell) {
   t.g.stage.flightTicks[cell] = 0;
 }
 
-// Thrown baggage goes down over its own cell. It waits in the air while that cell holds a wall
-// or baggage, so that nothing lands on top of them.
+// Thrown baggage goes down over its own cell. It waits in the air while that cell holds a wall,
+// baggage or the player, so that nothing lands on top of them.
 void ComeDownInPlace(Tick& t, int r, int c) {
   StageImage& s = t.img();
-  if (HoldsWallOrBaggage(s, r, c)) return;
+  if (HoldsWallOrBaggage(s, r, c) || PlayerHolds(t, r, c) || BaggageBoundFor(t, r, c)) return;
   const int cell = Index(r, c);
   CellAnim& a = t.g.stage.anim[cell];
   a.offsetY -= kBagSpeed;
@@ -49,7 +49,7 @@ void Land(Tick& t, int r, int c, int tr, int tc) {
   GameState& g = t.g;
   CellAnim& a = t.anim(r, c);
   int lr = r + FlightStep(1.03f, a.flightOffsetX), lc = c + FlightStep(1.03f, a.flightOffsetZ);
-  if (!InGrid(lr, lc) || HoldsWallOrBaggage(s, lr, lc)) lr = tr, lc = tc;
+  if (!InGrid(lr, lc) || HoldsWallOrBaggage(s, lr, lc) || PlayerHolds(t, lr, lc)) lr = tr, lc = tc;
   a.offsetY = 0.0f;
   a.flightOffsetX = a.flightOffsetZ = 0.0f;
   a.inFlight = 0.0f;
@@ -62,7 +62,7 @@ void Land(Tick& t, int r, int c, int tr, int tc) {
     CellAnim& la = g.stage.anim[landing];
     la.velocityX = a.flightVelocityX;
     la.velocityZ = a.flightVelocityZ;
-    if (floor == FLOOR_ICE && !HoldsWallOrBaggage(s, 2 * lr - r, 2 * lc - c))
+    if (floor == FLOOR_ICE && !HoldsWallOrBaggage(s, 2 * lr - r, 2 * lc - c) && !PlayerHolds(t, 2 * lr - r, 2 * lc - c))
       g.stage.bagMoveTicks[landing] = kMoveTicks;
     if (floor == FLOOR_SPRING) {
       g.carryVelocityX[landing] = a.flightVelocityX;
@@ -86,7 +86,8 @@ void ComeDown(Tick& t, int r, int c, int sr, int sc) {
     ta.blockOffsetX = ta.blockOffsetZ = 0.0f;
   }
   if (Block1At(s, tr, tc) != BLOCK_NONE) return StopFlight(t, cell);
-  if (tr == t.g.playerRow && tc == t.g.playerColumn) return ComeDownInPlace(t, r, c);
+  // The player's cell, or baggage on its way to T, keeps the throw from landing there.
+  if (PlayerHolds(t, tr, tc) || BaggageBoundFor(t, tr, tc)) return ComeDownInPlace(t, r, c);
   if (!HoldsWallOrBaggage(s, tr, tc)) {
     a.offsetY -= kBagSpeed;
     a.flightOffsetX += a.flightVelocityX;

@@ -2,8 +2,20 @@
 #include "game/puzzle/puzzle_internal.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace puzzle {
+
+bool PlayerHolds(const Tick& t, int r, int c) {
+  const GameState& g = t.g;
+  if (r == g.playerRow && c == g.playerColumn) return true;
+  if (g.moveTicksX == 0 && g.moveTicksZ == 0 && g.moveVelocityX == 0.0 && g.moveVelocityZ == 0.0) return false;
+  // Where the running move ends: its start plus one cell, whichever cell the position counts as now.
+  const double endX = t.playerX + g.moveVelocityX * g.moveTicksX;
+  const double endZ = t.playerZ + g.moveVelocityZ * g.moveTicksZ;
+  return r == static_cast<int>(std::lround(endX / 12.0)) && c == static_cast<int>(std::lround(endZ / 12.0));
+}
+
 namespace {
 
 // Extra velocity of a push by kind: 0 straight, 1 a step right, 2 up, 3 left, 4 down.
@@ -22,7 +34,7 @@ void MoveDirection(const GameState& g, int& dr, int& dc) {
   dc = g.moveTicksZ == kMoveTicks ? Sign(g.moveVelocityZ) : 0;
 }
 
-// Steps 2 and 3: the floor under a starting move breaks, whether or not the move is refused.
+// The floor under a starting move breaks, whether or not the move is refused.
 void BreakFloor(Tick& t) {
   GameState& g = t.g;
   const int r = g.playerRow, c = g.playerColumn;
@@ -41,12 +53,17 @@ void BreakFloor(Tick& t) {
   }
 }
 
-// Step 6: what the target cell refuses to the player.
-bool PlayerRefused(const StageImage& s, int tr, int tc, int dr, int dc) {
-  const int wall = WallAt(s, tr, tc);
-  // Walls and magnets stop the player, and so does captured baggage (9 and above); a passable
-  // wall does not.
-  if (wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9) return true;
+// Walls and magnets stop the player, and so does captured baggage (9 and above); a passable wall
+// does not. Baggage on its way into the cell holds it too.
+bool StopsPlayer(const Tick& t, int r, int c) {
+  const int wall = WallAt(t.g.stage.image, r, c);
+  return wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9 || BaggageBoundFor(t, r, c);
+}
+
+// What the target cell refuses to the player.
+bool PlayerRefused(const Tick& t, int tr, int tc, int dr, int dc) {
+  const StageImage& s = t.g.stage.image;
+  if (StopsPlayer(t, tr, tc)) return true;
   const int floor = FloorAt(s, tr, tc);
   if (floor == FLOOR_HOLE) return true;
   if (floor >= FLOOR_BELT_UP && floor <= FLOOR_BELT_LEFT && HoldsBaggage(s, tr, tc)) return true;
@@ -54,21 +71,24 @@ bool PlayerRefused(const StageImage& s, int tr, int tc, int dr, int dc) {
          (floor == FLOOR_ONE_WAY_LEFT && dc > 0) || (floor == FLOOR_ONE_WAY_RIGHT && dc < 0);
 }
 
-// Step 7: the push kind for the baggage on T, or -1 when the push is refused.
-int PushKind(const StageImage& s, int tr, int tc, int dr, int dc) {
+// The push kind for the baggage on T, or -1 when the push is refused: the cell it goes to holds a
+// wall or baggage, or baggage is on its way there.
+int PushKind(const Tick& t, int tr, int tc, int dr, int dc) {
+  const StageImage& s = t.g.stage.image;
+  const auto taken = [&](int r, int c) { return HoldsWallOrBaggage(s, r, c) || BaggageBoundFor(t, r, c); };
   const int code = BaggageAt(s, tr, tc);
   if (code >= BAGGAGE_ARROW_UP && code <= BAGGAGE_ARROW_RIGHT) {
     const int ar = kArrowDr[code - BAGGAGE_ARROW_UP], ac = kArrowDc[code - BAGGAGE_ARROW_UP];
     if (ar == -dr && ac == -dc) return -1;
     if (ar != dr || ac != dc) {
       // Across the move: one cell diagonally; the cells passed on the way are not tested.
-      if (HoldsWallOrBaggage(s, tr + dr + ar, tc + dc + ac)) return -1;
+      if (taken(tr + dr + ar, tc + dc + ac)) return -1;
       return ac > 0 ? 1 : ar < 0 ? 2 : ac < 0 ? 3 : 4;
     }
-    if (HoldsWallOrBaggage(s, tr + dr, tc + dc)) return -1;
+    if (taken(tr + dr, tc + dc)) return -1;
     return dc > 0 ? 1 : 0;
   }
-  return HoldsWallOrBaggage(s, tr + dr, tc + dc) ? -1 : 0;
+  return taken(tr + dr, tc + dc) ? -1 : 0;
 }
 
 struct PushStart {
@@ -76,7 +96,7 @@ struct PushStart {
   int cell = 0;
 };
 
-// Steps 6 to 9: refusals, push kind, magnets, the push.
+// At the first tick of a move: what refuses it, the push kind, magnets, then the push.
 PushStart TestMoveAndPush(Tick& t) {
   GameState& g = t.g;
   StageImage& s = t.img();
@@ -88,11 +108,11 @@ PushStart TestMoveAndPush(Tick& t) {
     MoveDirection(g, dr, dc);
     tr = g.playerRow + dr;
     tc = g.playerColumn + dc;
-    if (PlayerRefused(s, tr, tc, dr, dc)) {
+    if (PlayerRefused(t, tr, tc, dr, dc)) {
       StopPlayer(g);
     } else if (HoldsBaggage(s, tr, tc)) {
       targetHeldBaggage = true;
-      kind = PushKind(s, tr, tc, dr, dc);
+      kind = PushKind(t, tr, tc, dr, dc);
       if (kind < 0) StopPlayer(g);
     }
   }
@@ -116,7 +136,7 @@ PushStart TestMoveAndPush(Tick& t) {
   return push;
 }
 
-// Step 10: the state before the move goes into the history, the pushed baggage at rest.
+// The state before the move goes into the history, the pushed baggage at rest.
 void PushHistory(Tick& t, const PushStart& push) {
   GameState& g = t.g;
   if (!AtFirstTick(g) || (g.moveVelocityX == 0.0 && g.moveVelocityZ == 0.0)) return;
@@ -132,7 +152,7 @@ void PushHistory(Tick& t, const PushStart& push) {
   slot.bagMoveTicks[push.cell] = 0;
 }
 
-// Step 11.
+// The player walks one tick along the moving axis (z before x).
 void MovePlayer(Tick& t) {
   GameState& g = t.g;
   if (g.moveVelocityX != 0.0 || g.moveVelocityZ != 0.0) g.walkFrame = (g.walkFrame + 1) % 24;
@@ -146,7 +166,7 @@ void MovePlayer(Tick& t) {
   }
 }
 
-// Step 12: a move that ends on a belt reversal turns every belt around.
+// A move that ends on a belt reversal turns every belt around.
 void ReverseBelts(Tick& t) {
   GameState& g = t.g;
   if (g.moveTicksX != 0 || g.moveTicksZ != 0 || (g.moveVelocityX == 0.0 && g.moveVelocityZ == 0.0)) return;
@@ -159,9 +179,10 @@ void ReverseBelts(Tick& t) {
     }
 }
 
-// Step 20: a move ends on the cell the position reaches, snapped to it. When that cell still
-// holds baggage (a push whose destination was taken meanwhile leaves it there), the player goes
-// back to the cell the move started from and no step counts, as after a refused push.
+// A move ends on the cell the position reaches, snapped to it. Should that cell still hold
+// baggage (a push whose destination was taken meanwhile would leave it there; the tests that
+// keep cells apart leave none), the player goes back to the cell the move started from and no
+// step counts, as after a refused push.
 void EndMove(Tick& t) {
   GameState& g = t.g;
   for (int axis = 0; axis < 2; ++axis) {
@@ -180,7 +201,7 @@ void EndMove(Tick& t) {
   }
 }
 
-// Step 21: standing where there is no floor, the player falls.
+// Standing where there is no floor, the player falls.
 void Fall(Tick& t) {
   GameState& g = t.g;
   if (FloorAt(t.img(), g.playerRow, g.playerColumn) != FLOOR_NONE || g.moveTicksX != 0 || g.moveTicksZ != 0) return;
@@ -188,10 +209,13 @@ void Fall(Tick& t) {
   g.stage.playerHeight() -= kBagSpeed;
 }
 
-// Step 22: the warp sends the player back to the start and empties the history.
+// The warp sends the player back to the start and empties the history. It waits while the start
+// cell holds baggage or baggage is on its way there.
 void Warp(Tick& t) {
   GameState& g = t.g;
   if (FloorAt(t.img(), g.playerRow, g.playerColumn) != FLOOR_WARP || (g.moveTicksX != 0 && g.moveTicksZ != 0)) return;
+  const int sr = t.img().startRow, sc = t.img().startColumn;
+  if (HoldsBaggage(t.img(), sr, sc) || StopsPlayer(t, sr, sc)) return;
   t.host.PlaySe(SE_WARP);
   if (t.host.KeepsHistory()) g.StoreWarpHistory(t.playerX, t.playerZ);
   g.undoCount = 0;
@@ -214,22 +238,24 @@ void PuzzleTick(GameState& g, PuzzleHost& host) {
   using namespace puzzle;
   if (!host.HasRenderer()) return;
   Tick t{g, host, host.PlayerX(), host.PlayerZ()};
-  ComputePlayerCell(g, t.playerX, t.playerZ);  // 1
-  BreakFloor(t);                               // 2, 3
-  SinkOverNoFloor(t);                          // 4
-  StartBelts(t);                               // 5
-  const PushStart push = TestMoveAndPush(t);   // 6 to 9
-  PushHistory(t, push);                        // 10
-  MovePlayer(t);                               // 11
-  ReverseBelts(t);                             // 12
-  MoveBaggage(t);                              // 13
-  TurnArrowsAndFloors(t);                      // 14
-  MoveBelts(t);                                // 15
-  FillHoles(t);                                // 16
-  FlySprings(t);                               // 17
-  LaunchSprings(t);                            // 18
-  CountGoals(t);                               // 19
-  EndMove(t);                                  // 20
-  Fall(t);                                     // 21
-  Warp(t);                                     // 22
+  // The order matters: the floor breaks before the move's tests, belts start before the player's
+  // tests, the baggage moves before the goal count, and the move ends after all of them.
+  ComputePlayerCell(g, t.playerX, t.playerZ);
+  BreakFloor(t);
+  SinkOverNoFloor(t);
+  StartBelts(t);
+  const PushStart push = TestMoveAndPush(t);
+  PushHistory(t, push);
+  MovePlayer(t);
+  ReverseBelts(t);
+  MoveBaggage(t);
+  TurnArrowsAndFloors(t);
+  MoveBelts(t);
+  FillHoles(t);
+  FlySprings(t);
+  LaunchSprings(t);
+  CountGoals(t);
+  EndMove(t);
+  Fall(t);
+  Warp(t);
 }

@@ -10,6 +10,7 @@
 
 #include "formats/stage_text.h"
 #include "game/puzzle/replay.h"
+#include "game/puzzle/tests/player_baggage_watch.h"
 
 namespace {
 
@@ -94,13 +95,79 @@ TEST_P(ShippedStage, IsValidAndItsSolutionClearsIt) {
   host.keepHistory = false;
   LoadStage(*g, host, image);
   bool fell = false;
-  const ScriptResult result = RunScript(*g, host, steps, [&] { fell |= g->stage.playerHeight() < 0.0f; });
+  PlayerBaggageWatch watch;
+  watch.Start(*g);
+  std::string fault;
+  const ScriptResult result = RunScript(*g, host, steps, [&] {
+    fell |= g->stage.playerHeight() < 0.0f;
+    const std::string f = watch.Check(*g, host.playerX, host.playerZ);
+    if (fault.empty() && !f.empty()) fault = "tick " + std::to_string(host.tick) + ": " + f;
+  });
+  EXPECT_EQ(fault, "");
   EXPECT_FALSE(fell);
   EXPECT_EQ(result.refusedStarts, 0) << "a walk given while a move still runs";
   EXPECT_EQ(g->goalFilled, g->goalTotal) << "not cleared after " << host.tick << " ticks";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::Range(1, kStages + 1));
+
+// Random play: walks in every direction at every timing, waits and moves back. Stages where
+// baggage moves by itself (belts, ice, springs) or the player is moved (warps) get more walks.
+class RandomPlay : public testing::TestWithParam<int> {};
+
+TEST_P(RandomPlay, NeverPutsBaggageOnThePlayer) {
+  const int n = GetParam();
+  StageImage image{};
+  std::string error;
+  ASSERT_TRUE(LoadStageText(n, image, error)) << error;
+  bool lively = false;
+  for (const auto& row : image.floor)
+    for (int8_t f : row)
+      lively |= IsBelt(f) || f == FLOOR_ICE || f == FLOOR_SPRING || f == FLOOR_WARP || f == FLOOR_BELT_REVERSAL;
+  auto g = std::make_unique<GameState>();
+  RecordingHost host;
+  uint32_t seed = 2654435761u * static_cast<uint32_t>(n);
+  const auto next = [&](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  PlayerBaggageWatch watch;
+  std::string script, fault;
+  const int walks = lively ? 12 : 2;
+  for (int walk = 0; walk < walks && fault.empty(); ++walk) {
+    LoadStage(*g, host, image);
+    watch.Start(*g);
+    script.clear();
+    for (int action = 0; action < 300 && fault.empty(); ++action) {
+      std::vector<ScriptStep> steps;
+      if (next(10) == 0) {
+        steps.push_back({ScriptOp::MoveBack, WalkDirection::Up, 0});
+        script += "z ";
+      } else {
+        const uint32_t d = next(4);
+        steps.push_back({ScriptOp::Walk, static_cast<WalkDirection>(d), 0});
+        script += "UDLR"[d];
+        script += ' ';
+      }
+      const int64_t ticks = 1 + next(25);
+      steps.push_back({ScriptOp::Ticks, WalkDirection::Up, ticks});
+      script += 't';
+      script += std::to_string(ticks);
+      script += ' ';
+      RunScript(*g, host, steps, [&] {
+        if (fault.empty()) fault = watch.Check(*g, host.playerX, host.playerZ);
+      });
+      if (g->stage.playerHeight() < 0.0f) {
+        LoadStage(*g, host, image);
+        watch.Start(*g);
+        script.clear();
+      }
+    }
+  }
+  EXPECT_EQ(fault, "") << "stage " << n << " after the script: " << script;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, RandomPlay, testing::Range(1, kStages + 1));
 
 // The set as a whole: the main stages run through the eight worlds in order, the extra stages
 // mix them, and together they hold every code of every layer.
@@ -139,3 +206,4 @@ TEST(StageSet, RunsThroughTheWorldsAndHoldsEveryKindOfCell) {
 }
 
 }  // namespace
+

@@ -203,23 +203,75 @@ TEST(Motion, ArrowsTurnEvery201Ticks) {
   EXPECT_EQ(q.Wall(2, 3), CapturedCode(BAGGAGE_ARROW_DOWN));
 }
 
-TEST(Motion, TwoArrivalsOnOneCellKeepBothBaggage) {
-  // A push down and a belt to the right both reach (2, 2) in tick 20.
+TEST(Motion, APushIntoACellABeltIsFillingIsRefused) {
+  // The belt starts (2, 1) toward (2, 2) in the tick the push down toward (2, 2) would start.
   StageLayout s;
   s.row = 0, s.column = 2;
   s.floor = "-----/-----/-r---/-----";
   s.baggage = "/..B/.B";
   Puzzle p(s);
-  p.Run("D t20");
+  EXPECT_EQ(p.RunWatched("D t20"), "");
+  EXPECT_EQ(p.Bag(1, 2), BAGGAGE_PLAIN);
   EXPECT_EQ(p.Bag(2, 2), BAGGAGE_PLAIN);
-  EXPECT_EQ(p.Bag(2, 1), BAGGAGE_PLAIN);
-  EXPECT_EQ(p.BaggageCount(), 2);
+  EXPECT_EQ(p.g->playerRow, 0);
+  EXPECT_EQ(p.g->stepCount, 0);
   p.Run("t40");
   EXPECT_EQ(p.BaggageCount(), 2);
 }
 
-TEST(Motion, APushWhoseBaggageCannotArriveLeavesThePlayerWhereTheMoveStarted) {
-  // A belt carries (9, 10) down onto (10, 10) one tick before the pushed (10, 9) would arrive.
+// The baggage rides two belts toward the cell E at the middle of a 9 x 9 room; the player steps
+// into E from beyond the belts' end or from either side, at every tick of the ride. The player
+// gets E only while no baggage is on its way there, and the belt waits while the player stands on
+// E or walks into it.
+TEST(Motion, BeltsNeverDeliverOntoThePlayer) {
+  struct Direction {
+    int dr, dc;
+    char belt;
+  };
+  const Direction dirs[] = {{-1, 0, 'u'}, {1, 0, 'd'}, {0, -1, 'l'}, {0, 1, 'r'}};
+  const char* walkOf = "UDLR";
+  for (const Direction& d : dirs)
+    for (int side = 0; side < 3; ++side)
+      for (int wait = 0; wait < 40; ++wait) {  // the baggage rests on E from tick 40
+        std::string floor[9], bag[9];
+        for (int r = 0; r < 9; ++r) floor[r] = "---------", bag[r] = ".........";
+        floor[4 - 2 * d.dr][4 - 2 * d.dc] = floor[4 - d.dr][4 - d.dc] = d.belt;
+        bag[4 - 2 * d.dr][4 - 2 * d.dc] = 'B';
+        // From beyond the end, or from one side or the other.
+        const int pr = side == 0 ? d.dr : side == 1 ? d.dc : -d.dc;
+        const int pc = side == 0 ? d.dc : side == 1 ? d.dr : -d.dr;
+        const char walk = walkOf[pr > 0 ? 0 : pr < 0 ? 1 : pc > 0 ? 2 : 3];
+        StageLayout s;
+        s.row = 4 + pr, s.column = 4 + pc;
+        for (int r = 0; r < 9; ++r) {
+          s.floor += (r ? "/" : "") + floor[r];
+          s.baggage += (r ? "/" : "") + bag[r];
+        }
+        Puzzle p(s);
+        const std::string script = "t" + std::to_string(wait) + " " + walk + " t80";
+        SCOPED_TRACE(std::string("belt ") + d.belt + ", " + script);
+        EXPECT_EQ(p.RunWatched(script), "");
+        EXPECT_EQ(p.BaggageCount(), 1);
+        // Either the player stands on E and the baggage waits on the last belt, or the baggage
+        // came to E first and the player stayed where it was. (A player walking toward the belt
+        // stops where the belt finds it, part-way into E.)
+        const bool playerOnE = p.g->playerRow == 4 && p.g->playerColumn == 4;
+        EXPECT_EQ(p.Bag(4, 4), playerOnE ? 0 : BAGGAGE_PLAIN);
+        EXPECT_EQ(p.Bag(4 - d.dr, 4 - d.dc), playerOnE ? BAGGAGE_PLAIN : 0);
+        if (!playerOnE) {
+          EXPECT_EQ(p.g->stepCount, 0);
+        }
+        // Stepping back off E lets the belt deliver.
+        if (playerOnE) {
+          const char away = walkOf[pr > 0 ? 1 : pr < 0 ? 0 : pc > 0 ? 3 : 2];
+          EXPECT_EQ(p.RunWatched(std::string(1, away) + " t60"), "");
+          EXPECT_EQ(p.Bag(4, 4), BAGGAGE_PLAIN);
+        }
+      }
+}
+
+TEST(Motion, APushTowardACellABeltIsFillingLeavesThePlayerWhereItStood) {
+  // A belt carries (9, 10) down onto (10, 10), started one tick before the push of (10, 9) would.
   StageLayout s;
   s.world = 2;
   s.row = 10, s.column = 8;

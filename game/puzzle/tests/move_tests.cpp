@@ -233,6 +233,24 @@ TEST(PlayerMove, WarpSendsThePlayerBackAndEmptiesTheHistory) {
   EXPECT_EQ(p.host.playerZ, 96.0f);
 }
 
+TEST(PlayerMove, WarpWaitsWhileTheStartCellIsTaken) {
+  // Start (5, 5), warp (5, 6) with baggage on it. The player comes round by row 6 and pushes the
+  // baggage off the warp onto the start cell, stepping onto the warp as it goes.
+  StageLayout s = Corridor(5);
+  s.floor = Line(5, "------W-/--------");
+  s.baggage = Line(5, "......B");
+  Puzzle p(s);
+  EXPECT_EQ(p.RunWatched("D t20 R t20 R t20 U t20 L t60"), "");
+  EXPECT_TRUE(p.SoundTicks(SE_WARP).empty());
+  EXPECT_EQ(p.Bag(5, 5), BAGGAGE_PLAIN);
+  EXPECT_EQ(p.g->playerColumn, 6);
+  EXPECT_EQ(p.g->undoCount, 5);
+  // Off the warp and on again: still taken.
+  EXPECT_EQ(p.RunWatched("R t20 L t40"), "");
+  EXPECT_TRUE(p.SoundTicks(SE_WARP).empty());
+  EXPECT_EQ(p.g->playerColumn, 6);
+}
+
 TEST(PlayerMove, BorderCellsCountAsWalls) {
   // Along row 0: the push moves the baggage, and nothing walks off the grid.
   StageLayout s;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "formats/stage_text.h"
+#include "game/puzzle/tests/player_baggage_watch.h"
 
 std::string StageTextOf(const StageLayout& layout) {
   std::ostringstream out;
@@ -57,6 +58,20 @@ void Puzzle::Run(const std::string& script) {
   std::string error;
   ASSERT_TRUE(ParseScript(script, steps, &error)) << error;
   refusedStarts += RunScript(*g, host, steps).refusedStarts;
+}
+
+std::string Puzzle::RunWatched(const std::string& script) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  if (!ParseScript(script, steps, &error)) return error;
+  PlayerBaggageWatch watch;
+  watch.Start(*g);
+  std::string fault;
+  refusedStarts += RunScript(*g, host, steps, [&] {
+                     const std::string f = watch.Check(*g, host.playerX, host.playerZ);
+                     if (fault.empty() && !f.empty()) fault = "tick " + std::to_string(host.tick) + ": " + f;
+                   }).refusedStarts;
+  return fault;
 }
 
 void Puzzle::RunTicks(int n) {

@@ -22,6 +22,9 @@ class Puzzle {
 
   // Runs a script (see replay.h); refused starts add up in refusedStarts.
   void Run(const std::string& script);
+  // The same, checking after every tick that baggage and the player never share a cell; returns
+  // the first fault ("tick N: what"), or "".
+  std::string RunWatched(const std::string& script);
   void RunTicks(int n);
 
   int Floor(int r, int c) const { return g->stage.image.floor[r][c]; }

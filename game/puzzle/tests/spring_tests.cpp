@@ -147,6 +147,33 @@ TEST(Spring, PlayerOnTheLandingCell) {
   }
 }
 
+// A belt feeds the spring; the player stands three cells on, beyond where the throw lands.
+TEST(Spring, ThrowsNeverLandOnThePlayer) {
+  for (Throw dir : {Throw::Right, Throw::Left, Throw::Up, Throw::Down}) {
+    const char* back = dir == Throw::Right ? "L" : dir == Throw::Left ? "R" : dir == Throw::Up ? "D" : "U";
+    // Landing on ice, the baggage does not slide on into the player.
+    {
+      Puzzle p = SpringRoom(dir, {{-1, 'r', '.', 'B'}, {2, 'I', '.', '.'}}, 3);
+      SCOPED_TRACE(std::string("throw toward ") + Walk(dir));
+      EXPECT_EQ(p.RunWatched("t120"), "");
+      EXPECT_EQ(p.BaggageCount(), 1);
+    }
+    // The player steps onto the landing cell at every tick of the throw: the baggage comes down on
+    // the first cell, or waits in the air, instead.
+    for (int wait = 0; wait <= 70; ++wait) {
+      Puzzle p = SpringRoom(dir, {{-1, 'r', '.', 'B'}}, 3);
+      std::string script = "t";
+      script += std::to_string(wait);
+      script += ' ';
+      script += back;
+      script += " t100";
+      SCOPED_TRACE(std::string("throw toward ") + Walk(dir) + ": " + script);
+      EXPECT_EQ(p.RunWatched(script), "");
+      EXPECT_EQ(p.BaggageCount(), 1);
+    }
+  }
+}
+
 TEST(Spring, BaggageRestingOnASpringWithoutDirectionStays) {
   Puzzle p = SpringRoom(Throw::Right, {{0, 'S', '.', 'B'}});
   p.Run("t100");

@@ -13,6 +13,7 @@
 #include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/stage_editor/map_editor.h"
+#include "tools/stage_editor/window_fit.h"
 
 namespace {
 
@@ -218,6 +219,32 @@ TEST(MapEditor, ClearKeepsTheWorld) {
   expected.startColumn = expected.startRow = NO_START;
   expected.world = 5;
   EXPECT_EQ(Bytes(e.stage), Bytes(expected));
+}
+
+// The editor's window on the smallest screen (1600 x 900) and others, with and without a frame.
+TEST(WindowFit, TheFrameStaysInsideTheFreeArea) {
+  const FrameMargins none{}, openbox{1, 21, 1, 5};
+  const ScreenRect small{0, 0, 1600, 900}, panel{0, 0, 1600, 860}, large{0, 0, 2560, 1440};
+  struct Case {
+    const char* what;
+    ScreenRect client;
+    FrameMargins frame;
+    ScreenRect area, fit;
+  } cases[] = {
+      {"no frame, the screen's height", {0, 0, 1485, 900}, none, small, {0, 0, 1485, 900}},
+      {"framed: shorter by the frame and moved down by it", {0, 0, 1485, 900}, openbox, small, {1, 21, 1485, 874}},
+      {"placed too low", {57, 300, 1485, 874}, openbox, small, {57, 21, 1485, 874}},
+      {"a panel below", {0, 0, 1485, 900}, openbox, panel, {1, 21, 1485, 834}},
+      {"off the left and top", {-40, -10, 1485, 700}, openbox, small, {1, 21, 1485, 700}},
+      {"a large screen: as large as wanted", {300, 100, 1485, 1200}, openbox, large, {300, 100, 1485, 1200}},
+      {"never larger than wanted", {0, 40, 2000, 1400}, openbox, large, {1, 40, 1485, 1200}},
+  };
+  for (const Case& c : cases) {
+    const ScreenRect r = FitWindow(c.client, 1485, 1200, c.frame, c.area);
+    EXPECT_EQ(std::tie(r.x, r.y, r.width, r.height), std::tie(c.fit.x, c.fit.y, c.fit.width, c.fit.height)) << c.what;
+    EXPECT_GE(r.x - c.frame.left, c.area.x) << c.what;
+    EXPECT_LE(r.y + r.height + c.frame.bottom, c.area.y + c.area.height) << c.what;
+  }
 }
 
 class MapEditorFiles : public ::testing::Test {

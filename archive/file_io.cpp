@@ -15,6 +15,7 @@
 #include <ctime>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "archive/failpoint.h"
 
@@ -104,28 +105,60 @@ void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix) 
   closedir(d);
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point) {
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point, int* error) {
   const size_t slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
   const std::string tmpPrefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
   SweepDeadWriterFiles(dir, tmpPrefix);
   std::string tmp = path + ".tmp-" + std::to_string(getpid());
+  int cause = 0;
+  // A fail point stands for the cause its handler left in errno (EIO when none).
+  auto failPoint = [&](const char* step) {
+    errno = 0;
+    if (!FailPoint(Point(point, step).c_str())) return false;
+    cause = errno != 0 ? errno : EIO;
+    return true;
+  };
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = !FailPoint(Point(point, "write").c_str()) &&
-            WriteAll(fd, static_cast<const uint8_t*>(data), size) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (ok && !FailPoint(Point(point, "rename").c_str()) && rename(tmp.c_str(), path.c_str()) == 0) {
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return false;
+  }
+  if (!failPoint("write") && (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || fsync(fd) != 0)) cause = errno;
+  if (close(fd) != 0 && cause == 0) cause = errno;
+  if (cause == 0 && !failPoint("rename") && rename(tmp.c_str(), path.c_str()) != 0) cause = errno;
+  if (cause == 0) {
     // Make the rename itself durable.
     int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
       fsync(dfd);
       close(dfd);
     }
+    if (error != nullptr) *error = 0;
     return true;
   }
   unlink(tmp.c_str());
+  if (error != nullptr) *error = cause;
   return false;
+}
+
+std::string FollowLinks(const std::string& path, int* error) {
+  std::string current = path;
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;  // missing or no link
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) {
+      if (error != nullptr) *error = n < 0 ? errno : ENAMETOOLONG;
+      return {};
+    }
+    const std::string link(target.data(), static_cast<size_t>(n));
+    const size_t slash = current.find_last_of('/');
+    current = link.empty() || link[0] == '/' || slash == std::string::npos ? link : current.substr(0, slash + 1) + link;
+  }
+  if (error != nullptr) *error = ELOOP;
+  return {};
 }
 
 MappedFile::MappedFile(const std::string& path) {

@@ -26,8 +26,16 @@ void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix);
 // Writes `size` bytes to `path` so that a crash at any moment leaves either the old file or
 // the new one: a temporary file "<path>.tmp-<pid>" in the same folder is written, flushed to
 // disk and renamed over `path`; such files of crashed writers are swept first. `point` names
-// the fail points "<point>.write" and "<point>.rename".
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point);
+// the fail points "<point>.write" and "<point>.rename". `error` (optional) receives the system's
+// error number of the step that failed (0 on success).
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point,
+                     int* error = nullptr);
+
+// The file that `path` leads to once the symbolic links of its last component are followed
+// (a chain of them; a relative target counts from the link's folder); `path` itself when it is
+// no link. A link to a missing file gives that file's path, so a write there creates it. ""
+// when a link cannot be read or the chain is longer than 40 links (`error` says why).
+std::string FollowLinks(const std::string& path, int* error = nullptr);
 
 // A read-only mapping of a whole file; empty when the file cannot be opened or mapped.
 class MappedFile {

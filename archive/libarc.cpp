@@ -84,7 +84,7 @@ bool IsBareFileName(const std::string& name) {
   return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t size) {
+std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t size, size_t* parsed) {
   std::vector<ArchiveIndexRecord> records;
   size_t p = 0;
   while (size - p >= 2) {
@@ -97,6 +97,7 @@ std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t si
     records.push_back(std::move(r));
     p += len + 1;
   }
+  if (parsed != nullptr) *parsed = p;
   return records;
 }
 

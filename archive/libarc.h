@@ -30,8 +30,9 @@ struct ArchiveIndexRecord {
 };
 
 // Records of an index image in file order. Parsing stops at a length byte below 10 or a
-// record (with its trailing pad byte) that runs past the end.
-std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t size);
+// record (with its trailing pad byte) that runs past the end. `parsed` (optional) receives the
+// bytes the records take: a whole index ends with its last record.
+std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t size, size_t* parsed = nullptr);
 
 // A name with leading and trailing white space removed.
 std::string TrimName(const std::string& s);

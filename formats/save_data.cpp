@@ -46,19 +46,12 @@ PackedRecord ReadPackedRecord(SaveData& record) {
   return n >= 0 ? PackedRecord::Read : PackedRecord::Unreadable;
 }
 
-// The packed record, else a plain "savedata" left by an interrupted write.
-bool ReadRecordFiles(SaveData& record) {
-  switch (ReadPackedRecord(record)) {
-    case PackedRecord::Read:
-      return true;
-    case PackedRecord::Unreadable:
-      std::fprintf(stderr, "LoadSaveData: %s cannot be read; it is kept aside before the record is written again\n",
-                   PackedRecordPath().c_str());
-      break;
-    case PackedRecord::Missing:
-      break;
-  }
-  return ReadPlainRecord(PlainRecordPath(), record);
+// The packed record, else a plain "savedata" left by an interrupted write. `damaged`: a packed
+// record is there but cannot be read.
+bool ReadRecordFiles(SaveData& record, bool& damaged) {
+  const PackedRecord packed = ReadPackedRecord(record);
+  damaged = packed == PackedRecord::Unreadable;
+  return packed == PackedRecord::Read || ReadPlainRecord(PlainRecordPath(), record);
 }
 }  // namespace
 
@@ -68,14 +61,22 @@ bool LoadSaveData(SaveData& record, SaveDataLoad form) {
   for (const std::string& name : {std::string(kSaveDataName), packed})
     SweepDeadWriterFiles(GetExeDirectory(), name + ".tmp-");
   ChangeDirectory(GetExeDirectory());
-  if (!ReadRecordFiles(record)) return false;
+  bool damaged = false;
+  const bool read = ReadRecordFiles(record, damaged);
+  if (damaged)
+    std::fprintf(stderr, "LoadSaveData: %s cannot be read; it is kept aside before the record is written again\n",
+                 PackedRecordPath().c_str());
+  if (!read) return false;
   ForceDeleteFile(PlainRecordPath());  // a plain file already read; the next write packs the record
   return true;
 }
 
-bool PeekSaveData(SaveData& record) {
+bool PeekSaveData(SaveData& record, bool* damaged) {
   SetSaveDataDefaults(record);
-  return ReadRecordFiles(record);
+  bool unreadable = false;
+  const bool read = ReadRecordFiles(record, unreadable);
+  if (damaged != nullptr) *damaged = unreadable;
+  return read;
 }
 
 bool WriteSaveData(const SaveData& record, SaveDataWrite how) {

@@ -80,9 +80,10 @@ enum class SaveDataLoad {
 // Temporary files of crashed writes are swept first. Returns true when a record file was read.
 bool LoadSaveData(SaveData& record, SaveDataLoad form);
 
-// The same record as a start-up read, without changing any file. Defaults first; true when a
-// record file was read.
-bool PeekSaveData(SaveData& record);
+// The same record as a start-up read, without changing any file or writing to stderr. Defaults
+// first; true when a record file was read. `damaged` (optional): a packed record is there but
+// cannot be read.
+bool PeekSaveData(SaveData& record, bool* damaged = nullptr);
 
 enum class SaveDataWrite {
   Whole,                // every byte as given

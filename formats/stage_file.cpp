@@ -48,6 +48,6 @@ StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* by
   return ReadStageBytes(bytes.data(), bytes.size(), image);
 }
 
-bool WriteStageFile(const std::string& path, const StageImage& image) {
-  return WriteFileAtomic(path, image.bytes(), kStageFileSize, "stage");
+bool WriteStageFile(const std::string& path, const StageImage& image, int* error) {
+  return WriteFileAtomic(path, image.bytes(), kStageFileSize, "stage", error);
 }

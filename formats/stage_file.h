@@ -120,5 +120,6 @@ StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* by
 // Same, from bytes in memory.
 StageStatus ReadStageBytes(const uint8_t* data, size_t size, StageImage& image);
 
-// Writes the whole image, replacing the file atomically.
-bool WriteStageFile(const std::string& path, const StageImage& image);
+// Writes the whole image, replacing the file atomically; `error` (optional) receives the
+// system's error number when it fails.
+bool WriteStageFile(const std::string& path, const StageImage& image, int* error = nullptr);

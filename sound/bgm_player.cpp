@@ -48,18 +48,20 @@ void BgmStreamThreadProc() {
 
 }  // namespace
 
-void OpenBgmTrack(const std::string& name) {
+bool OpenBgmTrack(const std::string& name) {
   const std::string folder = GetExeDirectory() + "bgm/";
   ChangeDirectory(folder);
   ResetVorbisCarry();
   if (BgmStream.hiResMode.load() == 1 && !FileReadable(GetExeDirectory() + kHiResProbe)) BgmStream.hiResMode = 0;
+  bool opened = false;
   if (BgmStream.hiResMode.load() == 1) {
     OpenFlacBgm(folder + name + "H");
+    opened = ActiveFlacReader() != nullptr;
   } else {
     BgmStream.channels = 2;
     BgmStream.sampleRate = 44100;
     BgmStream.bitsPerSample = 16;
-    OpenOggBgm(folder + name);
+    opened = OpenOggBgm(folder + name) > 0;
   }
   LoadSoundBuffer(0, "");
   SetSoundVolume(BgmVolume(), 0);
@@ -67,6 +69,7 @@ void OpenBgmTrack(const std::string& name) {
   BgmStream.fadeGain = 1.0f;
   BgmStream.fadeStep = 0.0f;
   BgmStream.flacHealthy = 1;
+  return opened;
 }
 
 const PcmSource& ActiveBgmSource() { return BgmStream.hiResMode.load() == 1 ? kFlacSource : kVorbisSource; }

@@ -21,8 +21,9 @@ void MixInto(dsound::Mixer& mixer, std::vector<float>& out) {
 Rendering RenderBgm(const std::string& name, double seconds) {
   dsound::Mixer& mixer = *Mixer();
   StopBgmThread();
-  OpenBgmTrack(name);
   Rendering r;
+  r.opened = OpenBgmTrack(name);
+  r.highResolution = BgmStream.hiResMode.load() == 1;
   r.loopStart = BgmStream.loopStart;
   r.loopLength = BgmStream.loopLength;
   r.sourceRate = BgmStream.sampleRate;

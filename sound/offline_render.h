@@ -12,6 +12,8 @@ struct Rendering {
   int64_t loopStart = 0;      // the track's loop in its own frames
   int64_t loopLength = 0;
   int32_t sourceRate = 0;
+  bool opened = false;          // a track: it could be opened and decoded
+  bool highResolution = false;  // a track: its high-resolution variant played
 };
 
 // `seconds` of a music track from the folder "bgm" beside the executable, at level 0.

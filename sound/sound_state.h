@@ -31,8 +31,9 @@ int32_t BgmVolume();
 int32_t SeVolume();
 
 // What PlayBgm does short of starting the thread: open the track (the high-resolution variant
-// while that pack is on), make the slot-0 buffer and ask for priming.
-void OpenBgmTrack(const std::string& name);
+// while that pack is on), make the slot-0 buffer and ask for priming. False when the track
+// cannot be opened or decoded (it then plays as silence).
+bool OpenBgmTrack(const std::string& name);
 // The decoder of the open track.
 const PcmSource& ActiveBgmSource();
 // The start of a stream: counts reset, slot 0 at its start; null when there is no buffer.

@@ -77,18 +77,19 @@ TEST(BenchTool, RefusesWhatItCannotMeasure) {
   const struct {
     std::vector<std::string> args;
     const char* says;
+    int exitCode;  // 2: against the usage, 1: failed
   } cases[] = {
-      {{"bench"}, "usage"},
-      {{"bench", "111"}, "bad stage"},
-      {{"bench", "1", "--frames", "0"}, "bad frames count"},
-      {{"bench", "1", "--backend", "vulkan"}, "bad backend"},
-      {{"bench", "1", "--anisotropy", "3"}, "bad anisotropy"},
-      {{"bench", "1", "--stars", "100"}, "usage"},  // star counts are for the start-up
-      {{"bench", "--startup", "--stars", "7"}, "bad star count"},
+      {{"bench"}, "usage", 2},
+      {{"bench", "111"}, "bad stage", 1},
+      {{"bench", "1", "--frames", "0"}, "bad --frames \"0\": a whole number from 1 to 100000", 2},
+      {{"bench", "1", "--backend", "vulkan"}, "bad --backend", 2},
+      {{"bench", "1", "--anisotropy", "3"}, "bad --anisotropy", 2},
+      {{"bench", "1", "--stars", "100"}, "usage", 2},  // star counts are for the start-up
+      {{"bench", "--startup", "--stars", "7"}, "bad --stars", 2},
   };
   for (const auto& c : cases) {
     const ProgramResult r = Tool(c.args);
-    EXPECT_EQ(r.exitCode, 1) << c.says;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
 }

@@ -287,23 +287,25 @@ TEST(Capture, RefusesWhatItCannotDraw) {
   struct Case {
     std::vector<std::string> args;
     const char* says;
+    int exitCode;  // 2: against the usage, 1: failed
   };
   const Case cases[] = {
-      {{"capture", dir.path() + "nothing.map", png}, "nothing.map"},
-      {{"capture", dir.path() + "short.map", png}, "short.map"},
-      {{"capture", dir.path() + "bad.txt", png}, "bad.txt"},
-      {{"capture", "111", png}, "bad stage"},
-      {{"capture", "1", png, "--size", "10x10"}, "bad size"},
-      {{"capture", "1", png, "--frames", "0"}, "bad frame count"},
-      {{"capture", "1", png, "--from", "0"}, "bad first frame"},
-      {{"capture", "1", png, "--effects", "maybe"}, "bad effects"},
-      {{"capture", "1", png, "--anisotropy", "x2"}, "bad anisotropy"},
-      {{"capture", "1", png, "--moves", "R t20 X"}, "moves: script"},
-      {{"capture", "1", png, "--language", "12"}, "bad language"},
+      {{"capture", dir.path() + "nothing.map", png}, "nothing.map", 1},
+      {{"capture", dir.path() + "short.map", png}, "short.map", 1},
+      {{"capture", dir.path() + "bad.txt", png}, "bad.txt", 1},
+      {{"capture", "111", png}, "bad stage", 1},
+      {{"capture", "0", png}, "bad stage", 1},
+      {{"capture", "1", png, "--size", "10x10"}, "bad --size", 2},
+      {{"capture", "1", png, "--frames", "0"}, "bad --frames", 2},
+      {{"capture", "1", png, "--from", "0"}, "bad --from", 2},
+      {{"capture", "1", png, "--effects", "maybe"}, "bad --effects \"maybe\": off or on", 2},
+      {{"capture", "1", png, "--anisotropy", "x2"}, "bad --anisotropy", 2},
+      {{"capture", "1", png, "--moves", "R t20 X"}, "bad --moves", 2},
+      {{"capture", "1", png, "--language", "12"}, "bad --language", 2},
   };
   for (const Case& c : cases) {
     ProgramResult r = Tool(c.args);
-    EXPECT_EQ(r.exitCode, 1) << c.says;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_FALSE(Exists(png));

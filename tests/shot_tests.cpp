@@ -17,6 +17,6 @@ TEST(Shot, WritesThePictureAtTheAskedSize) {
   EXPECT_EQ(be32(20), 45);
 
   ProgramResult bad = RunProgram(BuiltBinFolder() + "marv3tool", {"shot", png, "--size", "80by45"});
-  EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_NE(bad.err.find("bad size"), std::string::npos);
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("bad --size"), std::string::npos);
 }

@@ -133,6 +133,98 @@ TEST(Tool, StageFromTextAndDump) {
   EXPECT_NE(Tool({"frobnicate"}).exitCode, 0);
 }
 
+// Every command prints its own usage on --help or -h, wherever it stands, and does nothing else.
+TEST(Tool, EveryCommandPrintsItsUsageOnHelp) {
+  TempExeFolder dir;
+  const ProgramResult all = Tool({"--help"});
+  ASSERT_EQ(all.exitCode, 0);
+  const std::string png = dir.path() + "x.png";
+  for (const char* command : {"archive", "record", "stage", "sound", "replay", "shot", "capture", "bench", "solve",
+                              "generate", "summary"}) {
+    const std::vector<std::vector<std::string>> calls = {
+        {command, "--help"}, {command, "-h"}, {command, png, "--help"}, {command, "1", png, "--frames", "1", "-h"}};
+    for (const std::vector<std::string>& call : calls) {
+      const ProgramResult r = Tool(call);
+      EXPECT_EQ(r.exitCode, 0) << command << " " << r.err;
+      EXPECT_EQ(r.err, "") << command;
+      const std::string head = std::string("usage: marv3tool ") + command + " ...\n";
+      ASSERT_EQ(r.out.rfind(head, 0), 0u) << r.out;
+      const std::string lines = r.out.substr(head.size());
+      EXPECT_EQ(lines.rfind(std::string("  ") + command + " ", 0), 0u) << r.out;
+      EXPECT_NE(all.out.find(lines), std::string::npos) << command;  // the same lines as the whole usage
+    }
+  }
+  EXPECT_NE(Tool({"bench", "--help"}).out.find("[--seed N]"), std::string::npos);
+  EXPECT_FALSE(Exists(png));
+  EXPECT_FALSE(Exists(CurrentFolder() + "--help"));
+}
+
+// What went wrong is said on stderr, with a non-zero exit: 2 for a command given against its
+// usage, 1 for one that failed.
+TEST(Tool, FailuresSayWhatIsWrong) {
+  TempExeFolder dir;
+  const std::string d = dir.path();
+  // An archive of three entries, its index cut inside the last record, and an empty index.
+  const std::string src = d + "src/";
+  mkdir(src.c_str(), 0755);
+  for (const char* name : {"a.map", "b.png", "c.wav"}) WriteBytes(src + name, Pattern(300, 5));
+  ASSERT_EQ(Tool({"archive", "pack", src, d + "cut"}).exitCode, 0);
+  std::vector<uint8_t> index = ReadBytes(d + "cut.afl");
+  index.resize(index.size() - 5);
+  WriteBytes(d + "cut.afl", index);
+  WriteBytes(d + "empty.afl", {});
+  WriteBytes(d + "empty.afd", {});
+  // A record folder whose packed record is damaged.
+  const std::string damaged = d + "damaged/";
+  mkdir(damaged.c_str(), 0755);
+  WriteBytes(damaged + "savedata.Marv3data", Pattern(5000, 6));
+  WriteBytes(d + "s.txt", {'w', 'o', 'r', 'l', 'd', ' ', '0', '\n', 's', 't', 'a', 'r', 't', ' ', '0', ' ', '0', '\n'});
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string says;
+  } cases[] = {
+      {{"summary", d + "nothing"}, 1, "no folder " + d + "nothing"},
+      {{"summary", d}, 1, "holds no stage001.txt"},
+      {{"sound", "track", d, "BGM0099.Marv3", "1", d + "t.wav"}, 1, "bgm/BGM0099.Marv3 cannot be opened as music"},
+      {{"archive", "list", d + "cut"}, 1, "cut.afl is damaged or cut: 2 whole records"},
+      {{"archive", "list", d + "empty"}, 1, "empty.afl is empty"},
+      {{"archive", "list"}, 2, "missing arguments: it takes list STEM"},
+      {{"solve", d + "s.txt", "--script"}, 2, "option --script needs a value: a file"},
+      {{"solve", d + "s.txt", "--script", "--weight", "2"}, 2, "option --script needs a value"},
+      {{"bench", "1", "--frames", "0"}, 2, "bad --frames \"0\": a whole number from 1 to 100000"},
+      {{"record", "set", d, "reserved=00"}, 1, "takes 4088 hex digits (2044 bytes), not 2"},
+      {{"record", "set", d, "bogus=3"}, 1, "no field bogus; the fields are progress, "},
+      {{"record", "set", d, "bestTime[0]=1"}, 1, "bestTime[N] takes N from 1 to 299"},
+      {{"record", "set", d, "language=70000"}, 1, "language takes a whole number from 0 to 65535"},
+      {{"record", "dump", damaged}, 1, "savedata.Marv3data cannot be read (damaged or not a record); it is left"},
+      {{"capture", "0", d + "x.png"}, 1, "bad stage 0 (1 to 110, 299 or a stage file)"},
+      {{"shot", d + "x.png", "--language", "12"}, 2, "bad --language \"12\": a whole number from 0 to 11"},
+      {{"generate", d + "s.txt", d + "g", "--threads", "0"}, 2, "bad --threads \"0\": a whole number from 1 to 8"},
+      {{"generate", d + "s.txt", d + "g", "--bags", "0"}, 2, "bad --bags \"0\""},
+      {{"replay", d + "s.txt", "R", "--verbose"}, 2, "unknown option --verbose"},
+      {{"stage", "undo", d}, 2, "unknown word undo (dump or from-text)"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult r = Tool(c.args);
+    std::string call;
+    for (const std::string& a : c.args) call += a + " ";
+    EXPECT_EQ(r.exitCode, c.exitCode) << call << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << call << r.err;
+    if (c.exitCode == 2) {
+      EXPECT_NE(r.err.find("usage: marv3tool " + c.args[0]), std::string::npos) << r.err;
+    }
+  }
+  // The cut index still lists what it holds; nothing was written where a command failed.
+  EXPECT_EQ(Tool({"archive", "list", d + "cut"}).out.find("a.map.Marv3data"), 0u);
+  EXPECT_FALSE(Exists(d + "t.wav"));
+  EXPECT_FALSE(Exists(d + "x.png"));
+  EXPECT_EQ(ReadBytes(damaged + "savedata.Marv3data"), Pattern(5000, 6));
+  EXPECT_EQ(Tool({"record", "dump", damaged}).err.find("kept aside before"), std::string::npos);
+  EXPECT_FALSE(Exists(d + "savedata.Marv3data"));  // record set refused before writing
+}
+
 TEST(Tool, TheBuiltArchiveHoldsTheStages) {
   ProgramResult list = Tool({"archive", "list", BuiltBinFolder() + "data/gamedat"});
   ASSERT_EQ(list.exitCode, 0) << list.err;

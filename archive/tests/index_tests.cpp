@@ -26,6 +26,7 @@ struct IndexCase {
   const char* what;
   Bytes index;
   std::vector<std::string> names;
+  size_t parsed;  // bytes of whole records; less than the index when it is cut or damaged
 };
 
 TEST(ArchiveIndex, ParsesRecordsUntilTheFirstBadOne) {
@@ -33,19 +34,23 @@ TEST(ArchiveIndex, ParsesRecordsUntilTheFirstBadOne) {
   Bytes shortLength = a;
   shortLength[0] = 9;
   const IndexCase cases[] = {
-      {"empty", {}, {}},
-      {"one byte", {20}, {}},
-      {"first length below 10", Cat({shortLength, b}), {}},
-      {"two records", Cat({a, b}), {"a.map.Marv3data", "bb.png.Marv3data"}},
-      {"truncated second record", Cat({a, Bytes(b.begin(), b.begin() + 8)}), {"a.map.Marv3data"}},
-      {"missing pad byte on the last", Cat({a, Record("c.wav.Marv3data", 1, 2, false)}), {"a.map.Marv3data"}},
-      {"blanks around the name", Record("  d.glb.Marv3data \t", 5, 6), {"d.glb.Marv3data"}},
-      {"duplicates are all listed", Cat({a, a}), {"a.map.Marv3data", "a.map.Marv3data"}},
+      {"empty", {}, {}, 0},
+      {"one byte", {20}, {}, 0},
+      {"first length below 10", Cat({shortLength, b}), {}, 0},
+      {"two records", Cat({a, b}), {"a.map.Marv3data", "bb.png.Marv3data"}, a.size() + b.size()},
+      {"truncated second record", Cat({a, Bytes(b.begin(), b.begin() + 8)}), {"a.map.Marv3data"}, a.size()},
+      {"missing pad byte on the last", Cat({a, Record("c.wav.Marv3data", 1, 2, false)}), {"a.map.Marv3data"},
+       a.size()},
+      {"blanks around the name", Record("  d.glb.Marv3data \t", 5, 6), {"d.glb.Marv3data"}, 29},
+      {"duplicates are all listed", Cat({a, a}), {"a.map.Marv3data", "a.map.Marv3data"}, 2 * a.size()},
   };
   for (const IndexCase& c : cases) {
     std::vector<std::string> got;
-    for (const ArchiveIndexRecord& r : ParseArchiveIndex(c.index.data(), c.index.size())) got.push_back(r.name);
+    size_t parsed = 99;
+    for (const ArchiveIndexRecord& r : ParseArchiveIndex(c.index.data(), c.index.size(), &parsed))
+      got.push_back(r.name);
     EXPECT_EQ(got, c.names) << c.what;
+    EXPECT_EQ(parsed, c.parsed) << c.what;
   }
   auto recs = ParseArchiveIndex(b.data(), b.size());
   ASSERT_EQ(recs.size(), 1u);

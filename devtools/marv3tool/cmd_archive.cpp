@@ -17,11 +17,20 @@ int Pack(const std::string& dir, const std::string& stem) {
   return 0;
 }
 
+// Lists the records it can read; an index without records, or one that does not end with its
+// last whole record, is an error after the listing.
 int List(const std::string& stem) {
+  const std::string path = stem + ".afl";
   std::vector<uint8_t> index;
-  if (!ReadWholeFile(stem + ".afl", index)) return CliError("archive list: cannot read " + stem + ".afl");
-  for (const ArchiveIndexRecord& r : ParseArchiveIndex(index.data(), index.size()))
-    std::printf("%s %u %u\n", r.name.c_str(), r.entry.start, r.entry.end);
+  if (!ReadWholeFile(path, index)) return CliError("archive list: cannot read " + path);
+  size_t parsed = 0;
+  const std::vector<ArchiveIndexRecord> records = ParseArchiveIndex(index.data(), index.size(), &parsed);
+  for (const ArchiveIndexRecord& r : records) std::printf("%s %u %u\n", r.name.c_str(), r.entry.start, r.entry.end);
+  if (index.empty()) return CliError("archive list: " + path + " is empty: it holds no entries");
+  if (parsed != index.size())
+    return CliError("archive list: " + path + " is damaged or cut: " + std::to_string(records.size()) +
+                    " whole records in its first " + std::to_string(parsed) + " of " + std::to_string(index.size()) +
+                    " bytes, then a record that does not fit");
   return 0;
 }
 
@@ -44,8 +53,8 @@ int Extract(const std::string& stemArg, const std::string& name, const std::stri
 }  // namespace
 
 int RunArchive(const Args& a) {
-  if (a.size() == 3 && a[0] == "pack") return Pack(a[1], a[2]);
-  if (a.size() == 2 && a[0] == "list") return List(a[1]);
-  if (a.size() == 4 && a[0] == "extract") return Extract(a[1], a[2], a[3]);
-  return CliError("usage: archive pack DIR STEM | archive list STEM | archive extract STEM NAME OUT");
+  return RunSubcommand(Options().Parse(a),
+                       {{"pack", 2, 2, "DIR STEM", [](const auto& p) { return Pack(p[1], p[2]); }},
+                        {"list", 1, 1, "STEM", [](const auto& p) { return List(p[1]); }},
+                        {"extract", 3, 3, "STEM NAME OUT", [](const auto& p) { return Extract(p[1], p[2], p[3]); }}});
 }

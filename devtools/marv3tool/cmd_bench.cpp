@@ -30,12 +30,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: marv3tool bench STAGE [--frames N] [--warmup N] [--size WxH] [--effects on|off] "
-    "[--anisotropy none|2|4|8|16] [--backend gl|recording] [--language N]\n"
-    "       marv3tool bench --startup [--stars N] [--frames N] [--warmup N] [--size WxH] [--effects on|off] "
-    "[--anisotropy none|2|4|8|16] [--backend gl|recording] [--language N]";
-
 constexpr long long kMaxFrames = 100'000;
 // Star counts of the record's star amounts, by index.
 constexpr int kStarCounts[] = {1000, 500, 100, 2500, 5000, 20000, 40000};
@@ -211,31 +205,29 @@ class FrameMeter {
   uint64_t createdTotal_ = 0, createdMax_ = 0, allocationsTotal_ = 0, ownAllocationsTotal_ = 0, faultsTotal_ = 0;
 };
 
-bool ParseOptions(const Args& args, size_t first, BenchOptions& o, std::string& error) {
-  for (size_t i = first; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    long long n = 0;
-    if (ParseStagePlayOption(args, i, o.play, error)) {
-      if (!error.empty()) return false;
-    } else if ((a == "--frames" || a == "--warmup") && hasValue) {
-      if (!ParseInteger(args[++i], a == "--frames" ? 1 : 0, kMaxFrames, n))
-        return error = "bad " + a.substr(2) + " count " + args[i] + " (up to " + std::to_string(kMaxFrames) + ")",
-               false;
-      (a == "--frames" ? o.frames : o.warmup) = n;
-    } else if (a == "--backend" && hasValue) {
-      const std::string& v = args[++i];
-      if (v != "gl" && v != "recording") return error = "bad backend " + v + " (gl or recording)", false;
-      o.recording = v == "recording";
-    } else if (a == "--stars" && hasValue && o.startup) {
-      const auto* found = std::find(std::begin(kStarCounts), std::end(kStarCounts), std::atoi(args[++i].c_str()));
-      if (found == std::end(kStarCounts)) return error = "bad star count " + args[i] + " (100, 500, 1000, 2500, 5000, 20000 or 40000)", false;
-      o.starIndex = static_cast<int>(found - std::begin(kStarCounts));
-    } else {
-      return error = kUsage, false;
-    }
+// The options, and STAGE unless the start-up is measured.
+std::string ParseOptions(const Args& args, BenchOptions& o) {
+  Options options;
+  AddStagePlayOptions(options, o.play);
+  options.Switch("--startup", o.startup);
+  options.Number("--frames", 1, kMaxFrames, o.frames);
+  options.Number("--warmup", 0, kMaxFrames, o.warmup);
+  options.Choice("--backend", {"gl", "recording"}, [&o](int i) { o.recording = i == 1; });
+  std::vector<std::string> stars;
+  for (int n : kStarCounts) stars.push_back(std::to_string(n));
+  bool starsGiven = false;
+  options.Choice("--stars", stars, [&o, &starsGiven](int i) {
+    o.starIndex = i;
+    starsGiven = true;
+  });
+  const std::vector<std::string> positional = options.Parse(args);
+  if (o.startup) {
+    if (!positional.empty()) throw UsageError("bench --startup takes no STAGE");
+    return {};
   }
-  return true;
+  if (starsGiven) throw UsageError("--stars is for bench --startup");
+  ExpectArguments(positional, 1, 1, "STAGE");
+  return positional[0];
 }
 
 // The run's settings as they go into the JSON.
@@ -338,12 +330,9 @@ int BenchStartup(const BenchOptions& o) {
 }  // namespace
 
 int RunBench(const Args& args) {
-  if (args.empty()) return CliError(kUsage);
   BenchOptions o;
-  o.startup = args[0] == "--startup";
-  std::string error;
-  if (!ParseOptions(args, 1, o, error)) return CliError(error);
+  const std::string stage = ParseOptions(args, o);
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // silent unless the caller chose a driver
   if (o.recording && !o.startup) gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
-  return o.startup ? BenchStartup(o) : BenchStage(args[0], o);
+  return o.startup ? BenchStartup(o) : BenchStage(stage, o);
 }

@@ -18,11 +18,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: marv3tool capture STAGE OUT.png [--size WxH] [--frames N] [--from N] [--effects on|off] "
-    "[--anisotropy none|2|4|8|16] "
-    "[--moves SCRIPT] [--seed N] [--language N]";
-
 constexpr long long kMaxFrames = 1'000'000;
 // The first frame that the opening cover (alpha 255, 3 less each tick) no longer darkens.
 constexpr long long kFramesPastTheCover = 86;
@@ -105,30 +100,24 @@ class InputFeed {
   int refused_ = 0;
 };
 
-bool ParseOptions(const Args& args, CaptureOptions& o, std::string& error) {
-  for (size_t i = 2; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (ParseStagePlayOption(args, i, o.play, error)) {
-      if (!error.empty()) return false;
-    } else if (a == "--frames" && hasValue) {
-      if (!ParseInteger(args[++i], 1, kMaxFrames, o.frames))
-        return error = "bad frame count " + args[i] + " (1 to " + std::to_string(kMaxFrames) + ")", false;
-    } else if (a == "--from" && hasValue) {
-      if (!ParseInteger(args[++i], 1, kMaxFrames, o.from))
-        return error = "bad first frame " + args[i] + " (1 to " + std::to_string(kMaxFrames) + ")", false;
-    } else if (a == "--moves" && hasValue) {
-      std::string why;
-      if (!ParseScript(args[++i], o.moves, &why)) return error = "moves: script " + why, false;
-    } else {
-      return error = kUsage, false;
-    }
-  }
+// The options and STAGE and OUT.png.
+std::vector<std::string> ParseOptions(const Args& args, CaptureOptions& o) {
+  Options options;
+  AddStagePlayOptions(options, o.play);
+  options.Number("--frames", 1, kMaxFrames, o.frames);
+  options.Number("--from", 1, kMaxFrames, o.from);
+  options.Value("--moves", "a script of R L U D, tN and z", [&o](const std::string& v) {
+    std::string why;
+    return ParseScript(v, o.moves, &why) ? std::string() : "script " + why;
+  });
+  const std::vector<std::string> positional = options.Parse(args);
+  ExpectArguments(positional, 2, 2, "STAGE OUT.png");
   if (o.frames == 0) {
     o.frames = std::max(kFramesPastTheCover, InputFeed::FramesFor(o.moves));
-    if (o.frames > kMaxFrames) return error = "moves: the script runs longer than " + std::to_string(kMaxFrames) + " frames", false;
+    if (o.frames > kMaxFrames)
+      throw UsageError("--moves: the script runs longer than " + std::to_string(kMaxFrames) + " frames");
   }
-  return true;
+  return positional;
 }
 
 // OUT with the frame number before its extension: /tmp/a.png, 86 -> /tmp/a-86.png.
@@ -148,13 +137,12 @@ bool OneColour(const std::vector<uint8_t>& rgba) {
 }  // namespace
 
 int RunCapture(const Args& args) {
-  if (args.size() < 2) return CliError(kUsage);
-  const std::string out = AbsolutePath(args[1]);
   CaptureOptions o;
-  std::string error;
-  if (!ParseOptions(args, o, error)) return CliError(error);
+  const std::vector<std::string> positional = ParseOptions(args, o);
+  const std::string out = AbsolutePath(positional[1]);
   StagePlaySession session;
-  if (!session.Start(args[0], o.play, error)) return CliError(error);
+  std::string error;
+  if (!session.Start(positional[0], o.play, error)) return CliError(error);
   GameState& g = session.game();
   ScriptShell& shell = session.shell();
   InputFeed feed(o.moves, g, session.host(), session.window());

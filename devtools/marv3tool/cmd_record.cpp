@@ -2,7 +2,9 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -65,18 +67,25 @@ long long GetScalar(const SaveData& r, const Scalar& s) {
 }
 
 // `readOnly`: read as the game would, but leave every file of the folder as it is.
-bool LoadFrom(const std::string& dir, SaveData& record, bool& found, bool readOnly) {
+bool LoadFrom(const std::string& dir, SaveData& record, bool& found, bool readOnly, bool* damaged = nullptr) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   SetExeDirectoryOverride(AbsolutePath(dir));
-  found = readOnly ? PeekSaveData(record) : LoadSaveData(record, SaveDataLoad::StartUp);
+  found = readOnly ? PeekSaveData(record, damaged) : LoadSaveData(record, SaveDataLoad::StartUp);
   return true;
 }
 
 int Dump(const std::string& dir) {
   SaveData record;
-  bool found = false;
-  if (!LoadFrom(dir, record, found, true)) return CliError("record dump: no folder " + dir);
+  bool found = false, damaged = false;
+  if (!LoadFrom(dir, record, found, true, &damaged)) return CliError("record dump: no folder " + dir);
+  const std::string packed = GetExeDirectory() + kSaveDataName + kPackedSuffix;
+  if (damaged) {
+    const std::string what = packed + " cannot be read (damaged or not a record); it is left as it is, and the next "
+                             "write of a record moves it aside";
+    if (!found) return CliError("record dump: " + what);
+    std::fprintf(stderr, "marv3tool: record dump: %s; showing the plain %s beside it\n", what.c_str(), kSaveDataName);
+  }
   if (!found) return CliError("record dump: no record in " + dir);
   Json j;
   for (const Scalar& s : kScalars) j[s.name] = GetScalar(record, s);
@@ -104,59 +113,81 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool SetHex(uint8_t* dst, size_t size, const std::string& value) {
-  if (value.size() != size * 2) return false;
+// "" when set, else what the value must be.
+std::string SetHex(uint8_t* dst, size_t size, const std::string& value) {
+  const std::string want = std::to_string(size * 2) + " hex digits (" + std::to_string(size) + " bytes)";
+  if (value.size() != size * 2) return "it takes " + want + ", not " + std::to_string(value.size());
   for (char c : value)
-    if (HexDigit(c) < 0) return false;
+    if (HexDigit(c) < 0) return "it takes " + want + "; '" + std::string(1, c) + "' is no hex digit";
   for (size_t i = 0; i < size; ++i) dst[i] = static_cast<uint8_t>(HexDigit(value[2 * i]) * 16 + HexDigit(value[2 * i + 1]));
-  return true;
+  return {};
 }
 
-bool Apply(SaveData& r, const std::string& assignment) {
-  size_t eq = assignment.find('=');
-  if (eq == std::string::npos) return false;
-  std::string field = assignment.substr(0, eq), value = assignment.substr(eq + 1);
+std::string FieldNames() {
+  std::string names;
+  for (const Scalar& s : kScalars) names += std::string(s.name) + ", ";
+  for (const Table& t : kTables) names += std::string(t.name) + "[N], ";
+  return names + "reserved";
+}
+
+// Sets one FIELD=VALUE; "" when done, else what is wrong.
+std::string Apply(SaveData& r, const std::string& assignment) {
+  const size_t eq = assignment.find('=');
+  if (eq == std::string::npos) return "FIELD=VALUE expected";
+  const std::string field = assignment.substr(0, eq), value = assignment.substr(eq + 1);
   if (field == "reserved") return SetHex(r.reserved, sizeof r.reserved, value);
   long long v;
   for (const Scalar& s : kScalars) {
     if (field != s.name) continue;
+    const long long lo = s.is16 ? 0 : INT32_MIN, hi = s.is16 ? 65535 : INT32_MAX;
+    if (!ParseInteger(value, lo, hi, v))
+      return field + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
     if (s.is16) {
-      if (!ParseInteger(value, 0, 65535, v)) return false;
-      uint16_t x = static_cast<uint16_t>(v);
+      const uint16_t x = static_cast<uint16_t>(v);
       std::memcpy(r.bytes() + s.offset, &x, 2);
     } else {
-      if (!ParseInteger(value, INT32_MIN, INT32_MAX, v)) return false;
-      int32_t x = static_cast<int32_t>(v);
+      const int32_t x = static_cast<int32_t>(v);
       std::memcpy(r.bytes() + s.offset, &x, 4);
     }
-    return true;
+    return {};
   }
   for (const Table& t : kTables) {
-    std::string prefix = std::string(t.name) + "[";
-    if (field.rfind(prefix, 0) != 0 || field.back() != ']') continue;
+    const std::string prefix = std::string(t.name) + "[";
+    if (field.rfind(prefix, 0) != 0 && field != t.name) continue;
     long long n;
-    if (!ParseInteger(field.substr(prefix.size(), field.size() - prefix.size() - 1), 1, kRecordEntries - 1, n)) return false;
-    if (!ParseInteger(value, INT32_MIN, INT32_MAX, v)) return false;
+    const std::string entries = std::string(t.name) + "[N] takes N from 1 to " + std::to_string(kRecordEntries - 1);
+    if (field.back() != ']' || field.size() <= prefix.size() ||
+        !ParseInteger(field.substr(prefix.size(), field.size() - prefix.size() - 1), 1, kRecordEntries - 1, n))
+      return entries;
+    if (!ParseInteger(value, INT32_MIN, INT32_MAX, v))
+      return field + " takes a whole number from " + std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX);
     *Entry(r, t, static_cast<int>(n)) = static_cast<int32_t>(v);
-    return true;
+    return {};
   }
-  return false;
+  return "no field " + field + "; the fields are " + FieldNames();
 }
 
-int Set(const Args& a) {
+int Set(const std::string& dir, const std::vector<std::string>& assignments) {
   SaveData record;
   bool found = false;
-  if (!LoadFrom(a[1], record, found, false)) return CliError("record set: no folder " + a[1]);
-  for (size_t i = 2; i < a.size(); ++i)
-    if (!Apply(record, a[i])) return CliError("record set: bad assignment \"" + a[i] + "\"");
-  if (!WriteSaveData(record)) return CliError("record set: cannot write the record in " + a[1]);
+  // Every assignment is checked before the record is read (and a damaged one moved aside).
+  SaveData scratch{};
+  for (const std::string& a : assignments) {
+    const std::string wrong = Apply(scratch, a);
+    if (!wrong.empty()) return CliError("record set: \"" + a + "\": " + wrong);
+  }
+  if (!LoadFrom(dir, record, found, false)) return CliError("record set: no folder " + dir);
+  for (const std::string& a : assignments) Apply(record, a);
+  if (!WriteSaveData(record)) return CliError("record set: cannot write the record in " + dir);
   return 0;
 }
 
 }  // namespace
 
 int RunRecord(const Args& a) {
-  if (a.size() == 2 && a[0] == "dump") return Dump(a[1]);
-  if (a.size() >= 3 && a[0] == "set") return Set(a);
-  return CliError("usage: record dump DIR | record set DIR FIELD=VALUE...");
+  return RunSubcommand(
+      Options().Parse(a),
+      {{"dump", 1, 1, "DIR", [](const auto& p) { return Dump(p[1]); }},
+       {"set", 2, SIZE_MAX, "DIR FIELD=VALUE...",
+        [](const auto& p) { return Set(p[1], std::vector<std::string>(p.begin() + 2, p.end())); }}});
 }

@@ -95,9 +95,12 @@ void AppendCells(std::string& out, const GameState& g) {
 
 }  // namespace
 
-int RunReplay(const Args& a) {
-  const bool trace = a.size() == 3 && a[2] == "--trace";
-  if (a.size() != 2 && !trace) return CliError("usage: replay STAGE SCRIPT [--trace]");
+int RunReplay(const Args& args) {
+  bool trace = false;
+  Options options;
+  options.Switch("--trace", trace);
+  const std::vector<std::string> a = options.Parse(args);
+  ExpectArguments(a, 2, 2, "STAGE SCRIPT");
   std::vector<ScriptStep> steps;
   std::string error;
   if (!ParseScript(a[1], steps, &error)) return CliError("replay: script " + error);

@@ -75,27 +75,19 @@ const ShotLayer kLayers[] = {
     {"caption", true, nullptr, DrawCaption},
 };
 
-const char kUsage[] = "usage: marv3tool shot OUT.png [--size WxH] [--hdr] [--language N]";
-
 }  // namespace
 
 int RunShot(const Args& args) {
-  if (args.empty()) return CliError(kUsage);
-  std::string out = AbsolutePath(args[0]);
   int width = 640, height = 360;
   bool hdr = false;
   long long language = 1;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--size" && i + 1 < args.size()) {
-      if (!ParseSize(args[++i], width, height)) return CliError("bad size " + args[i] + " (WxH, 16 to 8192)");
-    } else if (args[i] == "--hdr") {
-      hdr = true;
-    } else if (args[i] == "--language" && i + 1 < args.size()) {
-      if (!ParseInteger(args[++i], 0, 12, language)) return CliError("bad language " + args[i] + " (0 to 12)");
-    } else {
-      return CliError(kUsage);
-    }
-  }
+  Options options;
+  AddSizeOption(options, width, height);
+  options.Switch("--hdr", hdr);
+  AddLanguageOption(options, language);
+  const std::vector<std::string> positional = options.Parse(args);
+  ExpectArguments(positional, 1, 1, "OUT.png");
+  const std::string out = AbsolutePath(positional[0]);
   SetSaveDataDefaults(RendererRecord());
   RendererRecord().screenWidth = width;
   RendererRecord().screenHeight = height;

@@ -1,6 +1,7 @@
 // marv3tool solve: the shortest solution of a stage by the puzzle rules, as JSON, and its replay
 // script. marv3tool generate: candidate stages from a template.
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,37 +32,29 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-bool ParseLimitOptions(const Args& a, size_t from, solver::Limits& limits, std::string& error) {
-  for (size_t i = from; i < a.size(); i += 2) {
-    long long v = 0;
-    if (i + 1 >= a.size() || !ParseInteger(a[i + 1], 1, 1'000'000'000, v)) {
-      error = "option " + a[i] + " needs a number from 1";
-      return false;
-    }
-    if (a[i] == "--max-moves") limits.maxMoves = static_cast<int>(v);
-    else if (a[i] == "--weight") limits.weight = static_cast<int>(std::min<long long>(v, 100));
-    else if (a[i] == "--max-states") limits.maxStates = static_cast<size_t>(v);
-    else {
-      error = "unknown option " + a[i];
-      return false;
-    }
-  }
-  return true;
+void AddLimitOptions(Options& options, solver::Limits& limits, bool weight) {
+  options.Number("--max-moves", 1, 1'000'000'000, [&limits](long long v) { limits.maxMoves = static_cast<int>(v); });
+  options.Number("--max-states", 1, 1'000'000'000,
+                 [&limits](long long v) { limits.maxStates = static_cast<size_t>(v); });
+  if (weight)
+    options.Number("--weight", 1, 1'000'000'000,
+                   [&limits](long long v) { limits.weight = static_cast<int>(std::min<long long>(v, 100)); });
 }
 
 int RunSolve(const Args& a) {
-  if (a.empty()) return CliError("usage: solve STAGE [--max-moves N] [--max-states N] [--weight N] [--script OUT]");
+  solver::Limits limits;
+  std::string scriptPath;
+  Options options;
+  AddLimitOptions(options, limits, true);
+  options.Value("--script", "a file for the solution's replay script", [&scriptPath](const std::string& v) {
+    scriptPath = v;
+    return std::string();
+  });
+  const std::vector<std::string> positional = options.Parse(a);
+  ExpectArguments(positional, 1, 1, "STAGE");
   StageImage image{};
   std::string error;
-  if (!ReadStageArgument(a[0], image, error)) return CliError("solve: " + error);
-  std::string scriptPath;
-  Args options;
-  for (size_t i = 1; i < a.size(); ++i) {
-    if (a[i] == "--script" && i + 1 < a.size()) scriptPath = a[++i];
-    else options.push_back(a[i]);
-  }
-  solver::Limits limits;
-  if (!ParseLimitOptions(options, 0, limits, error)) return CliError("solve: " + error);
+  if (!ReadStageArgument(positional[0], image, error)) return CliError("solve: " + error);
 
   const auto began = std::chrono::steady_clock::now();
   const solver::Board board(image);
@@ -90,38 +83,23 @@ int RunSolve(const Args& a) {
 }
 
 int RunGenerate(const Args& a) {
-  const char* usage =
-      "usage: generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N] "
-      "[--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N]";
-  if (a.size() < 2) return CliError(usage);
+  solver::GenerateOptions o;
+  Options options;
+  options.Number("--bags", 1, kGridCells, [&o](long long v) { o.bags = static_cast<int>(v); });
+  options.Number("--walls", 0, kGridCells, [&o](long long v) { o.walls = static_cast<int>(v); });
+  options.Number("--tries", 1, 1'000'000, [&o](long long v) { o.tries = static_cast<int>(v); });
+  options.Number("--seed", 0, 4294967295LL, [&o](long long v) { o.seed = static_cast<uint32_t>(v); });
+  options.Number("--threads", 1, 8, [&o](long long v) { o.threads = static_cast<int>(v); });
+  options.Number("--keep", 1, 1'000'000, [&o](long long v) { o.keep = static_cast<int>(v); });
+  options.Switch("--use-all", o.useAll);
+  options.Switch("--choose-goals", o.chooseGoals);
+  AddLimitOptions(options, o.limits, false);
+  const std::vector<std::string> positional = options.Parse(a);
+  ExpectArguments(positional, 2, 2, "TEMPLATE OUTPREFIX");
   StageImage templ{};
   std::string error;
-  if (!ReadStageArgument(a[0], templ, error)) return CliError("generate: " + error);
-  solver::GenerateOptions o;
-  Args limitOptions;
-  for (size_t i = 2; i < a.size(); ++i) {
-    long long v = 0;
-    const std::string& name = a[i];
-    if (name == "--use-all" || name == "--choose-goals") {
-      (name == "--use-all" ? o.useAll : o.chooseGoals) = true;
-      continue;
-    }
-    if (name == "--max-moves" || name == "--max-states") {
-      limitOptions.push_back(name);
-      if (i + 1 < a.size()) limitOptions.push_back(a[++i]);
-      continue;
-    }
-    if (i + 1 >= a.size() || !ParseInteger(a[i + 1], 0, 1'000'000, v)) return CliError(usage);
-    ++i;
-    if (name == "--bags") o.bags = static_cast<int>(v);
-    else if (name == "--walls") o.walls = static_cast<int>(v);
-    else if (name == "--tries") o.tries = static_cast<int>(v);
-    else if (name == "--seed") o.seed = static_cast<uint32_t>(v);
-    else if (name == "--threads") o.threads = static_cast<int>(std::clamp<long long>(v, 1, 8));
-    else if (name == "--keep") o.keep = static_cast<int>(v);
-    else return CliError(usage);
-  }
-  if (!ParseLimitOptions(limitOptions, 0, o.limits, error)) return CliError("generate: " + error);
+  if (!ReadStageArgument(positional[0], templ, error)) return CliError("generate: " + error);
+  const std::string outPrefix = positional[1];
 
   const std::vector<solver::Candidate> best = solver::Generate(templ, o, [&](int done, const solver::Candidate* made) {
     std::fprintf(stderr, "\rtry %d/%d%s", done, o.tries, done == o.tries ? "\n" : "");
@@ -135,7 +113,7 @@ int RunGenerate(const Args& a) {
     char header[160];
     std::snprintf(header, sizeof header, "# candidate %zu: %zu inputs, %d pushes, %d of %d special cells used, try %d\n",
                   k + 1, c.solution.actions.size(), c.solution.pushes, c.used, c.special, c.seed);
-    const std::string path = a[1] + "-" + std::to_string(k + 1) + ".txt";
+    const std::string path = outPrefix + "-" + std::to_string(k + 1) + ".txt";
     if (!WriteText(path, header + text)) return CliError("generate: cannot write " + path);
     list.push_back({{"file", path},
                     {"inputs", c.solution.actions.size()},
@@ -195,8 +173,12 @@ std::string Title(const std::string& text) {
 
 }  // namespace
 
-int RunSummary(const Args& a) {
-  if (a.size() != 1) return CliError("usage: summary DIR");
+int RunSummary(const Args& args) {
+  const std::vector<std::string> a = Options().Parse(args);
+  ExpectArguments(a, 1, 1, "DIR");
+  struct stat st;
+  if (stat(a[0].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return CliError("summary: no folder " + a[0]);
+  int rows = 0;
   const char* kWorldNames[kWorldCount] = {"Brick Street", "Ice and Snow",   "Scrap",         "Abandoned Houses",
                                           "Sky",          "Dark Zone",      "Crystal Palace", "Underwater"};
   std::string out =
@@ -234,7 +216,9 @@ int RunSummary(const Args& a) {
                   kWorldNames[image.world & 7], Title(text.str()).c_str(), actions.size(), check.steps, pushes,
                   check.ticks / 60.0, used, special, CellKinds(image).c_str());
     out += row;
+    ++rows;
   }
+  if (rows == 0) return CliError("summary: " + a[0] + " holds no stage001.txt to stage110.txt with its .solution");
   std::fputs(out.c_str(), stdout);
   return 0;
 }

@@ -97,9 +97,12 @@ int Effects(const std::string& outDir) {
 int Track(const std::string& name, double seconds, const std::string& out) {
   const Rendering r = RenderBgm(name, seconds);
   EndRendering();
+  if (!r.opened)
+    return CliError("sound track: " + GetExeDirectory() + "bgm/" + name + (r.highResolution ? "H" : "") +
+                    " cannot be opened as music");
   Json j;
   j["name"] = name;
-  j["highResolution"] = BgmStream.hiResMode.load() == 1;
+  j["highResolution"] = r.highResolution;
   j["sourceRate"] = r.sourceRate;
   j["loopStart"] = r.loopStart;
   j["loopLength"] = r.loopLength;
@@ -123,26 +126,31 @@ int Track(const std::string& name, double seconds, const std::string& out) {
 bool UseFolder(const std::string& dir) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  SetExeDirectoryOverride(AbsolutePath(dir) + "/");
+  SetExeDirectoryOverride(AbsolutePath(dir));
   return true;
 }
 
 }  // namespace
 
 int RunSound(const Args& a) {
-  const char* usage = "usage: sound effects DIR OUTDIR | sound track DIR NAME SECONDS OUT.wav [--hires]";
-  if (a.size() == 3 && a[0] == "effects") {
-    if (!UseFolder(a[1])) return CliError("sound: no folder " + a[1]);
-    return Effects(AbsolutePath(a[2]) + "/");
-  }
-  if ((a.size() == 5 || (a.size() == 6 && a[5] == "--hires")) && a[0] == "track") {
-    long long seconds = 0;
-    if (!ParseInteger(a[3], 1, 3600, seconds)) return CliError("sound track: SECONDS must be 1 to 3600");
-    if (!IsBareFileName(a[2])) return CliError("sound track: NAME is a file name in DIR/bgm");
-    const std::string out = AbsolutePath(a[4]);
-    if (!UseFolder(a[1])) return CliError("sound: no folder " + a[1]);
-    BgmStream.hiResMode = a.size() == 6 ? 1 : 0;
-    return Track(a[2], static_cast<double>(seconds), out);
-  }
-  return CliError(usage);
+  bool hires = false;
+  Options options;
+  options.Switch("--hires", hires);
+  const std::vector<std::string> positional = options.Parse(a);
+  if (hires && (positional.empty() || positional[0] != "track")) throw UsageError("--hires is for sound track");
+  return RunSubcommand(
+      positional, {{"effects", 2, 2, "DIR OUTDIR",
+           [](const auto& p) {
+             if (!UseFolder(p[1])) return CliError("sound: no folder " + p[1]);
+             return Effects(AbsolutePath(p[2]) + "/");
+           }},
+          {"track", 4, 4, "DIR NAME SECONDS OUT.wav", [hires](const auto& p) {
+             long long seconds = 0;
+             if (!ParseInteger(p[3], 1, 3600, seconds)) throw UsageError("SECONDS must be 1 to 3600");
+             if (!IsBareFileName(p[2])) throw UsageError("NAME is a file name in DIR/bgm");
+             const std::string out = AbsolutePath(p[4]);
+             if (!UseFolder(p[1])) return CliError("sound: no folder " + p[1]);
+             BgmStream.hiResMode = hires ? 1 : 0;
+             return Track(p[2], static_cast<double>(seconds), out);
+           }}});
 }

@@ -52,7 +52,7 @@ int FromText(const std::string& txt, const std::string& out) {
 }  // namespace
 
 int RunStage(const Args& a) {
-  if (a.size() == 2 && a[0] == "dump") return Dump(a[1]);
-  if (a.size() == 3 && a[0] == "from-text") return FromText(a[1], a[2]);
-  return CliError("usage: stage dump FILE | stage from-text TXT OUT");
+  return RunSubcommand(Options().Parse(a),
+                       {{"dump", 1, 1, "FILE", [](const auto& p) { return Dump(p[1]); }},
+                        {"from-text", 2, 2, "TXT OUT", [](const auto& p) { return FromText(p[1], p[2]); }}});
 }

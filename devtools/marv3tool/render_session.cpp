@@ -18,6 +18,14 @@ bool ParseSize(const std::string& s, int& w, int& h) {
   return true;
 }
 
+void AddSizeOption(Options& options, int& width, int& height) {
+  options.Value("--size", "WxH, 16 to 8192 a side", [&width, &height](const std::string& v) {
+    return ParseSize(v, width, height) ? std::string() : std::string("WxH, 16 to 8192 a side");
+  });
+}
+
+void AddLanguageOption(Options& options, long long& language) { options.Number("--language", 0, 11, language); }
+
 RenderSession::~RenderSession() { StopHiddenRenderer(window_); }
 
 bool RenderSession::Start(std::string& error) {

@@ -6,8 +6,13 @@
 
 #include "platform/window/window.h"
 
+class Options;
+
 // "WxH" with both sides 16 to 8192.
 bool ParseSize(const std::string& text, int& width, int& height);
+// --size WxH and --language N (0 to 11), as every command that draws takes them.
+void AddSizeOption(Options& options, int& width, int& height);
+void AddLanguageOption(Options& options, long long& language);
 
 class RenderSession {
  public:

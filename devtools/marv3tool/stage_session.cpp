@@ -20,12 +20,13 @@
 
 namespace {
 
-// STAGE as a number or a stage file; the HUD shows the number of a file named like the game's
+// STAGE as a number or a stage file; false for a number that names no stage. The HUD shows the number of a file named like the game's
 // stages, any other file is home-made.
 bool ParseStage(const std::string& arg, int& number, std::string& file) {
-  long long n = 0;
-  if (ParseInteger(arg, 1, kHomeMadeStage, n)) {
-    if (n > 110 && n != kHomeMadeStage) return false;
+  // Digits alone are a stage number (a file of such a name is given as ./NAME).
+  if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
+    long long n = 0;
+    if (!ParseInteger(arg, 1, kHomeMadeStage, n) || (n > 110 && n != kHomeMadeStage)) return false;
     number = static_cast<int>(n);
     return true;
   }
@@ -52,29 +53,12 @@ std::string Joined(const std::vector<T>& v) {
 
 }  // namespace
 
-bool ParseStagePlayOption(const Args& args, size_t& i, StagePlayOptions& o, std::string& error) {
-  const std::string& a = args[i];
-  if (i + 1 >= args.size()) return false;
-  if (a == "--size") {
-    if (!ParseSize(args[++i], o.width, o.height)) error = "bad size " + args[i] + " (WxH, 16 to 8192)";
-  } else if (a == "--effects") {
-    const std::string& v = args[++i];
-    if (v != "on" && v != "off") error = "bad effects " + v + " (on or off)";
-    o.effects = v == "on" ? 1 : 0;
-  } else if (a == "--anisotropy") {
-    const std::string& v = args[++i];
-    const char* const values[] = {"none", "2", "4", "8", "16"};
-    const auto* found = std::find(std::begin(values), std::end(values), v);
-    if (found == std::end(values)) error = "bad anisotropy " + v + " (none, 2, 4, 8 or 16)";
-    else o.anisotropyIndex = static_cast<int>(found - std::begin(values));
-  } else if (a == "--seed") {
-    if (!ParseInteger(args[++i], 1, 4294967295LL, o.seed)) error = "bad seed " + args[i] + " (1 to 4294967295)";
-  } else if (a == "--language") {
-    if (!ParseInteger(args[++i], 0, 11, o.language)) error = "bad language " + args[i] + " (0 to 11)";
-  } else {
-    return false;
-  }
-  return true;
+void AddStagePlayOptions(Options& options, StagePlayOptions& o) {
+  AddSizeOption(options, o.width, o.height);
+  options.Choice("--effects", {"off", "on"}, [&o](int i) { o.effects = i; });
+  options.Choice("--anisotropy", {"none", "2", "4", "8", "16"}, [&o](int i) { o.anisotropyIndex = i; });
+  options.Number("--seed", 1, 4294967295LL, o.seed);
+  AddLanguageOption(options, o.language);
 }
 
 // Stage play on the hidden renderer; a stage given as a file is played from that file's image.

@@ -23,9 +23,8 @@ struct StagePlayOptions {
   long long seed = 0;       // the worlds' random sets: 0 the device's entropy, else this seed
 };
 
-// Takes the option at args[i] (and its value, advancing i) when it is --size, --effects,
-// --anisotropy, --seed or --language: true when taken, false otherwise; `error` says why when its value is bad.
-bool ParseStagePlayOption(const Args& args, size_t& i, StagePlayOptions& o, std::string& error);
+// --size, --effects, --anisotropy, --seed and --language into `o`.
+void AddStagePlayOptions(Options& options, StagePlayOptions& o);
 
 class StagePlaySession {
  public:

@@ -23,7 +23,9 @@ int WaitFor(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
-bool Spawn(const std::string& path, const std::vector<std::string>& args, bool wait, int* exitCode) {
+// Without `wait`, `status` (when given) receives the exit status once the program has ended.
+bool Spawn(const std::string& path, const std::vector<std::string>& args, bool wait, int* exitCode,
+           const OpenerStatus& status = nullptr) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -40,7 +42,10 @@ bool Spawn(const std::string& path, const std::vector<std::string>& args, bool w
     int code = WaitFor(pid);
     if (exitCode != nullptr) *exitCode = code;
   } else {
-    std::thread([pid] { WaitFor(pid); }).detach();  // no zombie left behind
+    std::thread([pid, status] {  // no zombie left behind
+      const int code = WaitFor(pid);
+      if (status != nullptr) status->store(code);
+    }).detach();
   }
   return true;
 }
@@ -75,9 +80,9 @@ std::string FindProgramOnPath(const std::string& name) {
   return {};
 }
 
-bool OpenWithDesktop(const std::string& target) {
+bool OpenWithDesktop(const std::string& target, const OpenerStatus& status) {
   if (target.empty() || target[0] == '-') return false;
   std::string opener = FindProgramOnPath("xdg-open");
   if (opener.empty()) return false;
-  return Spawn(opener, {target}, false, nullptr);
+  return Spawn(opener, {target}, false, nullptr, status);
 }

@@ -6,7 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
+#include <memory>
 
 #include "archive/exe_dir.h"
 #include "archive/libarc.h"
@@ -224,8 +227,23 @@ void CMarv3tunerDlg::OnSave() {
 
 void CMarv3tunerDlg::OnScoreSite() {
   const std::string address = ScoreAddress(model_.language(), kScoreHost);
-  if (!OpenWithDesktop(address))
-    ShowTunerMessage(this, Text(kOpenFailedMessage) + QString::fromStdString(address), QMessageBox::Warning);
+  const QString failed = Text(kOpenFailedMessage) + QString::fromStdString(address);
+  const OpenerStatus status = std::make_shared<std::atomic<int>>(kStillOpening);
+  if (!OpenWithDesktop(address, status)) {
+    ShowTunerMessage(this, failed, QMessageBox::Warning);
+    return;
+  }
+  // xdg-open ends with a failure when no browser takes the address (it may also run the browser
+  // until that closes): the player is told once it has ended.
+  auto* watch = new QTimer(this);
+  connect(watch, &QTimer::timeout, this, [this, watch, status, failed] {
+    const int code = status->load();
+    if (code == kStillOpening) return;
+    watch->stop();
+    watch->deleteLater();
+    if (code != 0) ShowTunerMessage(this, failed, QMessageBox::Warning);
+  });
+  watch->start(50);
 }
 
 void CMarv3tunerDlg::OnStageInfo() {

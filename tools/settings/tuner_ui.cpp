@@ -26,6 +26,7 @@ QString Text(const char* utf8) {
 void ShowTunerMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, Text(kMessageCaption), text, QMessageBox::Ok, parent);
   box.setFont(DialogFont(kDialogFace, 10));
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);  // the address or path can be copied
   box.exec();
 }
 

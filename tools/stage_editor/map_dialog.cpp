@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "tools/stage_editor/window_fit.h"
+
 namespace {
 
 // The dialog's layout is given in dialog units of a 9-point UI font (6 x 12 base units):
@@ -31,7 +33,6 @@ int Units(int v) { return v * 3 / 2; }
 constexpr int kListColumnUnits = 559;
 constexpr int kListHeight = 22;
 constexpr int kPanelMinWidthUnits = 614 - kPanelLeftUnits;
-constexpr int kPanelHeightUnits = 601;
 
 }  // namespace
 
@@ -183,20 +184,18 @@ void CMarv3mapDlg::OnInitDialog() {
   connect(baggage, &QComboBox::activated, this, switchMode(&MapEditor::OnBaggageListChange));
   connect(etc, &QComboBox::activated, this, switchMode(&MapEditor::OnEtcListChange));
 
-  auto button = [this](const char* objectName, const char* text, int x, int y, void (CMarv3mapDlg::*slot)()) {
-    auto* b = new QPushButton(text, panel_);
+  auto button = [this](QWidget* parent, const char* objectName, const char* text, int x, int y,
+                       void (CMarv3mapDlg::*slot)()) {
+    auto* b = new QPushButton(text, parent);
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     b->setGeometry(UnitsX(x), UnitsY(y), Units(50), std::max(Units(14), b->sizeHint().height()));
     connect(b, &QPushButton::clicked, this, slot);
     return b;
   };
-  button("saveButton", "Save", 557, 172, &CMarv3mapDlg::OnSaveStage);
-  button("loadButton", "Load", 557, 192, &CMarv3mapDlg::OnLoadStage);
-  button("clearButton", "clear", 557, 291, &CMarv3mapDlg::OnClearStage);
-  QPushButton* ok = button("okButton", "OK", 448, 580, &QDialog::accept);
-  ok->setDefault(true);
-  button("cancelButton", "cancel", 557, 580, &QDialog::reject);
+  button(panel_, "saveButton", "Save", 557, 172, &CMarv3mapDlg::OnSaveStage);
+  button(panel_, "loadButton", "Load", 557, 192, &CMarv3mapDlg::OnLoadStage);
+  button(panel_, "clearButton", "clear", 557, 291, &CMarv3mapDlg::OnClearStage);
 
   LayerVisibility& show = c.show;
   AddCheck("showGround", "ground surface", 555, 330, 60, 10, &show.ground);
@@ -208,29 +207,48 @@ void CMarv3mapDlg::OnInitDialog() {
   AddCheck("showLayer3", "Layer 3", 555, 433, 39, 10, &show.layer3);
   AddCheck("autoGround", "Automatic addition\n of ground surface\n during ice", 532, 455, 75, 36, &c.autoGround);
 
-  // The panel is as wide as the dialog's right part, or as its widest control.
-  int panelWidth = UnitsX(kPanelLeftUnits + kPanelMinWidthUnits);
-  for (const QWidget* child : panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+  // The panel is as wide as the dialog's right part, or as its widest control, and as high as
+  // its lowest control.
+  int panelWidth = UnitsX(kPanelLeftUnits + kPanelMinWidthUnits), panelHeight = 0;
+  for (const QWidget* child : panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     panelWidth = std::max(panelWidth, child->geometry().right() + 1 + kPanelMargin);
-  const int panelHeight = UnitsY(kPanelHeightUnits);
+    panelHeight = std::max(panelHeight, child->geometry().bottom() + 1 + kPanelMargin);
+  }
   panel_->setFixedSize(panelWidth, panelHeight);
 
-  // The panel scrolls too when the screen is shorter than the dialog.
+  // The panel scrolls when the window is shorter than it.
   auto* panelArea = new QScrollArea(this);
   panelArea->setFrameShape(QFrame::NoFrame);
   panelArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   panelArea->setWidget(panel_);
   const int panelAreaWidth = panelWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  panelArea->setFixedWidth(panelAreaWidth);
+
+  // OK and cancel stay at the bottom right, below the panel, however short the window is.
+  auto* footer = new QWidget(this);
+  QPushButton* ok = button(footer, "okButton", "OK", 448, 0, &QDialog::accept);
+  ok->setDefault(true);
+  QPushButton* cancel = button(footer, "cancelButton", "cancel", 557, 0, &QDialog::reject);
+  for (QPushButton* b : {ok, cancel}) b->move(b->x(), kPanelMargin);
+  const int footerHeight = ok->height() + 2 * kPanelMargin;
+  footer->setFixedHeight(footerHeight);
+
+  auto* controls = new QWidget(this);
+  auto* column = new QVBoxLayout(controls);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(panelArea, 1);
+  column->addWidget(footer);
+  controls->setFixedWidth(panelAreaWidth);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(gridArea_, 1);
-  layout->addWidget(panelArea);
+  layout->addWidget(controls);
 
-  // As large as the grid and the panel, but no larger than the screen; both scroll.
-  const QSize full(kGridPixels + panelAreaWidth, std::max(kGridPixels, panelHeight));
+  // As large as the grid and the controls, but no larger than the screen; both scroll. Once
+  // shown, the window manager's frame is kept on the screen too (FitOnScreen).
+  const QSize full(kGridPixels + panelAreaWidth, std::max(kGridPixels, panelHeight + footerHeight));
   QSize size = full;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
   setMaximumSize(full);
@@ -239,6 +257,33 @@ void CMarv3mapDlg::OnInitDialog() {
   connect(&timer_, &QTimer::timeout, this, &CMarv3mapDlg::OnTimer);
   timer_.start(10);
   OnTimer();
+}
+
+void CMarv3mapDlg::FitOnScreen() {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  const QRect outer = frameGeometry(), inner = geometry();
+  const FrameMargins frame{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                           outer.bottom() - inner.bottom()};
+  const QRect a = screen->availableGeometry();
+  const ScreenRect fit = FitWindow({inner.x(), inner.y(), inner.width(), inner.height()}, maximumWidth(),
+                                   maximumHeight(), frame, {a.x(), a.y(), a.width(), a.height()});
+  const QRect target(fit.x, fit.y, fit.width, fit.height);
+  if (target != inner) setGeometry(target);
+}
+
+void CMarv3mapDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitOnScreen();
+}
+
+void CMarv3mapDlg::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  // The frame is known once the window manager has framed the window: fit it once more then.
+  if (!framedFit_ && frameGeometry() != geometry()) {
+    framedFit_ = true;
+    FitOnScreen();
+  }
 }
 
 void CMarv3mapDlg::OnTimer() {

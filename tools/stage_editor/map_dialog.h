@@ -56,6 +56,14 @@ class CMarv3mapDlg : public QDialog {
   // a paint of it; nothing when nothing changed.
   void OnTimer();
 
+  // Shrinks and moves the window as far as needed for its frame to lie inside the screen's free
+  // area (done when it is shown and once more when the window manager has framed it).
+  void FitOnScreen();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
  private:
   void OnInitDialog();
   void OnLButtonDown(QPoint at);
@@ -77,6 +85,7 @@ class CMarv3mapDlg : public QDialog {
   QImage backBuffer_{kGridPixels, kGridPixels, QImage::Format_RGB32};
   GridState drawn_;  // what the back buffer shows
   bool everDrawn_ = false;
+  bool framedFit_ = false;  // fitted with the window manager's frame
   QWidget* panel_ = nullptr;
   GridWidget* grid_ = nullptr;
   QScrollArea* gridArea_ = nullptr;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "archive/exe_dir.h"
+#include "archive/file_io.h"
 
 const std::array<const char*, 9> kModeTexts = {
     "floor", "wall", "baggage", "person", "etc.", "lay 1", "lay 2", "lay 3", "ground surface"};
@@ -150,16 +153,28 @@ void MapEditor::OnMouseMove(int x, int y, bool leftHeld) {
 
 FileResult MapEditor::SaveStage(const std::string& path) {
   NormaliseForSave(stage, controls.autoGround, controls.worldList);
-  if (!WriteStageFile(path, stage)) return Failure("Cannot save the stage to " + path + ".");
+  // A link stays a link: the file it leads to is replaced.
+  int error = 0;
+  const std::string target = FollowLinks(path, &error);
+  if (target.empty()) return Failure("Cannot save the stage to " + path + ": " + std::strerror(error) + ".");
+  if (!WriteStageFile(target, stage, &error))
+    return Failure("Cannot save the stage to " + target + ": " + std::strerror(error) +
+                   ".\nThe file on disk has not been changed.");
   return {};
 }
 
 FileResult MapEditor::LoadStage(const std::string& path) {
+  // One byte more than a stage tells a longer file; nothing of a refused file is written back.
+  std::vector<uint8_t> bytes;
+  if (!ReadFilePrefix(path, kStageFileSize + 1, bytes))
+    return Failure(StageStatusMessage(StageStatus::CannotOpen, path) + "\nThe stage was not loaded.");
+  if (bytes.size() > kStageFileSize)
+    return Failure(path + " is longer than a stage file (25203 bytes).\nThe stage was not loaded and the file "
+                          "was left as it is.");
   StageImage loaded = stage;
-  StageStatus status = ReadStageFile(path, loaded);
-  if (status == StageStatus::CannotOpen || status == StageStatus::ShortFile ||
-      status == StageStatus::WorldOutOfRange)
-    return Failure(StageStatusMessage(status, path) + "\nThe stage was not loaded.");
+  const StageStatus status = ReadStageBytes(bytes.data(), bytes.size(), loaded);
+  if (status == StageStatus::ShortFile || status == StageStatus::WorldOutOfRange)
+    return Failure(StageStatusMessage(status, path) + "\nThe stage was not loaded and the file was left as it is.");
   stage = loaded;
   controls.worldList = stage.world;
   FileResult saved = SaveStage(path);
@@ -178,7 +193,11 @@ void MapEditor::OnClearStage() {
 FileResult MapEditor::OnSaveStage() {
   const std::string folder = GetExeDirectory() + "data";
   struct stat st;
-  if (mkdir(folder.c_str(), 0755) != 0 && !(errno == EEXIST && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-    return Failure("Cannot create the folder " + folder + " for the stage.");
+  if (mkdir(folder.c_str(), 0755) != 0) {
+    const int error = errno;
+    if (error != EEXIST) return Failure("Cannot create the folder " + folder + " for the stage: " + std::strerror(error) + ".");
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return Failure("Cannot create the folder " + folder + " for the stage: a file of that name is in the way.");
+  }
   return SaveStage(HomeStagePath());
 }

@@ -92,6 +92,23 @@ TEST_F(LaunchFolder, OpenWithDesktopPassesTheTargetAsOneArgument) {
   EXPECT_FALSE(OpenWithDesktop("https://score.invalid/m3score"));
 }
 
+// How the opener ended reaches the caller, so that an address no application took can be told.
+TEST_F(LaunchFolder, OpenWithDesktopTellsHowTheOpenerEnded) {
+  setenv("PATH", dir_.c_str(), 1);
+  const struct {
+    const char* body;
+    int status;
+  } cases[] = {{"exit 0\n", 0}, {"exit 3\n", 3}, {"kill -9 $$\n", -1}};
+  for (const auto& c : cases) {
+    Script("xdg-open", c.body);
+    const OpenerStatus status = std::make_shared<std::atomic<int>>(kStillOpening);
+    ASSERT_TRUE(OpenWithDesktop("https://score.invalid/m3score", status)) << c.body;
+    for (int i = 0; i < 6000 && status->load() == kStillOpening; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(status->load(), c.status) << c.body;
+  }
+}
+
 TEST(CpuCheck, AgreesWithTheProcessorFlags) {
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::string line;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -40,19 +41,22 @@ TunerEnvironment Env() {
 }
 
 // Calls `open`, which shows a modal window; `inspect` sees that window, which is then closed.
+// Runs `open` while the first modal window that it opens is inspected and closed. Without
+// `open`, waits a minute at most for a message box that opens by itself.
 void WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect) {
   bool seen = false;
   QTimer timer;
   timer.setInterval(5);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     QWidget* w = QApplication::activeModalWidget();
-    if (w == nullptr || seen) return;
+    if (w == nullptr || seen || (!open && qobject_cast<QMessageBox*>(w) == nullptr)) return;
     seen = true;
     inspect(w);
     w->close();
   });
   timer.start();
-  open();
+  if (open) open();
+  for (int i = 0; i < 6000 && !open && !seen; ++i) QTest::qWait(10);
   timer.stop();
   EXPECT_TRUE(seen) << "no modal window";
 }
@@ -355,6 +359,24 @@ TEST_F(TunerDialog, ScoreSiteOpensTheAddressThroughTheDesktop) {
   WithModal([&] { Click("scoreSiteButton"); },
             [](QWidget* w) { EXPECT_TRUE(ModalText(w).endsWith(QString::fromLatin1(kScoreHost) + "/m3score")); });
   setenv("PATH", oldPath.c_str(), 1);
+}
+
+// An opener that finds no browser ends with a failure (xdg-open: 3); the player is told, with the
+// address, once it has ended.
+TEST_F(TunerDialog, ScoreSiteSaysWhenNoBrowserTookTheAddress) {
+  const std::string bin = dir_.path() + "bin/";
+  mkdir(bin.c_str(), 0755);
+  std::ofstream(bin + "xdg-open") << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+  chmod((bin + "xdg-open").c_str(), 0755);
+  const std::string oldPath = getenv("PATH");
+  setenv("PATH", bin.c_str(), 1);
+  Click("scoreSiteButton");  // English: the other page
+  WithModal(nullptr, [](QWidget* w) {
+    EXPECT_TRUE(ModalText(w).startsWith(Text(kOpenFailedMessage)));
+    EXPECT_TRUE(ModalText(w).endsWith(QString::fromLatin1(kScoreHost) + "/m3scoree")) << ModalText(w).toStdString();
+  });
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_TRUE(dialog_->isVisible());
 }
 
 TEST_F(TunerDialog, StartUpMessagesForTheLockAndTheProcessor) {

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -181,6 +182,23 @@ TEST_F(MapDialog, EveryCellCanBeReached) {
   QApplication::processEvents();
   const QPoint lastCell = dialog->grid()->mapTo(area->viewport(), CellCentre(59, 59));
   EXPECT_TRUE(area->viewport()->rect().contains(lastCell));
+}
+
+// OK and cancel stay in sight at the bottom right however short the window is; the lists and
+// buttons above them scroll.
+TEST_F(MapDialog, OkAndCancelStayInSight) {
+  EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+  for (const QSize size : {QSize(1485, 874), QSize(900, 500), QSize(700, 300)}) {
+    dialog->resize(size);
+    QApplication::processEvents();
+    for (const char* name : {"okButton", "cancelButton"}) {
+      const QPushButton* b = Child<QPushButton>(name);
+      const QRect at(b->mapTo(dialog.get(), QPoint(0, 0)), b->size());
+      EXPECT_TRUE(b->isVisible()) << name;
+      EXPECT_TRUE(dialog->rect().contains(at)) << name << " " << size.height();
+      EXPECT_GT(at.x(), dialog->gridArea()->geometry().right()) << name;  // beside the grid
+    }
+  }
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 // The editing model: cells under the mouse, painting and strokes, stamps, save, load and clear.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <tuple>
 
+#include "archive/failpoint.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/stage_editor/map_editor.h"
+#include "tools/stage_editor/window_fit.h"
 
 namespace {
 
@@ -215,6 +221,32 @@ TEST(MapEditor, ClearKeepsTheWorld) {
   EXPECT_EQ(Bytes(e.stage), Bytes(expected));
 }
 
+// The editor's window on the smallest screen (1600 x 900) and others, with and without a frame.
+TEST(WindowFit, TheFrameStaysInsideTheFreeArea) {
+  const FrameMargins none{}, openbox{1, 21, 1, 5};
+  const ScreenRect small{0, 0, 1600, 900}, panel{0, 0, 1600, 860}, large{0, 0, 2560, 1440};
+  struct Case {
+    const char* what;
+    ScreenRect client;
+    FrameMargins frame;
+    ScreenRect area, fit;
+  } cases[] = {
+      {"no frame, the screen's height", {0, 0, 1485, 900}, none, small, {0, 0, 1485, 900}},
+      {"framed: shorter by the frame and moved down by it", {0, 0, 1485, 900}, openbox, small, {1, 21, 1485, 874}},
+      {"placed too low", {57, 300, 1485, 874}, openbox, small, {57, 21, 1485, 874}},
+      {"a panel below", {0, 0, 1485, 900}, openbox, panel, {1, 21, 1485, 834}},
+      {"off the left and top", {-40, -10, 1485, 700}, openbox, small, {1, 21, 1485, 700}},
+      {"a large screen: as large as wanted", {300, 100, 1485, 1200}, openbox, large, {300, 100, 1485, 1200}},
+      {"never larger than wanted", {0, 40, 2000, 1400}, openbox, large, {1, 40, 1485, 1200}},
+  };
+  for (const Case& c : cases) {
+    const ScreenRect r = FitWindow(c.client, 1485, 1200, c.frame, c.area);
+    EXPECT_EQ(std::tie(r.x, r.y, r.width, r.height), std::tie(c.fit.x, c.fit.y, c.fit.width, c.fit.height)) << c.what;
+    EXPECT_GE(r.x - c.frame.left, c.area.x) << c.what;
+    EXPECT_LE(r.y + r.height + c.frame.bottom, c.area.y + c.area.height) << c.what;
+  }
+}
+
 class MapEditorFiles : public ::testing::Test {
  protected:
   TempExeFolder dir;
@@ -270,8 +302,16 @@ TEST_F(MapEditorFiles, FailuresAreReportedAndChangeNothing) {
 
   StageImage bad{};
   bad.world = 8;
+  // A file longer than a stage whose first 25,203 bytes would load: not one byte of it is lost.
+  StageImage good{};
+  good.world = 4;
+  std::vector<uint8_t> longer = Bytes(good), oneMore = Bytes(good);
+  const std::vector<uint8_t> tail = Pattern(4000, 9);
+  longer.insert(longer.end(), tail.begin(), tail.end());
+  oneMore.push_back(7);
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
-      {"short", std::vector<uint8_t>(25202, 1)}, {"world", Bytes(bad)}, {"empty", {}}};
+      {"short", std::vector<uint8_t>(25202, 1)}, {"world", Bytes(bad)}, {"empty", {}},
+      {"longer", longer},                         {"one byte more", oneMore}};
   for (const auto& [what, bytes] : files) {
     WriteBytes(path(), bytes);
     FileResult r = e.OnLoadStage();
@@ -280,7 +320,9 @@ TEST_F(MapEditorFiles, FailuresAreReportedAndChangeNothing) {
     EXPECT_EQ(Bytes(e.stage), before) << what;
     EXPECT_EQ(e.controls.worldList, 2) << what;
     EXPECT_EQ(ReadBytes(path()), bytes) << what;  // not written back
+    EXPECT_NE(r.message.find("left as it is"), std::string::npos) << r.message;
   }
+  EXPECT_NE(e.OnLoadStage().message.find("longer than a stage file"), std::string::npos);
 
   // No data folder and none can be made: "data" is a file.
   ASSERT_EQ(unlink(path().c_str()), 0);
@@ -294,6 +336,109 @@ TEST_F(MapEditorFiles, FailuresAreReportedAndChangeNothing) {
 
   // The file's place is taken by a folder: the write fails.
   EXPECT_FALSE(e.SaveStage(dir.path()).ok);
+}
+
+// Saving through a symbolic link writes the file the link leads to; the links stay links.
+TEST_F(MapEditorFiles, SaveThroughALinkUpdatesItsTarget) {
+  const std::string mine = dir.path() + "mine/";
+  ASSERT_EQ(mkdir(mine.c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    std::string target;
+  } cases[] = {
+      {"absolute", {{path(), mine + "a.map"}}, mine + "a.map"},
+      {"relative", {{path(), "../mine/b.map"}}, mine + "b.map"},
+      {"chain", {{path(), mine + "link"}, {mine + "link", "c.map"}}, mine + "c.map"},
+  };
+  for (const Case& c : cases) {
+    for (bool targetThere : {true, false}) {
+      unlink(c.target.c_str());
+      if (targetThere) WriteBytes(c.target, std::vector<uint8_t>(kStageFileSize, 0));
+      for (const auto& [link, to] : c.links) {
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(to.c_str(), link.c_str()), 0) << link;
+      }
+      MapEditor e;
+      e.stage.floor[2][2] = FLOOR_GOAL;
+      e.controls.worldList = 5;
+      ASSERT_TRUE(e.OnSaveStage().ok) << c.what;
+      EXPECT_EQ(ReadBytes(c.target), Bytes(e.stage)) << c.what << targetThere;
+      for (const auto& [link, to] : c.links) {
+        struct stat st;
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.what << " " << link;
+      }
+      // A load reads through the link and writes the normalised stage back to the target.
+      MapEditor f;
+      ASSERT_TRUE(f.OnLoadStage().ok) << c.what;
+      EXPECT_EQ(f.controls.worldList, 5);
+      struct stat st;
+      ASSERT_EQ(lstat(path().c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.what;
+    }
+  }
+  // A loop of links cannot be saved through, and says why.
+  unlink(path().c_str());
+  ASSERT_EQ(symlink(path().c_str(), path().c_str()), 0);
+  FileResult loop = MapEditor{}.OnSaveStage();
+  EXPECT_FALSE(loop.ok);
+  EXPECT_NE(loop.message.find(std::strerror(ELOOP)), std::string::npos) << loop.message;
+}
+
+// A failed save names the system's reason and leaves the saved stage as it was.
+TEST_F(MapEditorFiles, SaveFailuresSayWhy) {
+  StageImage old{};
+  old.world = 1;
+  const std::vector<uint8_t> before = Bytes(old);
+  auto save = [&] {
+    MapEditor e;
+    e.stage.floor[4][4] = FLOOR_PLAIN;
+    return e.OnSaveStage();
+  };
+  auto noTemporaryFiles = [&] {
+    for (const std::string& name : FolderEntries(dir.data()))
+      if (name.find(".tmp-") != std::string::npos) return false;
+    return true;
+  };
+
+  // The disk fills up while the stage is written.
+  WriteBytes(path(), before);
+  SetFailPointHandler([](const char* point) {
+    if (std::strcmp(point, "stage.write") != 0) return false;
+    errno = ENOSPC;
+    return true;
+  });
+  const FileResult full = save();
+  SetFailPointHandler(nullptr);
+  EXPECT_FALSE(full.ok);
+  EXPECT_NE(full.message.find(std::strerror(ENOSPC)), std::string::npos) << full.message;
+  EXPECT_NE(full.message.find(path()), std::string::npos) << full.message;
+  EXPECT_EQ(ReadBytes(path()), before);
+  EXPECT_TRUE(noTemporaryFiles());
+
+  // A folder stands where the stage goes.
+  ASSERT_EQ(unlink(path().c_str()), 0);
+  ASSERT_EQ(mkdir(path().c_str(), 0755), 0);
+  const FileResult folder = save();
+  EXPECT_FALSE(folder.ok);
+  EXPECT_NE(folder.message.find(std::strerror(EISDIR)), std::string::npos) << folder.message;
+  EXPECT_TRUE(noTemporaryFiles());
+  ASSERT_EQ(rmdir(path().c_str()), 0);
+
+  // The data folder may be read but not written (as a player without root meets it).
+  WriteBytes(path(), before);
+  ASSERT_EQ(chmod(dir.data().c_str(), 0555), 0);
+  const bool refused = FinishesWithin(20000, [&] {
+    if (!DropFileAccessCapabilities()) _exit(2);
+    const FileResult r = save();
+    std::fprintf(stderr, "%s\n", r.message.c_str());
+    _exit(!r.ok && r.message.find(std::strerror(EACCES)) != std::string::npos ? 0 : 1);
+  });
+  chmod(dir.data().c_str(), 0755);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(ReadBytes(path()), before);
+  EXPECT_TRUE(noTemporaryFiles());
 }
 
 }  // namespace

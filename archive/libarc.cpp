@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "archive/exe_dir.h"
 #include "archive/file_io.h"
@@ -59,7 +60,36 @@ int CreateExclusive(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 }
 
+struct DamagedList {
+  std::mutex mutex;
+  std::vector<DamagedEntry> entries;
+};
+DamagedList& Damaged() {
+  static DamagedList list;
+  return list;
+}
+
 }  // namespace
+
+std::vector<DamagedEntry> DamagedEntries() {
+  DamagedList& d = Damaged();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  return d.entries;
+}
+
+std::string DamagedEntryFile(const std::string& name) {
+  DamagedList& d = Damaged();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  for (const DamagedEntry& e : d.entries)
+    if (e.name == name) return e.file;
+  return {};
+}
+
+void ClearDamagedEntries() {
+  DamagedList& d = Damaged();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.entries.clear();
+}
 
 uint32_t Fnv1a32(const void* data, size_t size) {
   uint32_t h = 2166136261u;
@@ -185,6 +215,7 @@ int libarc::CopyEntry(const std::string& archiveName, const std::string& key, co
 
 std::string libarc::Extract(const std::string& name) {
   entryName_ = name;
+  source_.clear();
   const std::string folder = DataFolder();
   ChangeDirectory(GetExeDirectory());
   ChangeDirectory(folder);
@@ -196,17 +227,18 @@ std::string libarc::Extract(const std::string& name) {
   CopyEntry(g_archiveName, packedName, folder + PrivateName("p", packedName));
   // No archive entry: a packed file of that name placed in the data folder (kept afterwards).
   const std::string source = tempPath_.empty() ? folder + packedName : tempPath_;
-
-  if (!FileExists(source)) {
+  const std::string plain = folder + name;
+  auto usePlainFile = [&] {  // the caller opens a plain file of that name, if one lies here
     DiscardTemp();
-    return name;  // the caller opens a plain file of that name, if one lies here
-  }
+    source_ = FileExists(plain) ? plain : std::string();
+    return name;
+  };
+
+  if (!FileExists(source)) return usePlainFile();
+  source_ = tempPath_.empty() ? source : folder + g_archiveName + ".afd";
   const std::string out = folder + PrivateName("x", name);
   int fd = CreateExclusive(out);
-  if (fd < 0) {
-    DiscardTemp();
-    return name;
-  }
+  if (fd < 0) return usePlainFile();
   const int64_t n = ReadPackedFile(source);
   bool ok = n >= 0 && WriteAllFd(fd, OutputScratchBuffer().data(), static_cast<size_t>(n), kWritePiece);
   ok = close(fd) == 0 && ok;
@@ -214,11 +246,21 @@ std::string libarc::Extract(const std::string& name) {
   if (!ok) {
     unlink(out.c_str());
     DiscardTemp();
+    if (n < 0) ReportDamaged();
     return std::string();
   }
   outputPath_ = out;
   extracted_ = 1;
   return out.substr(folder.size());
+}
+
+void libarc::ReportDamaged() {
+  if (source_.empty()) return;
+  DamagedList& d = Damaged();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  for (const DamagedEntry& e : d.entries)
+    if (e.file == source_ && e.name == entryName_) return;
+  d.entries.push_back({source_, entryName_});
 }
 
 void libarc::Release() {

@@ -40,6 +40,19 @@ std::string TrimName(const std::string& s);
 // True for a bare file name: not empty, no '/', '\\' or NUL, not "." or "..".
 bool IsBareFileName(const std::string& name);
 
+// An entry that was found but cannot be used: its packed bytes do not unpack, or the reader that
+// asked for it refused what they hold. `file` is where it was read from: the archive's data file,
+// or the packed or plain file of that name in the data folder.
+struct DamagedEntry {
+  std::string file;
+  std::string name;
+};
+// Every entry reported damaged in this run, each (file, name) once, in the order they were met.
+std::vector<DamagedEntry> DamagedEntries();
+// The file in which `name` was reported damaged, "" when it was not.
+std::string DamagedEntryFile(const std::string& name);
+void ClearDamagedEntries();  // tests
+
 class libarc {
  public:
   libarc() = default;
@@ -54,6 +67,10 @@ class libarc {
   // broken (corrupt, failing its checksum, or claiming more than kMaxUnpackedSize bytes), so the
   // caller's open fails.
   std::string Extract(const std::string& name);
+  // The entry of the last Extract is damaged (its reader refused what it holds): it joins
+  // DamagedEntries. Extract itself reports an entry that does not unpack. Nothing happens when the
+  // last Extract found no file of that name.
+  void ReportDamaged();
   // Deletes what Extract made; after a successful extraction the executable's folder is current.
   void Release();
   void ReleaseAndDestroy() { Release(); }
@@ -87,4 +104,5 @@ class libarc {
   int extracted_ = 0;
   std::string entryName_;   // the name given to Extract
   std::string outputPath_;  // the extracted plain file, absolute
+  std::string source_;      // where the last Extract read from: the data file, a packed or plain file
 };

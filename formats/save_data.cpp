@@ -53,7 +53,27 @@ bool ReadRecordFiles(SaveData& record, bool& damaged) {
   damaged = packed == PackedRecord::Unreadable;
   return packed == PackedRecord::Read || ReadPlainRecord(PlainRecordPath(), record);
 }
+
+// Moves the unreadable packed record aside; its new path, "" when it could not be moved (both
+// said on stderr by `who`).
+std::string MoveRecordAside(const char* who) {
+  const std::string kept = KeepFileAside(PackedRecordPath(), "damaged");
+  if (kept.empty())
+    std::fprintf(stderr, "%s: %s cannot be read and cannot be kept aside\n", who, PackedRecordPath().c_str());
+  else
+    std::fprintf(stderr, "%s: %s could not be read; its bytes are kept in %s\n", who, PackedRecordPath().c_str(),
+                 kept.c_str());
+  return kept;
+}
 }  // namespace
+
+std::string KeepDamagedRecordAside() {
+  ChangeDirectory(GetExeDirectory());
+  SaveData ignored;
+  SetSaveDataDefaults(ignored);
+  if (ReadPackedRecord(ignored) != PackedRecord::Unreadable) return {};
+  return MoveRecordAside("KeepDamagedRecordAside");
+}
 
 bool LoadSaveData(SaveData& record, SaveDataLoad form) {
   if (form == SaveDataLoad::StartUp) SetSaveDataDefaults(record);
@@ -90,17 +110,12 @@ bool WriteSaveData(const SaveData& record, SaveDataWrite how) {
     case PackedRecord::Missing:
       ReadPlainRecord(PlainRecordPath(), onDisk);
       break;
-    case PackedRecord::Unreadable: {
-      const std::string kept = KeepFileAside(PackedRecordPath(), "damaged");
-      if (kept.empty()) {
-        std::fprintf(stderr, "WriteSaveData: %s cannot be read and cannot be kept aside; the record is not written\n",
-                     PackedRecordPath().c_str());
+    case PackedRecord::Unreadable:
+      if (MoveRecordAside("WriteSaveData").empty()) {
+        std::fprintf(stderr, "WriteSaveData: the record is not written\n");
         return false;
       }
-      std::fprintf(stderr, "WriteSaveData: %s could not be read; its bytes are kept in %s\n",
-                   PackedRecordPath().c_str(), kept.c_str());
       break;
-    }
   }
   SaveData out = record;
   if (how == SaveDataWrite::KeepHomeMadeEntries) {

@@ -3,6 +3,7 @@
 // "savedata.Marv3data" in the executable's folder.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr size_t kSaveDataSize = 5692;
 inline constexpr int kRecordEntries = 300;
@@ -79,6 +80,11 @@ enum class SaveDataLoad {
 // claims more than 5,692 bytes fails; it is named on stderr and kept aside by the next write).
 // Temporary files of crashed writes are swept first. Returns true when a record file was read.
 bool LoadSaveData(SaveData& record, SaveDataLoad form);
+
+// A packed record that cannot be read is moved aside at once, as WriteSaveData would before
+// writing over it (named on stderr). Returns the kept copy's path; "" when the record was read,
+// is missing, or could not be moved (WriteSaveData then writes nothing).
+std::string KeepDamagedRecordAside();
 
 // The same record as a start-up read, without changing any file or writing to stderr. Defaults
 // first; true when a record file was read. `damaged` (optional): a packed record is there but

@@ -159,6 +159,7 @@ class CMainFrame : public GameFrame, public GameState {
   class Loader;
   void KeepWindowAlive();
   void BringWindowToFront();
+  void ReportDamagedData();
   void Shutdown(bool writeRecord);
   // The deferred part of the shut-down: the renderer, the wait and the window.
   void FinishShutdown() const;

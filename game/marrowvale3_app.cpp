@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "archive/exe_dir.h"
+#include "game/damaged_texts.h"
 #include "platform/sys/crand.h"
 #include "sound/bgm_stream.h"
 
@@ -30,6 +31,10 @@ bool CMarrowvale3App::InitInstance() {
     return false;
   }
   LoadSaveData(record_, SaveDataLoad::StartUp);
+  // A record that cannot be read is kept aside now, and the player is told where, before a first
+  // start's language question (in the record's language when a left-over plain record gave one).
+  const std::string kept = KeepDamagedRecordAside();
+  if (!kept.empty()) shell_.ShowMessage(DamagedRecordMessage(record_.languageChosen == 1 ? record_.language : -1, kept));
   SeedRandom();
   screen_ = shell_.PrimaryScreenSize();
   if (record_.languageChosen != 1) {

@@ -16,8 +16,10 @@ bool LoadModelTableEntry(int j, int motion) {
   libarc arc;
   const std::string file = arc.Extract(name);
   bool ok = false;
+  bool damaged = false;
   if (file.empty()) AppendEmptyModel();  // a name the archive refuses
-  else ok = LoadModel(file);
+  else ok = LoadModel(file, &damaged);
+  if (damaged) arc.ReportDamaged();
   arc.Release();
   return ok;
 }

@@ -11,6 +11,7 @@
 #include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "formats/save_data.h"
+#include "game/damaged_texts.h"
 #include "game/frame_host.h"
 #include "game/main_frame.h"
 #include "game/model_table_load.h"
@@ -108,8 +109,14 @@ bool CMainFrame::InitGame() {
   }
   if (!InitJoystick(window_.get())) return false;
   if (!g_pDXSystem->init()) {
+    // Textures the renderer cannot do without may be what stopped it.
+    std::string text = kRendererFailedMessage;
+    for (const std::string& line : DamagedEntryLines(DamagedEntries())) {
+      std::fprintf(stderr, "CMainFrame::InitGame: damaged: %s\n", line.c_str());
+      text += "\n\nDamaged: " + line;
+    }
     if (desktop_.showMessage)
-      RunDialog([this](const FrameDesktop::Idle& idle) { desktop_.showMessage(kRendererFailedMessage, idle); });
+      RunDialog([this, &text](const FrameDesktop::Idle& idle) { desktop_.showMessage(text, idle); });
     return false;
   }
   InitDirectSound(window_.get());
@@ -119,6 +126,21 @@ bool CMainFrame::InitGame() {
     Loader loader(*this);
     loaded = RunStartupLoad(loader, record_);
   }
-  if (loaded && !SceneShouldEnd()) OpeningSequence();
+  if (loaded && !SceneShouldEnd()) {
+    ReportDamagedData();
+    if (!SceneShouldEnd()) OpeningSequence();
+  }
   return true;
+}
+
+// Everything the renderer's set-up and the load found damaged, said once: on stderr and in one
+// message; the game goes on with what loaded.
+void CMainFrame::ReportDamagedData() {
+  const std::vector<DamagedEntry> damaged = DamagedEntries();
+  if (damaged.empty()) return;
+  for (const std::string& line : DamagedEntryLines(damaged))
+    std::fprintf(stderr, "CMainFrame::InitGame: damaged: %s\n", line.c_str());
+  const std::string text = DamagedDataMessage(LanguageIndex(record_), damaged);
+  if (desktop_.showMessage)
+    RunDialog([this, &text](const FrameDesktop::Idle& idle) { desktop_.showMessage(text, idle); });
 }

@@ -93,12 +93,13 @@ gpu::Buffer* MakeVertexBuffer(gpu::Device* device, const std::vector<MeshVertex>
 
 }  // namespace
 
-ModelRange ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order) {
+ModelRange ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order, bool* refused) {
   const int32_t first = MeshCount();
   std::vector<GltfMesh> meshes;
   std::string why;
   if (!ConvertGltfPrimitives(data, meshes, &why, order)) {
     DebugOutput("ConvertGltfToMeshes: " + why + "\n");
+    if (refused != nullptr) *refused = true;
     return {first, first};
   }
   gpu::Device* device = g_pDXSystem != nullptr ? g_pDXSystem->m_pDevice : nullptr;
@@ -139,7 +140,7 @@ ModelRange ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOr
   return {first, MeshCount()};
 }
 
-bool LoadModel(const std::string& fileName) {
+bool LoadModel(const std::string& fileName, bool* damaged) {
   if (g_pDXSystem == nullptr) return false;
   if (fileName.empty()) {
     AppendEmptyModel();
@@ -149,12 +150,14 @@ bool LoadModel(const std::string& fileName) {
   tinygltf::Model data;
   GlbAttributeOrder order;
   std::string why;
-  if (!ReadWholeFile(fileName, bytes) || !ParseGlb(bytes.data(), bytes.size(), data, &why, &order)) {
+  const bool read = ReadWholeFile(fileName, bytes);
+  if (!read || !ParseGlb(bytes.data(), bytes.size(), data, &why, &order)) {
     DebugOutput("LoadModel: cannot read " + fileName + (why.empty() ? "" : ": " + why) + "\n");
+    if (read && damaged != nullptr) *damaged = true;
     AppendEmptyModel();
     return false;
   }
-  const ModelRange made = ConvertGltfToMeshes(data, &order);
+  const ModelRange made = ConvertGltfToMeshes(data, &order, damaged);
   AppendRange(made.firstMesh, made.endMesh);
   return made.endMesh > made.firstMesh;
 }

@@ -183,15 +183,17 @@ bool ReadPictureForBackBuffer(const std::string& name, gpu::Format backBufferFor
   }
   std::vector<uint8_t> bytes;
   std::string why;
+  const bool read = ReadWholeFile(file, bytes);
   bool ok = false;
   try {
-    ok = ReadWholeFile(file, bytes) &&
-         DecodePicture(bytes.data(), bytes.size(), ChoosePictureReader(mapped), out, why);
+    ok = read && DecodePicture(bytes.data(), bytes.size(), ChoosePictureReader(mapped), out, why);
   } catch (...) {
     Debug("Loadbmp: Exception during LoadFromWICFile\n");
+    arc.ReportDamaged();
     arc.Release();
     return false;
   }
+  if (read && !ok) arc.ReportDamaged();  // bytes that are no picture
   arc.Release();
   if (!ok) {
     Debug("Loadbmp: LoadFromWICFile failed\n");

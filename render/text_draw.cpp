@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/sys/debug_output.h"
+
 d2d::DeviceContext* g_pD2DContext = nullptr;
 d2d::TextFormat* g_pTextFormat = nullptr;
 
@@ -85,7 +87,7 @@ void ReleaseTextSystem_DX11() {
 
 void BeginTextFrame(gpu::SwapChain* swapChain) {
   if (g_pD2DContext == nullptr) {
-    Debug("BeginScene: Direct2D context is null\n");
+    DebugOutputOnce("BeginScene", "BeginScene: Direct2D context is null\n");  // met every frame: said once
     return;
   }
   if (g_context->drawing()) g_context->EndDraw();
@@ -103,7 +105,7 @@ void BeginTextFrame(gpu::SwapChain* swapChain) {
   g_context->SetTarget(nullptr);
   std::shared_ptr<d2d::Bitmap> target;
   if (!MakeTarget(swapChain, target)) {
-    Debug("BeginDraw failed in BeginScene2\n");
+    DebugOutputOnce("BeginScene2", "BeginDraw failed in BeginScene2\n");
     return;
   }
   g_context->SetTarget(std::move(target));
@@ -121,7 +123,7 @@ const char* GetFontNameForLanguage() {
 void TextDraw(const std::string& text, int32_t x, int32_t y, int32_t red, int32_t green, int32_t blue,
               int32_t alpha) {
   if (g_pD2DContext == nullptr || g_pTextFormat == nullptr) {
-    Debug("TextDraw: Failed to create TextLayout\n");
+    DebugOutputOnce("TextDraw", "TextDraw: Failed to create TextLayout\n");  // met every frame: said once
     return;
   }
   const bool hdr = g_source.record != nullptr && g_source.record->hdr == 1;
@@ -154,7 +156,7 @@ void DrawSprite(int32_t alpha, int32_t left, int32_t top, int32_t right, int32_t
 void DrawSpriteWithDirect2D_DX11(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t alpha,
                                  uint32_t colour, float /*depth*/, int32_t slot) {
   if (g_pD2DContext == nullptr) {
-    Debug("DrawSpriteWithDirect2D_DX11: Invalid Direct2D context\n");
+    DebugOutputOnce("DrawSprite", "DrawSpriteWithDirect2D_DX11: Invalid Direct2D context\n");
     return;
   }
   const RectF rect{static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
@@ -167,7 +169,8 @@ void DrawSpriteWithDirect2D_DX11(int32_t left, int32_t top, int32_t right, int32
   gpu::ShaderResourceView* view =
       slot >= 0 && slot < kTextureSlotCount && g_source.textureSlots != nullptr ? g_source.textureSlots[slot] : nullptr;
   if (view == nullptr) {
-    Debug("DrawSpriteWithDirect2D_DX11: Invalid texture index\n");
+    // An empty slot is drawn every frame: each slot is named once.
+    DebugOutputOnce("DrawSprite slot " + std::to_string(slot), "DrawSpriteWithDirect2D_DX11: Invalid texture index\n");
     return;
   }
   d2d::BitmapProperties props;

@@ -49,14 +49,13 @@ void CopyIntoBuffer(dsound::SoundBuffer& buffer, const uint8_t* data, size_t siz
 void LoadEffect(int slot, const std::string& name) {
   SoundSystem& s = Sound();
   std::vector<uint8_t> bytes;
-  {
-    libarc arc;
-    const std::string file = arc.Extract(name);
-    const bool read = !file.empty() && ReadWholeFile(file, bytes);
-    arc.Release();
-    if (!read) return;  // the slot stays as it was
-  }
+  libarc arc;
+  const std::string file = arc.Extract(name);
+  const bool read = !file.empty() && ReadWholeFile(file, bytes);
+  arc.Release();
+  if (!read) return;  // the slot stays as it was
   const WavData wav = ScanWavData(bytes.data(), bytes.size(), bytes.size());
+  if (!wav.found) arc.ReportDamaged();  // bytes with no sound in them
   s.SoundBufferSlots[slot].reset();
   if (!s.soundDevice || !wav.found) return;
   auto buffer = s.soundDevice->CreateSoundBuffer(kEffectFormat, wav.size);

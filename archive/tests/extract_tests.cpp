@@ -5,6 +5,7 @@
 
 #include "archive/archive_writer.h"
 #include "archive/libarc.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -81,6 +82,39 @@ TEST(Extract, PlayerFilesAreNeverReplacedOrDeleted) {
   EXPECT_EQ(ReadBytes(dir.data() + "broken.map"), (Bytes{9}));
   EXPECT_EQ(FolderEntries(dir.data()),
             (std::vector<std::string>{"broken.map", "broken.map.Marv3data", "gamedat.afd", "gamedat.afl", "stage001.map"}));
+}
+
+// An entry that does not unpack is named with the file it came from, once; a missing one, a
+// sound one and a name with a path are not. A reader that refuses what an entry holds adds it.
+TEST(Extract, DamagedEntriesAreNamedWithTheirFile) {
+  TempExeFolder dir;
+  ClearDamagedEntries();
+  MakeArchive(dir, {{"__title.png", Pattern(5000, 3)}, {"fine.wav", Pattern(3000, 4)}});
+  ASSERT_TRUE(DamageArchiveEntry(dir.data(), "__title.png"));
+  WriteBytes(dir.data() + "loose.map.Marv3data", {0x28, 0xb5, 0x2f, 0xfd, 1, 2});
+  WriteBytes(dir.data() + "plain.glb", {1, 2, 3});
+  for (int round = 0; round < 2; ++round) {
+    for (const char* name : {"__title.png", "loose.map", "fine.wav", "missing.png", "../x"}) {
+      libarc arc;
+      arc.Extract(name);
+      arc.Release();
+    }
+  }
+  libarc plain;
+  EXPECT_EQ(plain.Extract("plain.glb"), "plain.glb");
+  plain.ReportDamaged();  // its reader found no model in it
+  libarc missing;
+  missing.Extract("missing.glb");
+  missing.ReportDamaged();
+  const std::vector<DamagedEntry> got = DamagedEntries();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].file, dir.data() + "gamedat.afd");
+  EXPECT_EQ(got[0].name, "__title.png");
+  EXPECT_EQ(got[1].file, dir.data() + "loose.map.Marv3data");
+  EXPECT_EQ(got[2].file, dir.data() + "plain.glb");
+  EXPECT_EQ(DamagedEntryFile("loose.map"), dir.data() + "loose.map.Marv3data");
+  EXPECT_EQ(DamagedEntryFile("fine.wav"), "");
+  ClearDamagedEntries();
 }
 
 TEST(Extract, NamesWithPathsAreRefused) {

@@ -91,7 +91,9 @@ bool StageAttempt::Load() {
   const std::string name = known ? StageFileName(n) : "stage" + std::to_string(n) + ".map";
   const StageStatus status = known ? host_.ReadStage(name, g_.stage.image) : StageStatus::CannotOpen;
   if (status != StageStatus::Complete) {
-    host_.Scenes().ShowMessage(StageLoadMessage(record_.language, status, name));
+    const std::string damagedIn = status == StageStatus::CannotOpen ? DamagedEntryFile(name) : "";
+    host_.Scenes().ShowMessage(damagedIn.empty() ? StageLoadMessage(record_.language, status, name)
+                                                 : StageDamagedMessage(record_.language, name, damagedIn));
     g_.stageNumber = -1;
     host_.Scenes().TitleScene();
     return false;

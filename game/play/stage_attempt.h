@@ -21,6 +21,9 @@ int StageMusicNumber(int world);
 StageStatus ReadStageForPlay(const std::string& name, StageImage& image);
 // What the player reads when a stage cannot be played, in `language` (English outside 0..11).
 std::string StageLoadMessage(int language, StageStatus status, const std::string& name);
+// The same when the stage's entry is damaged in `file` (the archive's data file, or a file of the
+// data folder).
+std::string StageDamagedMessage(int language, const std::string& name, const std::string& file);
 // The record entries of stage n at load: 0 means no record; the home-made stage never keeps one.
 void PrepareStageRecords(SaveData& record, int stageNumber);
 // Progress after clearing stage n (the home-made stage changes nothing).

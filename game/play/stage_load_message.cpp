@@ -59,6 +59,22 @@ const LoadTexts kLoadTexts[12] = {
      "ត្រឡប់ទៅម៉ឺនុយចំណងជើងវិញ។"},
 };
 
+// %1$s the stage file's name, %2$s the file it was read from.
+const char* const kDamagedTexts[12] = {
+    "%1$s（%2$s 内）が壊れています。",
+    "%1$s in %2$s is damaged.",
+    "%2$s 中的 %1$s 已损坏。",
+    "%2$s 안의 %1$s 파일이 손상되었습니다.",
+    "%1$s est endommagé dans %2$s.",
+    "%1$s è danneggiato in %2$s.",
+    "%1$s está dañado en %2$s.",
+    "%1$s está danificado em %2$s.",
+    "الملف %1$s داخل %2$s تالف.",
+    "%2$s کے اندر %1$s خراب ہے۔",
+    "%2$s ထဲရှိ %1$s ပျက်စီးနေသည်။",
+    "%1$s នៅក្នុង %2$s ខូច។",
+};
+
 int ReasonIndex(StageStatus status) {
   switch (status) {
     case StageStatus::ShortFile: return 1;
@@ -82,4 +98,11 @@ std::string StageLoadMessage(int language, StageStatus status, const std::string
     reason = StageStatusMessage(status, name);
   }
   return std::string(t.heading) + "\n" + reason + "\n" + t.back;
+}
+
+std::string StageDamagedMessage(int language, const std::string& name, const std::string& file) {
+  if (language < 0 || language >= 12) language = 1;
+  char reason[1024];
+  std::snprintf(reason, sizeof reason, kDamagedTexts[language], name.c_str(), file.c_str());
+  return std::string(kLoadTexts[language].heading) + "\n" + reason + "\n" + kLoadTexts[language].back;
 }

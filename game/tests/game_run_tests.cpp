@@ -20,6 +20,8 @@
 #include "platform/gpu/recording.h"
 #include "platform/window/messages.h"
 #include "render/dxsystem_dx11.h"
+#include "archive/libarc.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -323,6 +325,41 @@ TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
     EXPECT_NE(err.find(c.want), std::string::npos) << err;
     EXPECT_EQ(err.find("Failed to load"), std::string::npos) << err;
   }
+}
+
+// A damaged picture inside the archive (the title picture): the start-up load names it once, with
+// the archive file, in the player's language and in English, and the game goes on. The title
+// scene draws its empty picture slot every frame; stderr says so once, however many frames run.
+TEST(GameRun, ADamagedArchiveEntryIsNamedOnceAndTheGameGoesOn) {
+  HarnessOptions o = MenuSized();
+  o.language = 4;
+  GameHarness h(o);
+  ClearDamagedEntries();
+  ASSERT_TRUE(DamageArchiveEntry(h.folder() + "data/", "__title.png"));
+  constexpr int kTitleFrames = 400;
+  const std::string out = TestFrameFolder("GameRun");
+  h.OnFrame([&](GameHarness& g) {
+    if (g.frame() == kLogoFrame) g.Click(kW / 2, kH - 10, 2);
+    if (g.frame() == kOpeningFrames + kMenuShown + 2) g.SaveFrame(out + "damaged-title-picture.png");
+    if (g.frame() == kOpeningFrames + kTitleFrames) g.CloseWindow();
+  });
+  ASSERT_TRUE(h.CreateWindow());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(h.RunInitGame());
+  const std::string err = testing::internal::GetCapturedStderr();
+  ClearDamagedEntries();
+  EXPECT_GE(h.frame(), kOpeningFrames + kTitleFrames);
+  auto count = [&err](const std::string& what) {
+    int n = 0;
+    for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("message: "), 1) << err;
+  const std::string named = h.folder() + "data/gamedat.afd: __title.png";
+  EXPECT_NE(err.find("message: Une partie des données du jeu est endommagée."), std::string::npos) << err;
+  EXPECT_NE(err.find("\nPart of the game's data is damaged."), std::string::npos) << err;
+  EXPECT_EQ(count(named), 2) << err;  // in the message and on its own stderr line
+  EXPECT_EQ(count("Invalid texture index"), 1) << err;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/exe_dir.h"
+#include "game/damaged_texts.h"
 #include "game/marrowvale3_app.h"
 #include "sound/bgm_stream.h"
 #include "tests/support/hostile_files.h"
@@ -447,9 +448,10 @@ TEST_F(Startup, NoLockFileMeansSilentEndWithMinusOne) {
   else unsetenv("TMPDIR");
 }
 
-// A record that cannot be read starts the game as a first start; its bytes are kept aside
-// before the start-up writes the new record.
-TEST_F(Startup, ADamagedRecordIsKeptAsideBeforeTheStartUpWritesOverIt) {
+// A record that cannot be read starts the game as a first start; its bytes are kept aside at
+// once, and a window names the copy (in Japanese and English: the language is not known yet)
+// before the language question.
+TEST_F(Startup, ADamagedRecordIsKeptAsideAndNamedBeforeTheLanguageQuestion) {
   SaveData played = Stored(1);
   played.progress = 60;
   ASSERT_TRUE(WriteSaveData(played));
@@ -460,13 +462,42 @@ TEST_F(Startup, ADamagedRecordIsKeptAsideBeforeTheStartUpWritesOverIt) {
   FakeShell shell;
   shell.languagePicks = {4};
   EXPECT_EQ(Run(shell), 0);
-  EXPECT_EQ(shell.log, (std::vector<std::string>{"language dialog", "start screen"}));
-  EXPECT_EQ(OnDisk().language, 4);
   std::vector<std::string> kept;
   for (const std::string& n : FolderEntries(exe_.path()))
     if (n.rfind("savedata.Marv3data.damaged-", 0) == 0) kept.push_back(n);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(ReadBytes(exe_.path() + kept[0]), damaged);
+  const std::string message = DamagedRecordMessage(-1, exe_.path() + kept[0]);
+  EXPECT_EQ(shell.log, (std::vector<std::string>{"message " + message, "language dialog", "start screen"}));
+  EXPECT_NE(message.find("進行状況"), std::string::npos);
+  EXPECT_NE(message.find("could not be read. The file is kept unchanged as " + exe_.path() + kept[0]),
+            std::string::npos);
+  EXPECT_EQ(OnDisk().language, 4);
+
+  // The next start reads the new record: no window, no question.
+  FakeShell again;
+  EXPECT_EQ(Run(again), 0);
+  EXPECT_EQ(again.log, std::vector<std::string>{"start screen"});
+}
+
+// A plain record left by an interrupted write gives the player's record and language: the window
+// speaks that language, then English, and no question follows.
+TEST_F(Startup, ADamagedRecordBesideALeftOverPlainOneIsNamedInTheRecordsLanguage) {
+  SaveData played = Stored(4);
+  played.progress = 60;
+  WriteBytes(exe_.path() + "savedata", std::vector<uint8_t>(played.bytes(), played.bytes() + kSaveDataSize));
+  WriteBytes(exe_.path() + "savedata.Marv3data", Pattern(300, 8));
+  FakeShell shell;
+  EXPECT_EQ(Run(shell), 0);
+  std::vector<std::string> kept;
+  for (const std::string& n : FolderEntries(exe_.path()))
+    if (n.rfind("savedata.Marv3data.damaged-", 0) == 0) kept.push_back(n);
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string message = DamagedRecordMessage(4, exe_.path() + kept[0]);
+  EXPECT_EQ(shell.log, (std::vector<std::string>{"message " + message, "start screen"}));
+  EXPECT_EQ(message.rfind("L'enregistrement", 0), 0u);
+  EXPECT_NE(message.find("The file is kept unchanged"), std::string::npos);
+  EXPECT_EQ(OnDisk().progress, 60);
 }
 
 // A folder the player may read but not write: the record is read as it is, with no language

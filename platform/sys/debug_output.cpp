@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 namespace {
 std::mutex g_mutex;
@@ -25,6 +26,16 @@ void DebugOutputF(const char* format, ...) {
   std::vsnprintf(buf, sizeof buf, format, args);
   va_end(args);
   DebugOutput(buf);
+}
+
+void DebugOutputOnce(const std::string& cause, const std::string& text) {
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!said.insert(cause).second) return;
+  }
+  DebugOutput(text);
 }
 
 void SetDebugOutputSink(std::function<void(const std::string&)> sink) {

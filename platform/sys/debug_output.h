@@ -7,6 +7,8 @@
 void DebugOutput(const std::string& text);
 // printf-style.
 void DebugOutputF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The line only the first time `cause` is given in this run: for faults met again every frame.
+void DebugOutputOnce(const std::string& cause, const std::string& text);
 
 // Tests: every line goes to `sink` instead (an empty function restores stderr).
 void SetDebugOutputSink(std::function<void(const std::string&)> sink);

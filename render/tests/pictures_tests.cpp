@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "archive/libarc.h"
 #include "platform/gpu/recording.h"
 #include "platform/texio/tests/picture_files.h"
 #include "render/pictures.h"
@@ -89,10 +90,15 @@ TEST_F(Pictures, LoadbmpRefusesPathsAndDamagedFiles) {
   WriteBytes(folder.path() + "__outside.png", png);
   gpu::ShaderResourceView* sentinel = reinterpret_cast<gpu::ShaderResourceView*>(0x1);
   gpu::ShaderResourceView* view = sentinel;
+  ClearDamagedEntries();
   for (const char* name : {"__cut.png", "../__outside.png", "/etc/__passwd.png", "__missing.png"}) {
     EXPECT_FALSE(Loadbmp(name, &view)) << name;
     EXPECT_EQ(view, sentinel) << name;
   }
+  // Only the file that is there but holds no picture is damaged.
+  ASSERT_EQ(DamagedEntries().size(), 1u);
+  EXPECT_EQ(DamagedEntries()[0].file, folder.data() + "__cut.png");
+  ClearDamagedEntries();
   SetPictureDevice({});
   WriteBytes(folder.data() + "__ok.png", png);
   EXPECT_FALSE(Loadbmp("__ok.png", &view));  // no device

@@ -5,6 +5,7 @@
 #include "devtools/alloc_count/alloc_count.h"
 #include "formats/save_data.h"
 #include "platform/gpu/recording.h"
+#include "platform/sys/debug_output.h"
 #include "render/text_draw.h"
 
 namespace {
@@ -135,6 +136,18 @@ TEST_F(TextDrawing, SpritesNeedAFilledSlot) {
   DrawSprite(255, 0, 0, 8, 8, -2, 0, 0xFFFFFF);
   EXPECT_EQ(g_pD2DContext->queued(), 1u);
   EndTextFrame();
+
+  // An empty slot drawn frame after frame is named once per slot, not once per frame.
+  int said = 0;
+  SetDebugOutputSink([&said](const std::string& line) { said += line.find("Invalid texture index") != std::string::npos; });
+  for (int frame = 0; frame < 200; ++frame) {
+    BeginTextFrame(swapChain);
+    DrawSprite(255, 0, 0, 8, 8, 57, 0, 0xFFFFFF);
+    DrawSprite(255, 0, 0, 8, 8, 58, 0, 0xFFFFFF);
+    EndTextFrame();
+  }
+  SetDebugOutputSink({});
+  EXPECT_EQ(said, 2);
 }
 
 TEST_F(TextDrawing, PicturesAreDrawnWithoutAllocatingPerDraw) {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "platform/sys/debug_output.h"
 #include "render/dxsystem_dx11.h"
@@ -19,6 +20,8 @@ bool LoadArchiveDds(gpu::Device* device, const char* name, gpu::ShaderResourceVi
     std::lock_guard<gpu::RenderLock> lock(g_renderLock);
     hr = LoadDdsTexture(device, file.c_str(), out);
   }
+  // A file that is there but no texture this loader can make (a lack of memory is no fault of it).
+  if (!file.empty() && gpu::Failed(hr) && hr != texres::kOutOfMemory && FileExists(file)) arc.ReportDamaged();
   arc.Release();
   if (gpu::Failed(hr)) gpu::SafeRelease(*out);
   return *out != nullptr;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "archive/libarc.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -73,4 +74,19 @@ bool DropFileAccessCapabilities() {
     caps[cap / 32].effective &= ~(1u << (cap % 32));
   if (syscall(SYS_capset, &header, caps) != 0 || syscall(SYS_capget, &header, caps) != 0) return false;
   return (caps[0].effective & (1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH | 1u << CAP_FOWNER)) == 0;
+}
+
+bool DamageArchiveEntry(const std::string& dataFolder, const std::string& name) {
+  const std::vector<uint8_t> index = ReadBytes(dataFolder + "gamedat.afl");
+  std::vector<uint8_t> data = ReadBytes(dataFolder + "gamedat.afd");
+  for (const ArchiveIndexRecord& r : ParseArchiveIndex(index.data(), index.size())) {
+    if (r.name != name + kPackedSuffix) continue;
+    if (r.entry.end > data.size() || r.entry.end < r.entry.start + 32) return false;
+    const size_t middle = r.entry.start + (r.entry.end - r.entry.start) / 2 - 8;
+    for (size_t i = middle; i < middle + 16; ++i) data[i] = static_cast<uint8_t>(~data[i]);
+    unlink((dataFolder + "gamedat.afd").c_str());
+    WriteBytes(dataFolder + "gamedat.afd", data);
+    return ReadBytes(dataFolder + "gamedat.afd") == data;
+  }
+  return false;
 }

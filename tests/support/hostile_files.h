@@ -13,6 +13,11 @@ std::vector<uint8_t> CorpusFile(const std::string& target, const std::string& na
 // killed). A reader that blocks or loops forever returns false, however busy the machine is.
 bool FinishesWithin(int ms, const std::function<void()>& fn);
 
+// Replaces the archive "<dataFolder>gamedat.afd" (a link is replaced, its target left alone) by a
+// copy in which 16 bytes in the middle of the entry of file `name` are inverted. False when the
+// archive has no such entry or cannot be rewritten.
+bool DamageArchiveEntry(const std::string& dataFolder, const std::string& name);
+
 // A sparse file of `size` bytes (nothing written).
 void MakeSparseFile(const std::string& path, uint64_t size);
 

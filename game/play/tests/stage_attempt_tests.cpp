@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "archive/libarc.h"
 #include "game/play/tests/scripted_host.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -342,18 +343,22 @@ TEST_F(Attempt, UnplayableStageFilesShowAMessageAndReturnToTheTitle) {
   noStart.back() = 0;
   noStart[14400] = noStart[14401] = 255;
   const std::vector<uint8_t> shortFile(worldNine.begin(), worldNine.begin() + 100);
+  const std::vector<uint8_t> brokenFrame = {0x28, 0xb5, 0x2f, 0xfd, 1, 2};
   struct Case {
     const char* what;
     const std::vector<uint8_t>* bytes;  // null: no file
-  } cases[] = {{"cannot be opened", nullptr},
-               {"shorter", &shortFile},
-               {"world", &worldNine},
-               {"start cell", &noStart}};
+    bool packed;                        // the bytes are the packed file's
+  } cases[] = {{"cannot be opened", nullptr, false},
+               {"shorter", &shortFile, false},
+               {"world", &worldNine, false},
+               {"start cell", &noStart, false},
+               {"stage012.map.Marv3data is damaged", &brokenFrame, true}};
   for (const Case& c : cases) {
     PlayFixture f;
     const std::string name = "stage012.map";
     std::remove((dir.data() + name).c_str());
-    if (c.bytes != nullptr) WriteBytes(dir.data() + name, *c.bytes);
+    std::remove((dir.data() + name + ".Marv3data").c_str());
+    if (c.bytes != nullptr) WriteBytes(dir.data() + name + (c.packed ? ".Marv3data" : ""), *c.bytes);
     f.g->stage.image.floor[0][0] = 7;  // the last stage played stays as it was
     f.g->stageNumber = 12;
     f.host.titleSceneStage = 3;
@@ -367,6 +372,7 @@ TEST_F(Attempt, UnplayableStageFilesShowAMessageAndReturnToTheTitle) {
     EXPECT_EQ(f.g->stage.image.floor[0][0], 7);
     EXPECT_EQ(f.record.stageWorld[12], 0);
   }
+  ClearDamagedEntries();
 }
 
 TEST(StageLoadMessage, SpeaksTheRecordsLanguage) {
@@ -387,7 +393,14 @@ TEST(StageLoadMessage, SpeaksTheRecordsLanguage) {
       EXPECT_NE(text.find("stage012.map"), std::string::npos) << c.language << ": " << text;
       if (c.language >= 0 && c.language < 12) distinct.insert(text);
     }
-  EXPECT_EQ(distinct.size(), 12u * 4u);  // every language says every reason its own way
+  for (const auto& c : cases) {  // a damaged entry names the file it lies in
+    const std::string text = StageDamagedMessage(c.language, "stage012.map", "/game/data/gamedat.afd");
+    EXPECT_NE(text.find(c.part), std::string::npos) << c.language << ": " << text;
+    EXPECT_NE(text.find("stage012.map"), std::string::npos) << c.language << ": " << text;
+    EXPECT_NE(text.find("/game/data/gamedat.afd"), std::string::npos) << c.language << ": " << text;
+    if (c.language >= 0 && c.language < 12) distinct.insert(text);
+  }
+  EXPECT_EQ(distinct.size(), 12u * 5u);  // every language says every reason its own way
 
   // The attempt asks in the record's language.
   TempExeFolder dir;

@@ -32,7 +32,7 @@ bool PointOnMainMenuEntry(const MenuEntry& e, int32_t x, int32_t y, int32_t W, i
 }
 
 bool MainMenuItemEnabled(int32_t item, int32_t progress) {
-  if (item == ITEM_FIRST_PART_ENDING) return progress >= 9;
+  if (item == ITEM_FIRST_PART_ENDING) return progress >= kFirstPartEndingProgress;
   if (item == ITEM_FINAL_ENDING) return progress >= 99;
   return item != ITEM_NONE;
 }
@@ -104,7 +104,7 @@ int32_t TrackMusicNumber(int32_t k) {
 }
 
 bool TrackAvailable(int32_t k, int32_t progress) {
-  if (k == 9) return progress >= 9;
+  if (k == 9) return progress >= kFirstPartEndingProgress;
   if (k == 10) return progress >= 110;
   return true;
 }

@@ -44,6 +44,7 @@ int32_t MainMenuTextY(const MenuEntry& e, int32_t H);
 // The entry's item when (x, y) lies on it.
 bool PointOnMainMenuEntry(const MenuEntry& e, int32_t x, int32_t y, int32_t W, int32_t H);
 // The endings open with progress: the first part from 9, the final ending from 99.
+inline constexpr int32_t kFirstPartEndingProgress = 9;
 bool MainMenuItemEnabled(int32_t item, int32_t progress);
 
 // Stage select: stages 1 to stageCount, 20 a row.

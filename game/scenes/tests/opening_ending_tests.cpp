@@ -2,13 +2,18 @@
 // from inside an ending replay.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "game/scenes/ending_roll.h"
 #include "game/scenes/opening.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/tests/fake_scene_host.h"
 #include "game/scenes/title_layout.h"
+#include "tests/support/run_program.h"
+#include "tools/settings/tuner_texts.h"
 
 namespace {
 
@@ -141,8 +146,9 @@ TEST(EndingTexts, EveryLanguageHasItsRowsInTheirSlots) {
                                        i == 32 || i == 34 || i >= 37;
         EXPECT_EQ(r == " ", blank) << language << " row " << i << ": " << r;
       }
-      if (!first) {
-        EXPECT_NE(rows[35].find("2025"), std::string::npos);
+      if (!first) {  // the year the settings tool's About box gives
+        const std::string about = kAboutYears;
+        EXPECT_NE(rows[35].find(about.substr(about.size() - 4)), std::string::npos) << language;
       }
     }
   }
@@ -152,6 +158,47 @@ TEST(EndingTexts, EveryLanguageHasItsRowsInTheirSlots) {
   std::string error;
   EXPECT_FALSE(ParseEndingText("[first-part]\nx\n[final]\n[end]\n", a, b, &error));
   EXPECT_NE(error.find("1 rows, not 13"), std::string::npos);
+}
+
+// The first-part ending opens as soon as the progress reaches kFirstPartEndingProgress, in the
+// middle of the first world. Every language's message names that many stages cleared (in Western
+// or its own script's digits) and sends the player on through the rest of Brick Street: so those
+// stages are all Brick Street, and the next one is too.
+TEST(EndingTexts, TheFirstPartSpeaksOfTheMomentItOpens) {
+  auto worldOf = [](int stage) {
+    char name[64];
+    std::snprintf(name, sizeof name, "content/stages/stage%03d.txt", stage);
+    std::ifstream in(SourceFolder() + name);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("world ", 0) == 0) return std::stoi(line.substr(6));
+    return -1;
+  };
+  for (int n = 1; n <= kFirstPartEndingProgress + 1; ++n) EXPECT_EQ(worldOf(n), 0) << "stage " << n;
+
+  // The number in each digit set the texts use: Western, Arabic-Indic, Extended Arabic-Indic
+  // (Urdu), Myanmar, Khmer.
+  const std::string number = std::to_string(kFirstPartEndingProgress);
+  std::vector<std::string> spellings{number};
+  for (unsigned zero : {0x0660u, 0x06F0u, 0x1040u, 0x17E0u}) {
+    std::string digits;
+    for (char c : number) {
+      const unsigned u = zero + static_cast<unsigned>(c - '0');  // two or three bytes in UTF-8
+      if (u < 0x800) digits += {static_cast<char>(0xC0 | u >> 6), static_cast<char>(0x80 | (u & 0x3F))};
+      else
+        digits += {static_cast<char>(0xE0 | u >> 12), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (u & 0x3F))};
+    }
+    spellings.push_back(digits);
+  }
+  for (int language = 0; language < 12; ++language) {
+    const std::vector<std::string>& rows = EndingRows(RollKind::FirstPart, language);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kFirstPartRows));
+    const std::string message = rows[0] + rows[1] + rows[2] + rows[3];
+    bool named = false;
+    for (const std::string& s : spellings) named = named || message.find(s) != std::string::npos;
+    EXPECT_TRUE(named) << "language " << language << ": " << message;
+  }
 }
 
 TEST(EndingRoll, FinalEndingWaitsForTheTitleThenRunsTheOpening) {

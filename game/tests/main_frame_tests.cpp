@@ -7,8 +7,11 @@
 
 #include "formats/save_data.h"
 #include "game/main_frame.h"
+#include "game/scenes/ending_roll.h"
+#include "platform/gpu/recording.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
+#include "render/text_draw.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -196,6 +199,38 @@ TEST_F(MainFrameHandlers, TheCloseWriteKeepsTheFilesHomeMadeEntries) {
   EXPECT_EQ(back.bestSteps[kHomeMadeStage], 17);
   EXPECT_EQ(back.stageWorld[kHomeMadeStage], 3);
   frame_->ReleaseRenderer();
+}
+
+}  // namespace
+
+namespace {
+
+// The ending rolls draw each row from x = W/2 - 250: on the smallest window (1600 pixels wide)
+// every row of every language ends inside it, in the face the language is drawn with.
+TEST(EndingTexts, EveryRowFitsTheSmallestWindow) {
+  constexpr int kWidth = 1600;
+  gpu::SwapChainDesc sc;
+  sc.width = 64;
+  sc.height = 32;
+  gpu::Device* device = nullptr;
+  gpu::DeviceContext* context = nullptr;
+  gpu::SwapChain* swapChain = nullptr;
+  ASSERT_EQ(gpu::CreateRecordingDeviceAndSwapChain(&sc, &device, &context, &swapChain), gpu::S_OK);
+  gpu::ShaderResourceView* slots[kTextureSlotCount] = {};
+  SaveData record;
+  SetSaveDataDefaults(record);
+  for (int language = 0; language < 12; ++language) {
+    record.language = static_cast<uint16_t>(language);
+    ASSERT_TRUE(InitializeTextSystem_DX11(device, swapChain, {&record, gpu::Format::R8G8B8A8_UNORM, slots}));
+    ASSERT_TRUE(CreateTextFormat());
+    for (RollKind kind : {RollKind::FirstPart, RollKind::Final})
+      for (const std::string& row : EndingRows(kind, language))
+        EXPECT_LE(kWidth / 2 - 250 + TextWidth(row), kWidth) << "language " << language << ": " << row;
+    ReleaseTextSystem_DX11();
+  }
+  gpu::SafeRelease(swapChain);
+  gpu::SafeRelease(context);
+  gpu::SafeRelease(device);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ void RendererPlayHost::StartWorld(int world) {
   if (world == 0) {
     BrickScanFloorEdges(r, s);
     BrickBuildWaterfalls(r, s);
+    BrickMarkGoalSpots(r, s);
   }
   if (world == 4) SkySpawnRings(r, static_cast<int32_t>(r.occluderBoxCount / 5.0));
 }

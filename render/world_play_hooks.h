@@ -16,6 +16,7 @@ void SnowUpdateMaps(dxsystem_dx11& r, const StageImage& stage);
 void UnderwaterPlaceKelp(dxsystem_dx11& r, const StageImage& stage);
 void BrickScanFloorEdges(dxsystem_dx11& r, const StageImage& stage);
 void BrickBuildWaterfalls(dxsystem_dx11& r, const StageImage& stage);
+void BrickMarkGoalSpots(dxsystem_dx11& r, const StageImage& stage);  // the cells the water leaves clear
 void SkySpawnRings(dxsystem_dx11& r, int32_t count);  // around raisedAnchors
 
 // Every tick.

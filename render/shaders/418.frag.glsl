@@ -2,12 +2,15 @@
 // Water surface: refraction of the scene below and reflection of the scene above, mixed by the
 // viewing angle, rippling with time, with glints of the light. The water lies where the ground
 // mask says, a clear film over the plain floor; elsewhere there is none, so the backdrop and the
-// special cells (goal spots, ice, belts, springs) stay in view.
+// cells outside the mask (ice, springs, one-way floors) stay in view. The goal spots are left
+// clear as well, to a thin wet rim, so that their frame and mark keep their colour.
 #include "common.glsl"
 #include "cb_brick.glsl"
 layout(binding = 6) uniform sampler2D g_ReflectionMap;
 layout(binding = 7) uniform sampler2D g_RefractionMap;
 layout(binding = 9) uniform sampler2D g_GroundMask;
+layout(binding = 10) uniform sampler2D g_GoalSpots;
+#include "goal_spots.glsl"
 layout(location = 0) in vec3 v_worldPos;
 layout(location = 1) in vec2 v_uv;
 layout(location = 2) in vec4 v_clip;
@@ -40,5 +43,5 @@ void main() {
   water += vec3(1.0, 0.95, 0.85) * pow(max(dot(n, h), 0.0), 160.0) * 0.45;
   // The mask read between its cells: full water over a floor cell, fading out over the half
   // cell around it.
-  o_colour = vec4(water, Alpha * Ground(p) * 0.6);
+  o_colour = vec4(water, Alpha * Ground(p) * 0.6 * (1.0 - GoalSpot(p)));
 }

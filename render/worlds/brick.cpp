@@ -60,6 +60,8 @@ void BrickRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(b.brickNormalView);
   gpu::SafeRelease(b.brickSpecularView);
   gpu::SafeRelease(b.dropletVertexBuffer);
+  gpu::SafeRelease(b.goalSpotTexture);
+  gpu::SafeRelease(b.goalSpotView);
   ReleaseWaterfalls(b.waterfalls);
 }
 
@@ -88,6 +90,15 @@ void BrickBuildWaterfalls(dxsystem_dx11& r, const StageImage&) {
   }
 }
 
+void BrickMarkGoalSpots(dxsystem_dx11& r, const StageImage& stage) {
+  BrickBlock& b = r.brick;
+  gpu::SafeRelease(b.goalSpotTexture);
+  gpu::SafeRelease(b.goalSpotView);
+  uint8_t mask[kGroundMaskSide * kGroundMaskSide];
+  BuildGoalSpotMask(stage, mask);
+  MakeCellMaskTexture(r.m_pDevice, mask, &b.goalSpotTexture, &b.goalSpotView);
+}
+
 void BrickAdvanceWaterTime(dxsystem_dx11& r, float step) { r.brick.brickTime += step; }
 
 void BrickUpdateDroplets(dxsystem_dx11& r, float step) {
@@ -103,6 +114,7 @@ void BrickDrawObjects(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 4, 1, &b.brickAmbientView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 5, 1, &b.brickDisplacementView);
   ctx->SetShaderResources(gpu::Stage::Domain, 5, 1, &b.brickDisplacementView);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 10, 1, &b.goalSpotView);
   DrawListItems(r, IsWorldObjectItem, kWalkOnChange, [&](const DrawItem& item) {
     CBufferBrick c{};
     c.World = T(item.world);
@@ -163,6 +175,7 @@ void BrickDrawWaterSurface(dxsystem_dx11& r) {
   ctx->SetShaderResources(gpu::Stage::Pixel, 6, 1, &b.reflectionView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 7, 1, &b.sceneCopyView);
   ctx->SetShaderResources(gpu::Stage::Pixel, 9, 1, &b.groundMaskView);
+  ctx->SetShaderResources(gpu::Stage::Pixel, 10, 1, &b.goalSpotView);
   DrawWaterGrid(r);
   RestoreDefaultStates(ctx);
 }

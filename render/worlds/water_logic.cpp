@@ -45,6 +45,11 @@ void BuildGroundMask(const StageImage& stage, uint8_t mask[kGroundMaskSide * kGr
     }
 }
 
+void BuildGoalSpotMask(const StageImage& stage, uint8_t mask[kGroundMaskSide * kGroundMaskSide]) {
+  for (int z = 0; z < kGroundMaskSide; ++z)
+    for (int x = 0; x < kGroundMaskSide; ++x) mask[z * kGroundMaskSide + x] = stage.floor[x][z] == FLOOR_GOAL ? 255 : 0;
+}
+
 void ScanFloorEdges(const StageImage& stage, std::vector<FloorEdge>& edges) {
   edges.clear();
   for (int x = 0; x < kGridSize; ++x)

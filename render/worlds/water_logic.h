@@ -67,6 +67,9 @@ void BuildWaterGrid(std::vector<GridVertex>& vertices, std::vector<uint32_t>& in
 // wall stands on it, else 0.
 void BuildGroundMask(const StageImage& stage, uint8_t mask[kGroundMaskSide * kGroundMaskSide]);
 
+// The same layout: 255 on the goal spots (floor code 2), which Brick Street's water leaves clear.
+void BuildGoalSpotMask(const StageImage& stage, uint8_t mask[kGroundMaskSide * kGroundMaskSide]);
+
 // Every open side of every floor cell (x outer, z inner; sides +z, -z, -x, +x).
 void ScanFloorEdges(const StageImage& stage, std::vector<FloorEdge>& edges);
 

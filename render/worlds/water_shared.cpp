@@ -78,16 +78,21 @@ void ReleaseGroundMaskTexture(dxsystem_dx11& r) {
 
 bool UpdateGroundMaskTexture(dxsystem_dx11& r, const StageImage& stage) {
   ReleaseGroundMaskTexture(r);
-  if (r.m_pDevice == nullptr) return false;
   uint8_t mask[kGroundMaskSide * kGroundMaskSide];
   BuildGroundMask(stage, mask);
+  return MakeCellMaskTexture(r.m_pDevice, mask, &r.brick.groundMaskTexture, &r.brick.groundMaskView);
+}
+
+bool MakeCellMaskTexture(gpu::Device* device, const uint8_t mask[kGroundMaskSide * kGroundMaskSide],
+                         gpu::Texture2D** texture, gpu::ShaderResourceView** view) {
+  if (device == nullptr) return false;
   gpu::Texture2DDesc d;
   d.width = d.height = kGroundMaskSide;
   d.format = gpu::Format::R8_UNORM;
   d.bindFlags = gpu::BIND_SHADER_RESOURCE;
   const gpu::SubresourceData init{mask, kGroundMaskSide, 0};
-  if (gpu::Failed(r.m_pDevice->CreateTexture2D(&d, &init, &r.brick.groundMaskTexture))) return false;
-  return !gpu::Failed(r.m_pDevice->CreateShaderResourceView(r.brick.groundMaskTexture, nullptr, &r.brick.groundMaskView));
+  if (gpu::Failed(device->CreateTexture2D(&d, &init, texture))) return false;
+  return !gpu::Failed(device->CreateShaderResourceView(*texture, nullptr, view));
 }
 
 bool BeginReflectionTarget(dxsystem_dx11& r, int world) {

@@ -6,6 +6,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/xmath/xmath.h"
 #include "render/dxsystem_dx11.h"
+#include "render/worlds/water_logic.h"
 #include "render/worlds/world_resources.h"
 
 // Makes the reflection target, the scene copy, the water grid, the alpha-blend and read-only
@@ -13,6 +14,11 @@
 bool CreateSharedWaterResources(dxsystem_dx11& r);
 // Releases what CreateSharedWaterResources made (not the ground mask).
 void ReleaseSharedWaterResources(dxsystem_dx11& r);
+
+// A 60 x 60 R8 texture of one byte per cell (row z, column x) with its view; false when either
+// cannot be made.
+bool MakeCellMaskTexture(gpu::Device* device, const uint8_t mask[kGroundMaskSide * kGroundMaskSide],
+                         gpu::Texture2D** texture, gpu::ShaderResourceView** view);
 
 // Binds the water grid's buffers and draws all of it.
 void DrawWaterGrid(dxsystem_dx11& r);

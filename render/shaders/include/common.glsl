@@ -41,6 +41,10 @@ float Noise2(vec2 p) {
 
 float Luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
+// Water haze: `c` fades towards `fog` by `f` in brightness but keeps its own hue and saturation,
+// so a coloured mark far off still shows its colour through the water.
+vec3 Haze(vec3 c, vec3 fog, float f) { return mix(c, fog, f) + (c - vec3(Luminance(c))) * f; }
+
 // Point light with a soft edge at `radius`.
 float OrbFalloff(float d, float radius) {
   float x = clamp(1.0 - d / max(radius, 1e-3), 0.0, 1.0);

@@ -1,6 +1,6 @@
 // Pixel program of underwater objects (with UNDERWATER_CAUSTICS) and characters: lit and
 // shadowed, roughened by the detail normal map, with the reflection picture at grazing angles and
-// the water's tint with distance.
+// the water's tint with distance (a haze that keeps the colours' hue, so goal rings read far off).
 layout(binding = 0) uniform sampler2D g_BaseTexture;
 layout(binding = 1) uniform sampler2D g_NormalMap;
 layout(binding = 2) uniform sampler2DShadow g_ShadowMap;
@@ -40,7 +40,7 @@ void Water(inout vec4 c, vec3 n) {
     c.rgb = mix(c.rgb, mirror.rgb * vec3(0.6, 0.85, 0.95), fresnel * mirror.a * 0.45);
   }
   float far = clamp(length(CameraPos.xyz - v_worldPos) / 500.0, 0.0, 1.0);
-  c.rgb = mix(c.rgb * vec3(0.75, 0.95, 1.0), vec3(0.05, 0.22, 0.32), far * 0.6);
+  c.rgb = Haze(c.rgb * vec3(0.85, 0.96, 1.0), vec3(0.05, 0.22, 0.32), far * 0.3);
 }
 #define OBJ_BASE g_BaseTexture
 #define OBJ_SHADOWMAP g_ShadowMap

@@ -248,7 +248,7 @@ void WorldDraw(dxsystem_dx11& r, bool opaque) {
     case 4: SkyDrawObjects(r); break;
     case 5: DarkDrawObjects(r); break;
     case 6: CrystalDrawObjects(r); break;
-    case 7: UnderwaterDrawObjects(r); break;
+    case 7: UnderwaterDrawObjects(r, !opaque); break;
     default: break;
   }
 }
@@ -270,7 +270,7 @@ void DrawOpaque(dxsystem_dx11& r) {
                         (hides != 0 && item.mode != SUBMIT_DRAW && item.mode != SUBMIT_REGISTER_OCCLUDER);
     if (!marked) continue;
     item.distance = d;
-    item.alpha = 0.2f;
+    item.alpha = kSeeThroughAlpha;
     item.drawFlag = 0;
     if (skySkipsHiders && item.category == DRAW_CATEGORY_NORMAL) continue;
     if (item.category == DRAW_CATEGORY_TRANSLUCENT) item.alpha = 0.7f;

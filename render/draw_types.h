@@ -116,6 +116,8 @@ struct DrawItem {
 
 inline constexpr int kDrawListCapacity = 21600;
 inline constexpr int kOccluderCapacity = 1000;
+// The opacity of what is drawn see-through because it hides the player.
+inline constexpr float kSeeThroughAlpha = 0.2f;
 
 // The global mesh store: every mesh of every loaded model.
 std::vector<MeshRecord>& MeshStore();

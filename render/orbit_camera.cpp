@@ -13,14 +13,14 @@ constexpr float kSampleOffsets[6][2] = {{10, 0}, {10, 10}, {0, 10}, {-10, 0}, {-
 
 float ClampZoom(float z) { return z > -30 ? -30 : (z < -440 ? -440 : z); }
 
+}  // namespace
+
 bool HidesPlayer(const dxsystem_dx11& r, const OccluderBox& box) {
   for (float h : kSampleHeights)
     for (const auto& o : kSampleOffsets)
       if (SegmentHitsBox({{r.playerX + o[0], h, r.playerZ + o[1]}, r.orbitEye}, box)) return true;
   return false;
 }
-
-}  // namespace
 
 bool SegmentHitsBox(const Segment& s, const OccluderBox& box) {
   const xm::float3 centre{box.centre.x, box.centre.y, box.centre.z};

@@ -15,6 +15,10 @@ struct Segment {
 // Separating-axis test of a segment against an oriented box; touching counts as cutting.
 bool SegmentHitsBox(const Segment& segment, const OccluderBox& box);
 
+// Whether `box` stands between the eye and the player (any of the lines of sight from the points
+// around the player to orbitEye cuts it): such an occluder is drawn see-through.
+bool HidesPlayer(const dxsystem_dx11& r, const OccluderBox& box);
+
 // Applies the cursor movement since the last call (while the right button drags), clamps the
 // pitch and both zoom distances, computes orbitEye and the see-through flag of every registered
 // occluder. `cursor` is in screen pixels.

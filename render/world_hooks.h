@@ -52,4 +52,6 @@ void RuinsDrawObjects(dxsystem_dx11& r);
 void SkyDrawObjects(dxsystem_dx11& r);
 void DarkDrawObjects(dxsystem_dx11& r);
 void CrystalDrawObjects(dxsystem_dx11& r);
-void UnderwaterDrawObjects(dxsystem_dx11& r);
+// In the see-through pass (`seeThroughPass`) the kelp strands that stand in the player's way are
+// drawn faded, as the walls they stand on; the opaque pass leaves them out.
+void UnderwaterDrawObjects(dxsystem_dx11& r, bool seeThroughPass = false);

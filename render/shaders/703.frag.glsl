@@ -1,5 +1,6 @@
 #version 450
-// Kelp: the strand picture (or a green blade), lit softly.
+// Kelp: the strand picture (or a green blade), lit softly; faded by Alpha where it stands in the
+// player's way.
 #pragma sampler(g_KelpTexture, 2)
 #include "common.glsl"
 #include "cb_underwater.glsl"
@@ -13,5 +14,5 @@ void main() {
   if (textureSize(g_KelpTexture, 0).x <= 1) c = vec4(0.1, 0.45, 0.2, 1.0 - smoothstep(0.3, 0.5, abs(v_uv.x - 0.5)));
   if (c.a < 0.05) discard;
   float light = 0.6 + 0.4 * clamp(SafeNormalize(LightDir.xyz).y, 0.0, 1.0);
-  o_colour = vec4(c.rgb * light * vec3(0.8, 1.0, 0.95), c.a);
+  o_colour = vec4(c.rgb * light * vec3(0.8, 1.0, 0.95), c.a * Alpha);
 }

@@ -1,12 +1,15 @@
 // The Underwater world (7): the stage drawn into an off-screen picture with its own depth, lit
 // objects with caustics, kelp strands, rising bubbles, then composed onto the back buffer with
 // depth of field and an optional sway.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
 #include "render/frame.h"
+#include "render/orbit_camera.h"
 #include "render/settings_record.h"
 #include "render/shader_manager.h"
 #include "render/world_hooks.h"
@@ -86,7 +89,41 @@ bool DrawSceneItems(dxsystem_dx11& r) {
       });
 }
 
-void DrawKelp(dxsystem_dx11& r) {
+// Per strand, 1 when it stands between the eye and the player: the cell's column from the foot of
+// the wall it stands on (6) to the strand's top, tested as the walls are.
+std::vector<uint8_t> StrandsInTheWay(const dxsystem_dx11& r) {
+  std::vector<uint8_t> inTheWay;
+  inTheWay.reserve(r.underwater.kelpStrands.size());
+  for (const KelpStrand& k : r.underwater.kelpStrands) {
+    const float bottom = 6.0f, top = k.position.y + k.size.y;
+    OccluderBox box;
+    box.centre = {k.position.x, (bottom + top) / 2, k.position.z, 1};
+    box.axis[0] = {1, 0, 0, 0};
+    box.axis[1] = {0, 1, 0, 0};
+    box.axis[2] = {0, 0, 1, 0};
+    box.halfExtents = {6, (top - bottom) / 2, 6, 0};
+    inTheWay.push_back(HidesPlayer(r, box) ? 1 : 0);
+  }
+  return inTheWay;
+}
+
+// One instanced draw per run of strands whose flag is `which`.
+void DrawStrandRuns(gpu::DeviceContext* ctx, const std::vector<uint8_t>& flags, uint8_t which) {
+  for (size_t i = 0; i < flags.size();) {
+    if (flags[i] != which) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < flags.size() && flags[end] == which) ++end;
+    ctx->DrawInstanced(4, static_cast<uint32_t>(end - i), 0, static_cast<uint32_t>(i));
+    i = end;
+  }
+}
+
+// The strands, those in the player's way faded as see-through walls are: in the see-through pass,
+// or in the opaque pass when no see-through pass follows.
+void DrawKelp(dxsystem_dx11& r, bool seeThroughPass) {
   UnderwaterBlock& u = r.underwater;
   if (u.kelpStrands.empty() || u.kelpVertexBuffer == nullptr) return;
   EffectSlot* slot = g_shaderManager.BeginEffect(EFFECT_UNDERWATER_KELP);
@@ -97,12 +134,21 @@ void DrawKelp(dxsystem_dx11& r) {
   block.LightDir = r.lightDirection;
   block.CameraPos = EyePosition(r);
   block.Time = u.underwaterTime;
+  block.Alpha = 1;
   UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
   ctx->SetShaderResources(gpu::Stage::Pixel, 0, 1, &u.underwaterKelpView);
   ctx->SetSamplers(gpu::Stage::Pixel, 2, 1, &u.underwaterLinearClampSampler);
   const uint32_t stride = sizeof(KelpStrand), offset = 0;
   ctx->IASetVertexBuffers(0, 1, &u.kelpVertexBuffer, &stride, &offset);
-  ctx->DrawInstanced(4, static_cast<uint32_t>(u.kelpStrands.size()), 0, 0);
+  const std::vector<uint8_t> inTheWay = StrandsInTheWay(r);
+  DrawStrandRuns(ctx, inTheWay, 0);
+  const bool fadedNow = seeThroughPass || r.seeThroughCount <= 0;
+  if (!fadedNow || std::find(inTheWay.begin(), inTheWay.end(), 1) == inTheWay.end()) return;
+  block.Alpha = kSeeThroughAlpha;
+  UploadDiscard(ctx, slot->constantBuffer, &block, sizeof block);
+  ctx->OMSetBlendState(u.underwaterBlendState, nullptr, 0xFFFFFFFFu);
+  ctx->OMSetDepthStencilState(u.underwaterDepthState, 0);
+  DrawStrandRuns(ctx, inTheWay, 1);
 }
 
 void DrawParticles(dxsystem_dx11& r) {
@@ -200,9 +246,9 @@ bool UnderwaterBeginScene(dxsystem_dx11& r) {
   return true;
 }
 
-void UnderwaterDrawObjects(dxsystem_dx11& r) {
+void UnderwaterDrawObjects(dxsystem_dx11& r, bool seeThroughPass) {
   if (r.m_pImmediateContext == nullptr || !DrawSceneItems(r)) return;
-  DrawKelp(r);
+  DrawKelp(r, seeThroughPass);
   DrawParticles(r);
 }
 

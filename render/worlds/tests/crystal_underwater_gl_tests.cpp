@@ -120,7 +120,8 @@ double ChangedShare(const Frame& a, const Frame& b, int by = 12) {
 
 // Stage play draws each world's own frame with effects on: the Crystal Palace composes its scene
 // onto the back buffer as bright, clear crystal (neither black nor white), and the Underwater
-// kelp stands in the composed frame only with effects on.
+// kelp stands in the composed frame only with effects on (counted around the player, whose
+// neighbours' strands fade with the walls that hide the player).
 TEST(CrystalUnderwaterGl, EachWorldsOwnFrameReachesTheBackBuffer) {
   constexpr int kW = 320, kH = 180;
   ArchiveFolder archive;
@@ -137,8 +138,8 @@ TEST(CrystalUnderwaterGl, EachWorldsOwnFrameReachesTheBackBuffer) {
 
   auto kelp = [&](const Frame& f) {
     int n = 0;
-    for (int y = kH / 2 - 20; y < kH / 2 + 20; ++y)
-      for (int x = kW / 2 - 36; x < kW / 2 + 36; ++x) {
+    for (int y = kH / 2 - 40; y < kH / 2 + 40; ++y)
+      for (int x = kW / 2 - 80; x < kW / 2 + 80; ++x) {
         const uint8_t* p = &f[(static_cast<size_t>(y) * kW + x) * 4];
         n += p[1] > 90 && p[1] > p[0] + 40 && p[1] > p[2] + 40;
       }

@@ -1,8 +1,10 @@
 // The Underwater world: particles and kelp on the CPU, its draws on the recording backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "formats/stage_file.h"
 #include "platform/sys/crand.h"
@@ -143,9 +145,9 @@ TEST_F(UnderwaterDraws, TheSceneTargetTakesTheFrameAndTheUnitDrawsObjectsKelpAnd
   EXPECT_FLOAT_EQ(clear->values[2], 0.25f);
   EXPECT_EQ(r->m_pImmediateContext->state().depthStencil.get(), u.underwaterDepthTarget);
 
-  // Kelp on the low positions only.
-  r->characterPositions.assign(40, xm::float3{300, 0, 300});
-  r->characterPositions.push_back({300, 24, 300});
+  // Kelp on the low positions only, three cells beyond the player (out of the camera's way).
+  r->characterPositions.assign(40, xm::float3{336, 0, 300});
+  r->characterPositions.push_back({336, 24, 300});
   UnderwaterPlaceKelp(*r, StageImage{});
   ASSERT_FALSE(u.kelpStrands.empty());
   ASSERT_NE(u.kelpVertexBuffer, nullptr);
@@ -253,7 +255,7 @@ TEST_F(UnderwaterDraws, ThePostEffectMakesNoObjectsFrameByFrame) {
 }
 
 TEST_F(UnderwaterDraws, KelpAndBubblesComeAgainInTheSeeThroughPass) {
-  r->characterPositions.assign(10, xm::float3{300, 0, 300});
+  r->characterPositions.assign(10, xm::float3{336, 0, 300});
   UnderwaterPlaceKelp(*r, StageImage{});
   ASSERT_FALSE(r->underwater.kelpStrands.empty());
   r->mainCount = r->seeThroughCount = 0;
@@ -271,6 +273,66 @@ TEST_F(UnderwaterDraws, KelpAndBubblesComeAgainInTheSeeThroughPass) {
   }
   EXPECT_EQ(kelp, 2);
   EXPECT_EQ(bubbles, 2);
+}
+
+// A strand standing between the eye (at x 196, z 300) and the player is faded as a wall in the
+// player's way is: the opaque pass leaves it out and the see-through pass draws it blended, at
+// the see-through opacity; the strands out of the way are drawn whole in both passes. Without a
+// see-through pass to come, the opaque pass draws it faded itself.
+TEST_F(UnderwaterDraws, AStrandInThePlayersWayIsFadedAsItsWall) {
+  UnderwaterBlock& u = r->underwater;
+  r->characterPositions.assign(40, xm::float3{336, 0, 300});
+  UnderwaterPlaceKelp(*r, StageImage{});
+  ASSERT_GE(u.kelpStrands.size(), 3u);
+  u.kelpStrands.resize(3);
+  u.kelpStrands[1].position = {288, 12, 300};  // on the cell before the player
+  u.kelpStrands[2].position = {300, 12, 240};  // five cells to the side
+  const EffectSlot& slot = g_shaderManager.slot(EFFECT_UNDERWATER_KELP);
+  struct Run {
+    uint32_t first, count;
+    bool blended;
+  };
+  auto kelpRuns = [&](size_t from) {
+    std::vector<Run> runs;
+    const std::vector<const RecordedCall*> draws = Draws();
+    for (size_t i = from; i < draws.size(); ++i) {
+      if (draws[i]->draw.kind != DrawArgs::Instanced) continue;
+      const std::vector<const Object*>& bound = draws[i]->bound;
+      runs.push_back({draws[i]->draw.startInstance, draws[i]->draw.instances,
+                      std::find(bound.begin(), bound.end(), u.underwaterBlendState) != bound.end()});
+    }
+    return runs;
+  };
+  auto alpha = [&] {
+    CBufferForUnderwaterRendering block;
+    std::memcpy(&block, slot.constantBuffer->contents().data(), sizeof block);
+    return block.Alpha;
+  };
+  for (bool seeThroughFollows : {true, false}) {
+    r->mainCount = r->seeThroughCount = 0;
+    SubmitModel(12, 0, 300, 0, 300, SUBMIT_DRAW, 0, 0, 0);
+    if (seeThroughFollows) SubmitModel(13, DRAW_CATEGORY_TRANSLUCENT, 312, 0, 300, SUBMIT_DRAW, 0, 0, 0);
+    size_t before = Draws().size();
+    RenderDrawList(DRAW_PASS_OPAQUE);
+    std::vector<Run> runs = kelpRuns(before);
+    if (!seeThroughFollows) {
+      ASSERT_EQ(runs.size(), 3u);
+      EXPECT_TRUE(runs[2].first == 1 && runs[2].count == 1 && runs[2].blended);
+      EXPECT_FLOAT_EQ(alpha(), kSeeThroughAlpha);
+      continue;
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0].first == 0 && runs[0].count == 1 && !runs[0].blended);
+    EXPECT_TRUE(runs[1].first == 2 && runs[1].count == 1 && !runs[1].blended);
+    EXPECT_FLOAT_EQ(alpha(), 1.0f);
+    before = Draws().size();
+    RenderDrawList(DRAW_PASS_SEE_THROUGH);
+    runs = kelpRuns(before);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_TRUE(runs[0].first == 0 && runs[1].first == 2);
+    EXPECT_TRUE(runs[2].first == 1 && runs[2].count == 1 && runs[2].blended);
+    EXPECT_FLOAT_EQ(alpha(), kSeeThroughAlpha);
+  }
 }
 
 // Kelp stands only where nobody walks: never on a floor the player or the baggage can stand on

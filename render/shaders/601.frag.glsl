@@ -23,12 +23,17 @@ void Orbs(inout vec4 c, vec3 n) {
     float range = orb.w * 0.45;
     vec3 squashed = vec3(d.x, d.y * 0.35, d.z);
     if (dot(squashed, squashed) >= range * range) continue;
-    vec3 colour = DarkOrbColors[i].rgb * DarkOrbColors[i].a * OrbFalloff(length(squashed), range);
-    light += albedo * colour * (0.4 + 1.0 * max(dot(n, SafeNormalize(d)), 0.0));
+    vec3 colour = DarkOrbColors[i].rgb * DarkOrbColors[i].a * (1.0 - length(squashed) / range);
+    // The dark stone catches the orb's colour too, so a pool shows on the near-black floor.
+    light += (albedo + 0.3) * colour * (0.4 + 1.0 * max(dot(n, SafeNormalize(d)), 0.0));
     glow += colour;
   }
   vec3 view = SafeNormalize(v_worldPos - CameraPos.xyz);
   float grain = texture(g_NoiseTexture, v_uv * 3.0 + Time * 0.01).r;
+  // The bright, strongly coloured marks of the textures (the floors' lines, the goal spots' rings,
+  // the trims) glow a little of their own in the dark.
+  float top = max(albedo.r, max(albedo.g, albedo.b)), spread = top - min(albedo.r, min(albedo.g, albedo.b));
+  light += albedo * 0.5 * smoothstep(0.6, 0.9, top) * smoothstep(0.4, 0.7, spread);
   c.rgb = light + glow * 0.1 + texture(g_ReflectionMap, reflect(view, n)).rgb * 0.08 + grain * 0.02;
 }
 #define OBJ_BASE g_BaseTexture

@@ -31,6 +31,21 @@ class WorldUnits : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(initialised) << log; }
 
+  // A 1 x 1 texture of one colour (RGBA bytes, red lowest), as a view.
+  static gpu::ShaderResourceView* OneColour(dxsystem_dx11& r, uint32_t rgba) {
+    gpu::Texture2DDesc d;
+    d.width = d.height = 1;
+    d.format = gpu::Format::R8G8B8A8_UNORM;
+    d.bindFlags = gpu::BIND_SHADER_RESOURCE;
+    gpu::SubresourceData init{&rgba, 4, 4};
+    gpu::Texture2D* t = nullptr;
+    gpu::ShaderResourceView* view = nullptr;
+    r.m_pDevice->CreateTexture2D(&d, &init, &t);
+    r.m_pDevice->CreateShaderResourceView(t, nullptr, &view);
+    gpu::SafeRelease(t);
+    return view;
+  }
+
   // A white square over the whole stage floor, seen from above the south edge.
   static DrawItem Ground(dxsystem_dx11& r) {
     if (ground.vertexBuffer == nullptr) {
@@ -43,16 +58,7 @@ class WorldUnits : public ::testing::Test {
       ground.indexBuffer = devobj::MakeBuffer(r.m_pDevice, idx, sizeof idx, gpu::BIND_INDEX_BUFFER);
       ground.indexCount = 6;
       ground.vertexCount = 4;
-      const uint32_t white = 0xFFFFFFFFu;
-      gpu::Texture2DDesc d;
-      d.width = d.height = 1;
-      d.format = gpu::Format::R8G8B8A8_UNORM;
-      d.bindFlags = gpu::BIND_SHADER_RESOURCE;
-      gpu::SubresourceData init{&white, 4, 4};
-      gpu::Texture2D* t = nullptr;
-      r.m_pDevice->CreateTexture2D(&d, &init, &t);
-      r.m_pDevice->CreateShaderResourceView(t, nullptr, &ground.textureView);
-      gpu::SafeRelease(t);
+      ground.textureView = OneColour(r, 0xFFFFFFFFu);
     }
     DrawItem item;
     item.mesh = ground;
@@ -101,34 +107,43 @@ TEST_F(WorldUnits, TheDarkZoneIsSetUpWithItsOrbsAndTextures) {
   EXPECT_NE(r.dark.darkAmbientView, nullptr);
 }
 
+// An orb lights a pool of its colour on the floor below it, on a white floor and as plainly on a
+// near-black one like the Dark Zone's tiles.
 TEST_F(WorldUnits, AnOrbLightsTheFloorBelowItInItsColour) {
   dxsystem_dx11& r = *g_pDXSystem;
   const std::vector<DarkLight> saved = r.dark.darkLights;
-  auto drawWith = [&](const std::vector<DarkLight>& lights) {
-    r.dark.darkLights = lights;
-    ClearScene();
-    r.mainList[0] = Ground(r);
-    r.mainCount = 1;
-    DarkDrawObjects(r);
-    return Frame();
-  };
+  gpu::ShaderResourceView* nearBlack = OneColour(r, 0xFF21161Au);  // (26, 22, 33)
+  ASSERT_NE(nearBlack, nullptr);
   DarkLight orb{};
   orb.x = 360;
   orb.y = 30;
   orb.z = 360;
   orb.radius = 150;
   orb.red = 1.0f, orb.green = 0.2f, orb.blue = 0.8f, orb.intensity = 1.2f;
-  const std::vector<uint8_t> dark = drawWith({});
-  const std::vector<uint8_t> lit = drawWith({orb});
+  for (gpu::ShaderResourceView* floor : {static_cast<gpu::ShaderResourceView*>(nullptr), nearBlack}) {
+    auto drawWith = [&](const std::vector<DarkLight>& lights) {
+      r.dark.darkLights = lights;
+      ClearScene();
+      r.mainList[0] = Ground(r);
+      if (floor != nullptr) r.mainList[0].mesh.textureView = floor;
+      r.mainCount = 1;
+      DarkDrawObjects(r);
+      return Frame();
+    };
+    const std::vector<uint8_t> dark = drawWith({});
+    const std::vector<uint8_t> lit = drawWith({orb});
+    // The stage centre is at the middle of the picture.
+    const uint8_t* before = Px(dark, kW / 2, kH / 2);
+    const uint8_t* after = Px(lit, kW / 2, kH / 2);
+    const char* which = floor == nullptr ? "white floor" : "near-black floor";
+    EXPECT_GT(after[0], before[0] + (floor == nullptr ? 60 : 90)) << which;
+    EXPECT_GT(after[0], after[1] + 40) << which;  // magenta, not white
+    // Far from the orb the floor stays as dark as without it.
+    EXPECT_NEAR(Px(lit, 2, kH - 2)[0], Px(dark, 2, kH - 2)[0], 12) << which;
+  }
   r.dark.darkLights = saved;
   r.mainCount = 0;
-  // The stage centre is at the middle of the picture.
-  const uint8_t* before = Px(dark, kW / 2, kH / 2);
-  const uint8_t* after = Px(lit, kW / 2, kH / 2);
-  EXPECT_GT(after[0], before[0] + 60);
-  EXPECT_GT(after[0], after[1] + 40);  // magenta, not white
-  // Far from the orb the floor stays as dark as without it.
-  EXPECT_NEAR(Px(lit, 2, kH - 2)[0], Px(dark, 2, kH - 2)[0], 12);
+  gpu::SafeRelease(nearBlack);
 }
 
 // Two orbs a little more than a radius apart each light a pool of the floor; between them the

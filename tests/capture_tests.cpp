@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/texio/image.h"
 #include "tests/support/run_program.h"
@@ -140,6 +143,51 @@ double NewShare(const Image& a, const Image& b) {
   return std::max(unmatched(a, b), unmatched(b, a));
 }
 
+// A field of plain floor around the start (12, 12) with a wall at (7, 6) and one at (7, 17). With
+// `goals` two goal spots lie in the open: one before the player (10, 10), low in the frame, and
+// one far beyond it (19, 4), high in the frame right of the HUD's text; without, they lie under
+// the walls, so the HUD counts the same.
+std::string GoalStage(int world, bool goals) {
+  std::vector<std::string> floor(60), wall(60);
+  for (int r = 4; r <= 26; ++r) floor[r] = std::string(2, '.') + std::string(19, '-');
+  const int spots[2][2] = {{10, 10}, {19, 4}}, walls[2][2] = {{7, 6}, {7, 17}};
+  for (int k = 0; k < 2; ++k) {
+    floor[goals ? spots[k][0] : walls[k][0]][goals ? spots[k][1] : walls[k][1]] = 'G';
+    wall[walls[k][0]].resize(walls[k][1] + 1, '.');
+    wall[walls[k][0]][walls[k][1]] = '#';
+  }
+  std::string text = "world " + std::to_string(world) + "\nstart 12 12\nfloor\n";
+  for (const std::string& row : floor) text += "|" + row + "\n";
+  text += "wall\n";
+  for (const std::string& row : wall) text += "|" + row + "\n";
+  return text;
+}
+
+// How much a goal spot changes the frame with effects on against effects off: over the pixels
+// where the spot shows with effects off (its colour differs from the frame without it), the
+// colour distance with effects on summed, over the same with effects off. Spots in the upper half
+// of the frame count as far, the others as near.
+struct GoalShowing {
+  double near = 0, far = 0;
+};
+GoalShowing GoalChange(const Image& offWith, const Image& offWithout, const Image& onWith, const Image& onWithout) {
+  auto distance = [](const Image& a, const Image& b, int x, int y) {
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) sum += std::pow(Pixel(a, x, y)[k] - Pixel(b, x, y)[k], 2.0);
+    return std::sqrt(sum);
+  };
+  double off[2] = {0, 0}, on[2] = {0, 0};
+  for (int y = 0; y < int(offWith.height); ++y)
+    for (int x = 0; x < int(offWith.width); ++x) {
+      const double d = distance(offWith, offWithout, x, y);
+      if (d <= 16) continue;
+      const int far = y < int(offWith.height) / 2;
+      off[far] += d;
+      on[far] += distance(onWith, onWithout, x, y);
+    }
+  return {off[0] > 0 ? on[0] / off[0] : 0, off[1] > 0 ? on[1] / off[1] : 0};
+}
+
 }  // namespace
 
 // Each world through stage play, effects on and off, at two sizes: past the opening cover the
@@ -178,6 +226,38 @@ TEST_P(CaptureWorld, ShowsItsSceneAndItsEffects) {
     const double zoomed = std::max(EdgeMatch(frames[1], frames[0], 1.15), EdgeMatch(frames[1], frames[0], 1 / 1.15));
     EXPECT_GT(same, 0.3) << size;
     EXPECT_GT(same, 1.5 * zoomed) << size;
+  }
+}
+
+// A goal spot shows with effects on at least 0.6 times as plainly as with effects off, in every
+// world: no water, snow, haze or darkness hides where the baggage goes. The same seed draws the
+// frames with and without the spots. Under the sea the haze grows with the distance, so there
+// the spot far beyond the player counts too.
+TEST_P(CaptureWorld, GoalSpotsShowWithEffectsOn) {
+  const WorldStage w = GetParam();
+  TempExeFolder dir;
+  Image frames[2][2];  // [effects][with the spots]
+  for (int goals : {1, 0}) {
+    const std::string stage = dir.path() + (goals ? "goals.txt" : "none.txt");
+    const std::string text = GoalStage(w.world, goals != 0);
+    WriteBytes(stage, std::vector<uint8_t>(text.begin(), text.end()));
+    for (int effects : {1, 0}) {
+      const std::string png = dir.path() + "frame.png";
+      ProgramResult run = Tool({"capture", stage, png, "--size", "640x360", "--seed", "1", "--effects", effects ? "on" : "off"});
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      frames[effects][goals] = ReadPng(png);
+      if (const char* keep = std::getenv("MARV3_FRAMES_DIR"))
+        WriteBytes(std::string(keep) + "/goals_" + std::to_string(w.world) + (goals ? "_with" : "_without") +
+                       (effects ? "_on.png" : "_off.png"),
+                   ReadBytes(png));
+    }
+  }
+  const GoalShowing g = GoalChange(frames[0][1], frames[0][0], frames[1][1], frames[1][0]);
+  std::printf("world %d: the near spot shows %.2f, the far one %.2f times as plainly with effects on\n", w.world, g.near,
+              g.far);
+  EXPECT_GT(g.near, 0.6) << "the spot before the player";
+  if (w.world == 7) {
+    EXPECT_GT(g.far, 0.6) << "the spot far beyond the player";
   }
 }
 

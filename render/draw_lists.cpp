@@ -80,8 +80,10 @@ const xm::float4x4& OrbitView(const xm::float3& eye, const xm::float3& target) {
 
 // The sort key of an item: its draw-order objects, then (see-through pass) most indices first
 // and farthest first, then its position; sorted as indices, the items stay where they are.
+// Objects compare by their order of creation, so that a frame is drawn in the same order in every
+// run (their addresses differ from run to run).
 struct OrderKey {
-  uintptr_t objects[4];
+  uint64_t objects[4];
   uint32_t indexCount;
   float distance;
   int32_t index;
@@ -93,6 +95,7 @@ bool Before(const OrderKey& a, const OrderKey& b) {
   if (a.distance != b.distance) return a.distance > b.distance;
   return a.index < b.index;
 }
+uint64_t Serial(const gpu::Object* o) { return o != nullptr ? o->serial() : 0; }
 // The keys and the resulting order, made once for a whole list (no allocation per frame).
 std::vector<OrderKey>& Keys() {
   static std::vector<OrderKey> keys(kDrawListCapacity);
@@ -109,8 +112,7 @@ int32_t* SortedPositions(const DrawItem* items, int32_t count, bool seeThrough) 
   std::vector<OrderKey>& keys = Keys();
   for (int32_t i = 0; i < count; ++i) {
     const DrawMesh& m = items[i].mesh;
-    keys[i] = {{items[i].isCharacter, reinterpret_cast<uintptr_t>(m.textureView),
-                reinterpret_cast<uintptr_t>(m.vertexBuffer), reinterpret_cast<uintptr_t>(m.indexBuffer)},
+    keys[i] = {{items[i].isCharacter, Serial(m.textureView), Serial(m.vertexBuffer), Serial(m.indexBuffer)},
                seeThrough ? m.indexCount : 0u,
                seeThrough ? items[i].distance : 0.0f,
                i};

@@ -27,9 +27,8 @@ else
 fi
 "$root/setup/setup.sh"
 MARV3_BUILD_DIR=$build "$root/setup/build.sh" -DMARV3_TESTS=ON -DMARV3_SANITIZE="$sanitize"
-cd "$build"
 start=$SECONDS
 status=0
-ctest --output-on-failure -j "${MARV3_JOBS:-$(nproc)}" "${select[@]}" "$@" || status=$?
+"$root/setup/ctest.sh" "$build" "${select[@]}" "$@" || status=$?
 echo "test: the $sanitize sanitizer run took $((SECONDS - start)) s"
 exit "$status"

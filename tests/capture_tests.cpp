@@ -359,6 +359,27 @@ TEST(Capture, FeedsTheMovesAsThePlayersInput) {
   EXPECT_GT(bright, (kW / 2 - 20) * (kH / 2 - 20) * 8 / 10);
 }
 
+// A frame of a fixed seed is the same picture in every run, whatever the number of the software
+// rasteriser's threads: Abandoned Houses blends walls see-through in front of the player in the
+// order the draw list gives them.
+TEST(Capture, ASeededFrameIsTheSameInEveryRun) {
+  TempExeFolder dir;
+  const char* set = std::getenv("LP_NUM_THREADS");
+  const std::string kept = set != nullptr ? set : "";
+  std::vector<uint8_t> frames[2];
+  for (int run = 0; run < 2; ++run) {
+    setenv("LP_NUM_THREADS", run == 0 ? "1" : "3", 1);
+    const std::string png = dir.path() + "run" + std::to_string(run) + ".png";
+    ProgramResult r = Tool({"capture", "41", png, "--size", "320x180", "--seed", "5"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    frames[run] = ReadBytes(png);
+  }
+  if (set != nullptr) setenv("LP_NUM_THREADS", kept.c_str(), 1);
+  else unsetenv("LP_NUM_THREADS");
+  ASSERT_FALSE(frames[0].empty());
+  EXPECT_TRUE(frames[0] == frames[1]) << "the two runs' frames differ";
+}
+
 TEST(Capture, RefusesWhatItCannotDraw) {
   TempExeFolder dir;
   const std::string png = dir.path() + "out.png";

@@ -18,6 +18,7 @@
 #include "game/start_dialogs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_scale.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(GameWindowDialogs, TheirLoopsKeepTheGameWindowGoing) {
   EnsureApp();
   // A loop that never idles fails here instead of hanging: a minute later any dialog is closed.
   QTimer guard;
-  guard.setInterval(60000);
+  guard.setInterval(60000 * kTestTimeScale);
   QObject::connect(&guard, &QTimer::timeout, [] {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });

@@ -12,7 +12,11 @@ namespace gpu {
 // ---------------------------------------------------------------------------------------------
 // Object
 
-Object::Object(ObjectKind kind, Device* device) : kind_(kind), device_(device) {
+namespace {
+std::atomic<uint64_t> g_objectsMade{0};
+}
+
+Object::Object(ObjectKind kind, Device* device) : kind_(kind), device_(device), serial_(++g_objectsMade) {
   if (device_ != nullptr) {
     device_->AddRef();
     if (kind != ObjectKind::Context) device_->NoteCreated();

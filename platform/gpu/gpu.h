@@ -61,6 +61,10 @@ class Object {
   uint32_t RefCount() const { return refs_.load(); }
   ObjectKind kind() const { return kind_; }
   Device* device() const { return device_; }
+  // The object's place in the order of creation (of every object of the process): a fixed order
+  // that is the same from run to run when the objects are made in the same order, unlike their
+  // addresses.
+  uint64_t serial() const { return serial_; }
 
   // Backend data: the GL object name and a second name or number where one is needed.
   uint32_t nativeName = 0;
@@ -74,6 +78,7 @@ class Object {
   std::atomic<uint32_t> refs_{1};
   ObjectKind kind_;
   Device* device_;
+  uint64_t serial_;
 };
 
 // Releases `p` when present and clears it.

@@ -136,9 +136,35 @@ TEST_F(DrawLists, TheListsAndTheBoxTableAreNotOverrun) {
   EXPECT_EQ(r->mainCount, kDrawListCapacity);
 }
 
-TEST(DrawOrder, CharactersLastEqualObjectsTogetherInSubmissionOrder) {
-  auto view = [](int k) { return reinterpret_cast<ShaderResourceView*>(uintptr_t{0x1000} + 0x10 * k); };
-  auto buffer = [](int k) { return reinterpret_cast<Buffer*>(uintptr_t{0x2000} + 0x10 * k); };
+// Objects of the order compare in the order they were made, wherever they lie in memory (their
+// addresses differ from run to run, and the frame would with them): made right after as many
+// were freed, the later ones take the lower addresses.
+TEST_F(DrawLists, CharactersLastEqualObjectsTogetherInSubmissionOrder) {
+  auto madeAfterFreed = [](int n, const auto& make) {
+    std::vector<decltype(make())> made;
+    for (int i = 0; i < n; ++i) made.push_back(make());
+    for (auto& o : made) SafeRelease(o);
+    for (auto& o : made) o = make();
+    return made;
+  };
+  auto views = madeAfterFreed(3, [this] {
+    const uint32_t texel = 0;
+    Texture2DDesc d;
+    d.width = d.height = 1;
+    d.format = Format::R8G8B8A8_UNORM;
+    d.bindFlags = BIND_SHADER_RESOURCE;
+    const SubresourceData init{&texel, 4, 4};
+    Texture2D* t = nullptr;
+    ShaderResourceView* v = nullptr;
+    if (!Failed(r->m_pDevice->CreateTexture2D(&d, &init, &t))) r->m_pDevice->CreateShaderResourceView(t, nullptr, &v);
+    SafeRelease(t);
+    return v;
+  });
+  auto buffers = madeAfterFreed(4, [this] { return devobj::MakeBuffer(r->m_pDevice, nullptr, 16, BIND_VERTEX_BUFFER); });
+  for (ShaderResourceView* v : views) ASSERT_NE(v, nullptr);
+  for (Buffer* b : buffers) ASSERT_NE(b, nullptr);
+  auto view = [&](int k) { return views[k]; };
+  auto buffer = [&](int k) { return buffers[k]; };
   std::vector<DrawItem> items(6);
   const struct {
     int character, view, buffer;
@@ -177,6 +203,8 @@ TEST(DrawOrder, CharactersLastEqualObjectsTogetherInSubmissionOrder) {
     EXPECT_EQ(d.drawFlag, 1);
   }
   EXPECT_EQ(order, (std::vector<int>{3, 1, 4, 2, 0, 5}));
+  for (auto& v : views) SafeRelease(v);
+  for (auto& b : buffers) SafeRelease(b);
 }
 
 TEST_F(DrawLists, TheOpaquePassMovesHidersAndSeeThroughObjects) {

@@ -15,6 +15,7 @@
 #include "sound/sound.h"
 #include "sound/tests/test_tracks.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_scale.h"
 
 namespace {
 
@@ -45,10 +46,10 @@ off_t FileSize(const std::string& path) {
 }
 
 // Waits until the output has taken `seconds` more audio (the disk driver paces itself about in
-// real time, slower on a busy machine), two minutes at the most.
+// real time, slower on a busy machine), two minutes at the most (times kTestTimeScale).
 void PlayFor(const std::string& path, double seconds) {
   const off_t until = FileSize(path) + static_cast<off_t>(seconds * kRate) * 8;
-  for (int i = 0; i < 2400 && FileSize(path) < until; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 2400 * kTestTimeScale && FileSize(path) < until; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 int Crossings(const float* s, size_t n) {

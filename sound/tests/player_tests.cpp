@@ -15,6 +15,7 @@
 #include "sound/tests/test_tracks.h"
 #include "sound/vorbis_music.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_scale.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ constexpr uint32_t kOutputRate = 96000;  // the rate the sound asks the output f
 
 double Rms(const std::vector<float>& stereo) { return ::Rms(stereo.data(), stereo.size()); }
 
-// Waits for a condition of the streaming thread, a minute at the most.
+// Waits for a condition of the streaming thread, a minute at the most (times kTestTimeScale).
 template <typename F>
 bool WaitFor(F done) {
-  for (int i = 0; i < 6000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 6000 * kTestTimeScale && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return done();
 }
 

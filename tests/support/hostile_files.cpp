@@ -16,6 +16,7 @@
 #include "archive/libarc.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_scale.h"
 
 std::vector<uint8_t> CorpusFile(const std::string& target, const std::string& name) {
   return ReadBytes(SourceFolder() + "fuzz/corpus/" + target + "/" + name);
@@ -47,10 +48,10 @@ bool FinishesWithin(int ms, const std::function<void()>& fn) {
     _exit(0);
   }
   // A child that loops uses processor time; one that blocks is caught by the wall-clock bound.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  const auto deadline = std::chrono::steady_clock::now() + kTestTimeScale * std::chrono::minutes(2);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (ProcessorMs(pid) > ms || std::chrono::steady_clock::now() > deadline) {
+    if (ProcessorMs(pid) > static_cast<long long>(ms) * kTestTimeScale || std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       return false;

@@ -10,7 +10,8 @@ std::vector<uint8_t> CorpusFile(const std::string& target, const std::string& na
 
 // Runs `fn` in a child process; true when the child ends normally having used at most `ms`
 // milliseconds of processor time (a child that uses more, or still runs after two minutes, is
-// killed). A reader that blocks or loops forever returns false, however busy the machine is.
+// killed; both bounds times kTestTimeScale). A reader that blocks or loops forever returns false,
+// however busy the machine is.
 bool FinishesWithin(int ms, const std::function<void()>& fn);
 
 // Replaces the archive "<dataFolder>gamedat.afd" (a link is replaced, its target left alone) by a

@@ -11,6 +11,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/render_lock.h"
 #include "platform/window/window.h"
+#include "tests/support/time_scale.h"
 
 using namespace gpu;
 
@@ -166,7 +167,7 @@ TEST_F(GlDevice, TimestampsAroundWorkGrowInNanoseconds) {
   ctx->End(disjoint);
   EXPECT_EQ(ctx->GetData(after, &t1, 4, 0), E_INVALIDARG);
   HRESULT hr = S_FALSE;
-  for (int i = 0; i < 60000 && hr == S_FALSE; ++i) {  // a minute at the most
+  for (int i = 0; i < 60000 * kTestTimeScale && hr == S_FALSE; ++i) {  // a minute at the most
     hr = ctx->GetData(after, &t1, sizeof t1, 0);
     if (hr == S_FALSE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -11,6 +11,7 @@
 
 #include "platform/sys/cpu_check.h"
 #include "platform/sys/launch.h"
+#include "tests/support/time_scale.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ class LaunchFolder : public ::testing::Test {
     s << std::ifstream(path).rdbuf();
     return s.str();
   }
-  // Waits for a program started without waiting to leave its file, a minute at the most. The
-  // scripts write elsewhere and rename, so a file that is there is whole.
+  // Waits for a program started without waiting to leave its file, a minute at the most (times
+  // kTestTimeScale). The scripts write elsewhere and rename, so a file that is there is whole.
   static bool AppearsSoon(const std::string& path) {
-    for (int i = 0; i < 6000 && !std::filesystem::exists(path); ++i)
+    for (int i = 0; i < 6000 * kTestTimeScale && !std::filesystem::exists(path); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return std::filesystem::exists(path);
   }

@@ -236,8 +236,7 @@ TEST(WaterFrames, AbandonedHousesRingsAndDetail) {
     draw("relief_outline");
     const auto [flat, raised] = PlainThenAsIs(r, b.ruinsHeightView, kMidGrey, "ruins_outline",
                                               EdgeOnBeforeTheCamera(r, [&r] { RuinsDrawObjects(r); }));
-    // Without displacement the share is 0; with it, 0.0013 or 0.0003 from run to run.
-    EXPECT_GT(OutlineChange(flat, raised), 0.0002);
+    EXPECT_GT(OutlineChange(flat, raised), 0.001);
 
     // The player's figure alone at the player's place (the character program): its creases and
     // sheen come from the same maps.

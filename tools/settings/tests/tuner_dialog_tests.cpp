@@ -25,6 +25,7 @@
 #include "archive/failpoint.h"
 #include "platform/sys/instance_lock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_scale.h"
 #include "tools/settings/tests/stored_record.h"
 #include "tools/settings/test_window.h"
 #include "tools/settings/tuner_app.h"
@@ -351,7 +352,7 @@ TEST_F(TunerDialog, ScoreSiteOpensTheAddressThroughTheDesktop) {
 
   Find<QComboBox>("languageList")->setCurrentIndex(0);
   Click("scoreSiteButton");
-  for (int i = 0; i < 6000 && ReadBytes(bin + "opened").empty(); ++i) QTest::qWait(10);
+  for (int i = 0; i < 6000 * kTestTimeScale && ReadBytes(bin + "opened").empty(); ++i) QTest::qWait(10);
   auto opened = ReadBytes(bin + "opened");
   EXPECT_EQ(std::string(opened.begin(), opened.end()), "https://" + std::string(kScoreHost) + "/m3score");
 

@@ -15,6 +15,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_scale.h"
 #include "tools/stage_editor/map_dialog.h"
 
 namespace {
@@ -44,7 +45,7 @@ class MapDialog : public ::testing::Test {
     dialog = std::make_unique<CMarv3mapDlg>();
     dialog->showMessage = [this](const QString& text) { messages << text; };
     dialog->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 60000));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 60000 * kTestTimeScale));
   }
 
   template <typename T>

@@ -29,7 +29,6 @@ void PumpEventsOnly() {
 
 constexpr int kCloseWaitSteps = 50;
 constexpr uint32_t kCloseWaitStepMs = 10;
-constexpr int kSeCancel = 9;
 
 }  // namespace
 
@@ -199,7 +198,7 @@ void CMainFrame::OnRButtonDown() {
     }
   } else if (playState == 2) {
     playState = 1;
-    PlaySe(kSeCancel);
+    PlaySe(SE_CANCEL);
   }
 }
 

@@ -11,24 +11,6 @@
 #include "sound/vorbis_music.h"
 #include "sound/wav_scan.h"
 
-const char* const SoundEffect[kSoundEffectCount] = {
-    "",
-    "wavsuberu.wav",
-    "wavbane.wav",
-    "wavbraek.wav",
-    "wavcircle.wav",
-    "wavMarrowvale3.wav",
-    "wavstageclear.wav",
-    "wavselect.wav",
-    "wavok.wav",
-    "wavcancel.wav",
-    "wavokiba.wav",
-    "wavwarp.wav",
-    "wavberuto2.wav",
-    "wavrakka.wav",
-    "wavji.wav",
-};
-
 const int32_t SoundVolumeTable[kSoundVolumeLevels] = {0, -50, -200, -450, -800, -1250, -1800, -2450, -3200, -4050};
 
 namespace {

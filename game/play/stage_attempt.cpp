@@ -7,10 +7,10 @@
 
 #include "archive/libarc.h"
 #include "game/puzzle/model_table.h"
+#include "sound/effect_slots.h"
 
 namespace {
 
-constexpr int kSeClear = 6, kSePauseToggle = 9, kSeFall = 13;
 constexpr int kSlotClearPicture = 3, kSlotFallPicture = 4;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 
@@ -182,7 +182,7 @@ bool StageAttempt::FallAndOpening() {
   if (height < 0.0f) {
     // One sound per fall, and only while playing (not under the pause menu).
     if (!fallSoundPlayed_ && g_.playState == 1) {
-      host_.PlaySe(kSeFall);
+      host_.PlaySe(SE_FALL);
       fallSoundPlayed_ = true;
     }
     g_.playState = 0;
@@ -346,7 +346,7 @@ bool StageAttempt::ClearSequence() {
   host_.StopCameraDrag();
   if (first) {
     host_.SetArrowCursor();
-    host_.PlaySe(kSeClear);
+    host_.PlaySe(SE_STAGE_CLEAR);
   }
   // Play state 3 to the end: focus changes and the pad's Start leave the clear alone.
   g_.playState = 3;
@@ -446,7 +446,7 @@ void StageAttempt::WalkAndPad() {
     if (!latches.startLatch) {
       if (g_.playState == 1 || g_.playState == 2) {
         g_.playState = g_.playState == 1 ? 2 : 1;
-        host_.PlaySe(kSePauseToggle);
+        host_.PlaySe(SE_CANCEL);
       }
       latches.startLatch = true;
     }

@@ -95,7 +95,7 @@ class CMainFrame::Loader final : public StartupLoadHost {
 bool CMainFrame::InitGame() {
   if (window_ == nullptr || g_pDXSystem == nullptr) return false;
   window_->BringToFront();
-  playState = 0;
+  playState = PLAY_NONE;
   ChangeDirectory(GetExeDirectory());
   clock_.Calibrate();
   const std::string problem = StartupFolderProblem();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/stage_file.h"  // kWorldCount, World
 #include "platform/dinput/dinput.h"
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/render_lock.h"
@@ -158,7 +159,7 @@ class dxsystem_dx11 {
   // The world byte of the stage being played; stage play writes it at each stage load.
   int32_t stageWorld = 0;
   // Set by a world unit's set-up when it draws its world's lists, targets and post effects.
-  uint8_t worldUnitDraws[8] = {};
+  uint8_t worldUnitDraws[kWorldCount] = {};
 };
 
 extern dxsystem_dx11* g_pDXSystem;

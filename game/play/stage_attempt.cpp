@@ -33,7 +33,7 @@ std::string StageFileName(int stageNumber) {
   return name;
 }
 
-int StageMusicNumber(int world) { return world <= 5 ? world + 1 : world + 3; }
+int StageMusicNumber(int world) { return world <= WORLD_DARK_ZONE ? world + 1 : world + 3; }
 
 StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
   libarc arc;
@@ -113,7 +113,7 @@ bool StageAttempt::Load() {
   host_.FinishSceneBuild();
   host_.RestartFrameClock();
 
-  g_.playState = 0;  // the opening cover starts play in the first frame
+  g_.playState = PLAY_NONE;  // the opening cover starts play in the first frame
   g_.pauseStep = 0;
   bounds_ = ComputeMinimapBounds(g_.stage.image);
   host_.ZoomCurrent() = host_.ZoomTarget();
@@ -143,7 +143,7 @@ bool StageAttempt::Frame() {
 
   host_.RenderFrame(tickTotal_);
 
-  if (g_.playState == 1 || g_.clearCounter == 0) g_.elapsedTime += 17 * ticks;
+  if (g_.playState == PLAY_PLAYING || g_.clearCounter == 0) g_.elapsedTime += 17 * ticks;
   g_.elapsedTime = std::min(g_.elapsedTime, NO_RECORD_TIME);
   g_.stepCount = std::min(g_.stepCount, NO_RECORD_STEPS);
 
@@ -181,11 +181,11 @@ bool StageAttempt::FallAndOpening() {
   const float height = g_.stage.playerHeight();
   if (height < 0.0f) {
     // One sound per fall, and only while playing (not under the pause menu).
-    if (!fallSoundPlayed_ && g_.playState == 1) {
+    if (!fallSoundPlayed_ && g_.playState == PLAY_PLAYING) {
       host_.PlaySe(SE_FALL);
       fallSoundPlayed_ = true;
     }
-    g_.playState = 0;
+    g_.playState = PLAY_NONE;
     g_.walkHeld = 0;
   }
   if (height < -20.0f) {
@@ -208,7 +208,7 @@ bool StageAttempt::FallAndOpening() {
     // The clock shows 0 until the cover is gone; what was played under it counts for a clear.
     coverPlayTime_ = coverPlayTime_ < 0 ? 0 : std::min(coverPlayTime_ + g_.elapsedTime, NO_RECORD_TIME);
     g_.elapsedTime = 0;
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
   }
   return false;
 }
@@ -235,7 +235,7 @@ void StageAttempt::DrawHud() {
 }
 
 bool StageAttempt::PauseMenu() {
-  const bool open = g_.playState == 2;
+  const bool open = g_.playState == PLAY_PAUSE_MENU;
   // A click made before the menu opened does not choose in it.
   if (open && !menuWasOpen_) host_.KeyState(kKeyLeftButton);
   menuWasOpen_ = open;
@@ -251,7 +251,7 @@ bool StageAttempt::PauseMenu() {
     pauseFadeAlpha_ = 0;
   }
   if (pad.close) {
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
     return false;
   }
 
@@ -296,7 +296,7 @@ bool StageAttempt::ChosenAction() {
     // The click that chose it is used up; the menu reads no old click when it opens again.
     host_.KeyState(kKeyLeftButton);
     pauseChoice_ = PAUSE_NONE;
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
     return false;
   }
   DrawFullScreenBlack(pauseFadeAlpha_);
@@ -307,7 +307,7 @@ bool StageAttempt::ChosenAction() {
     case PAUSE_RETRY:
       return true;
     case PAUSE_GIVE_UP:
-      g_.playState = 0;
+      g_.playState = PLAY_NONE;
       host_.SetArrowCursor();
       host_.FadeOutBgm();
       host_.Scenes().StarFadeIn();
@@ -349,7 +349,7 @@ bool StageAttempt::ClearSequence() {
     host_.PlaySe(SE_STAGE_CLEAR);
   }
   // Play state 3 to the end: focus changes and the pad's Start leave the clear alone.
-  g_.playState = 3;
+  g_.playState = PLAY_CLEAR_SEQUENCE;
 
   const int32_t x = record_.screenWidth, y = record_.screenHeight;
   const int32_t l = x / 2 - x / 4, t = y / 2 - y / 4, r = x / 2 + x / 4, b = y / 2 + y / 4;
@@ -373,7 +373,7 @@ bool StageAttempt::ClearSequence() {
   }
   if (g_.pauseStep != 3) return false;
 
-  g_.playState = 0;
+  g_.playState = PLAY_NONE;
 
   if (n == 100) {
     g_.stageNumber = 101;
@@ -399,7 +399,7 @@ bool StageAttempt::ClearSequence() {
 
 bool StageAttempt::MayWalk() const {
   // No walking while the pause menu is open or once the stage is cleared.
-  return g_.playState != 2 && !clearing_ && host_.HasRenderer() && MayStartMove(g_);
+  return g_.playState != PLAY_PAUSE_MENU && !clearing_ && host_.HasRenderer() && MayStartMove(g_);
 }
 
 void StageAttempt::WalkAndPad() {
@@ -444,8 +444,8 @@ void StageAttempt::WalkAndPad() {
   if (pad_.buttons[7]) {
     latches.startIdleFrames = 0;
     if (!latches.startLatch) {
-      if (g_.playState == 1 || g_.playState == 2) {
-        g_.playState = g_.playState == 1 ? 2 : 1;
+      if (g_.playState == PLAY_PLAYING || g_.playState == PLAY_PAUSE_MENU) {
+        g_.playState = g_.playState == PLAY_PLAYING ? PLAY_PAUSE_MENU : PLAY_PLAYING;
         host_.PlaySe(SE_CANCEL);
       }
       latches.startLatch = true;

@@ -145,7 +145,7 @@ Title::Flow Title::Choose(int32_t item, bool byPad) {
   switch (item) {
     case ITEM_FROM_THE_BEGINNING: {
       Flow f = LeaveForStage(1, !byPad);
-      g_.playState = 1;
+      g_.playState = PLAY_PLAYING;
       return f;
     }
     case ITEM_HOME_MADE_STAGE: return LeaveForStage(kHomeMadeStage, !byPad);
@@ -258,7 +258,7 @@ Title::Flow Title::StageSelect() {
   }
   if (chosen != 0) {
     Flow f = LeaveForStage(chosen, false);
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
     return f;
   }
   if (RightClicked()) {
@@ -288,7 +288,7 @@ Title::Flow Title::PadStageSelect() {
     buttonLatch_ = false;
   } else if (!buttonLatch_ && StageOpen(stageCursor_ + 1, r_.progress) && stageCursor_ < count) {
     Flow f = LeaveForStage(stageCursor_ + 1, false);
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
     return f;
   }
   if (pad_->buttons[1] != 0) {

@@ -31,14 +31,7 @@ constexpr int kSsboPerStage = 12;
 constexpr int kUavSsboBase = 72;
 constexpr int kUnits = kStageCount * kTexPerStage;
 
-std::atomic<bool> g_glDebug{false};
 std::atomic<DeviceOverride> g_override{DeviceOverride::None};
-
-void GLAPIENTRY DebugCallback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                              const void*) {
-  if (severity == GL_DEBUG_SEVERITY_NOTIFICATION) return;
-  std::fprintf(stderr, "gl%s: %s\n", type == GL_DEBUG_TYPE_ERROR ? " error" : "", message);
-}
 
 const GLenum kStageTypes[kStageCount] = {GL_VERTEX_SHADER, GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
                                          GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER, GL_COMPUTE_SHADER};
@@ -322,10 +315,6 @@ bool GlBackend::Init(std::string& error) {
   }
   hasPolygonOffsetClamp_ = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_polygon_offset_clamp");
   if (const GLubyte* name = glGetString(GL_RENDERER)) rendererName_ = reinterpret_cast<const char*>(name);
-  if (g_glDebug.load() && epoxy_has_gl_extension("GL_KHR_debug")) {
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(DebugCallback, nullptr);
-  }
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   glEnable(GL_PRIMITIVE_RESTART_FIXED_INDEX);
@@ -1175,11 +1164,6 @@ void GlBackend::Flush() {
   if (Current()) glFlush();
 }
 
-}  // namespace
-
-void SetGlDebugOutput(bool on) { g_glDebug.store(on); }
-
-namespace {
 std::mutex g_hostsMutex;
 std::vector<const GlHost*> g_goneHosts;
 }  // namespace

@@ -5,7 +5,6 @@
 // access uN -> image unit N or storage binding 72 + N. Programs are rewired to these points
 // when they are made, so their sources keep the register numbers.
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -1186,23 +1185,6 @@ bool GlHostAlive(const GlHost* host) {
 
 void SetDeviceOverrideForTests(DeviceOverride o) { g_override.store(o); }
 
-// A software rasteriser builds every frame's scene in fresh heap blocks (a copy of the draw
-// state for each draw whose constants changed) and frees them when the frame is drawn. With
-// glibc's default thresholds that memory often goes back to the kernel at once, and the next
-// frame faults every page in again: thousands of page faults a frame, whose cost swings with
-// the machine's load. Keep freed memory in the heap instead.
-namespace {
-void KeepFreedMemoryInTheHeap() {
-#if defined(__GLIBC__) && !defined(MARV3_SANITIZE_BUILD)
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  });
-#endif
-}
-}  // namespace
-
 HRESULT CreateDeviceAndSwapChain(GlHost* host, const SwapChainDesc* desc, Device** device, DeviceContext** context,
                                  SwapChain** swapChain) {
   switch (g_override.load()) {
@@ -1224,7 +1206,6 @@ HRESULT CreateDeviceAndSwapChain(GlHost* host, const SwapChainDesc* desc, Device
     if (swapChain != nullptr) *swapChain = nullptr;
     return E_FAIL;
   }
-  KeepFreedMemoryInTheHeap();
   return CreateDeviceWithBackend(std::move(backend), desc, device, context, swapChain);
 }
 

@@ -85,7 +85,7 @@ class CMainFrame::Loader final : public StartupLoadHost {
 
   void AppendEmptyModel() override { ::AppendEmptyModel(); }
 
-  void SetEffectVolume() override { SetSoundVolume(SoundVolumeForLevel(SeVolumeLevel(f_.record_)), 1); }
+  void SetEffectVolume() override { SetSoundVolume(SoundVolumeForLevel(SeVolumeLevel(f_.record_)), kEveryEffectSlot); }
 
  private:
   CMainFrame& f_;

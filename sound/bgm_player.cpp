@@ -61,8 +61,8 @@ void OpenBgmTrack(const std::string& name) {
     BgmStream.bitsPerSample = 16;
     OpenOggBgm(folder + name);
   }
-  LoadSoundBuffer(0, "");
-  SetSoundVolume(BgmVolume(), 0);
+  LoadSoundBuffer(kMusicSlot, "");
+  SetSoundVolume(BgmVolume(), kMusicSlot);
   BgmStream.restartPending = 1;
   BgmStream.fadeGain = 1.0f;
   BgmStream.fadeStep = 0.0f;
@@ -74,7 +74,7 @@ const PcmSource& ActiveBgmSource() { return BgmStream.hiResMode.load() == 1 ? kF
 dsound::SoundBuffer* BeginBgmStream() {
   BgmStream.bytesDelivered = 0;
   BgmStream.restartPending = 1;
-  dsound::SoundBuffer* buffer = Sound().SoundBufferSlots[0].get();
+  dsound::SoundBuffer* buffer = Sound().SoundBufferSlots[kMusicSlot].get();
   if (buffer != nullptr) buffer->SetCurrentPosition(0);
   return buffer;
 }

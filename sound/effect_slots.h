@@ -4,6 +4,9 @@
 
 inline constexpr int kSoundSlots = 20;        // 0: music, 1 to 19: effects
 inline constexpr int kSoundEffectCount = 15;  // slots 1 to 14 are loaded
+inline constexpr int kMusicSlot = 0;
+// SetSoundVolume's `which` that sets every effect slot (any value but kMusicSlot does).
+inline constexpr int kEveryEffectSlot = 1;
 
 enum SoundEffectSlot : int {
   SE_SLIDE = 1,          // baggage starts sliding on ice; the pause menu's cursor moves by joystick

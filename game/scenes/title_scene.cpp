@@ -302,12 +302,12 @@ void Title::ChooseOption(int32_t row, int32_t j) {
   switch (row) {
     case ROW_MUSIC_VOLUME:
       h_.StoreBgmVolumeIndex(9 - j);
-      h_.SetSoundLevel(9 - j, 0);
+      h_.SetSoundLevel(9 - j, kMusicSlot);
       h_.WriteRecord();
       break;
     case ROW_EFFECT_VOLUME:
       r_.seVolumeIndex = 9 - j;
-      h_.SetSoundLevel(9 - j, 1);
+      h_.SetSoundLevel(9 - j, kEveryEffectSlot);
       h_.WriteRecord();
       break;
     case ROW_FILTERING:

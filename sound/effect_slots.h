@@ -9,20 +9,20 @@ inline constexpr int kMusicSlot = 0;
 inline constexpr int kEveryEffectSlot = 1;
 
 enum SoundEffectSlot : int {
-  SE_SLIDE = 1,          // baggage starts sliding on ice; the pause menu's cursor moves by joystick
-  SE_SPRING = 2,         // a spring throws baggage
-  SE_FLOOR_BREAKS = 3,   // a cracked floor breaks, a crumbling floor vanishes
-  SE_LOGO = 4,           // the opening's logo
-  SE_TITLE_JINGLE = 5,   // the title intro's jingle
-  SE_STAGE_CLEAR = 6,    // a stage is cleared
-  SE_SELECT = 7,         // a menu selection changes
-  SE_OK = 8,             // a menu choice is confirmed
-  SE_CANCEL = 9,         // cancel or back; the pause menu opens or closes
-  SE_GOAL_FILLED = 10,   // a goal spot becomes filled
-  SE_WARP = 11,          // a warp cell sends the player back to the start
-  SE_BELT_REVERSAL = 12, // every belt reverses
-  SE_FALL = 13,          // the player falls
-  SE_MAGNET = 14,        // a magnet catches baggage
+  SE_SLIDE = 1,           // baggage starts sliding on ice; the pause menu's cursor moves by joystick
+  SE_SPRING = 2,          // a spring throws baggage
+  SE_FLOOR_BREAKS = 3,    // a cracked floor breaks, a crumbling floor vanishes
+  SE_LOGO = 4,            // the opening's logo
+  SE_TITLE_JINGLE = 5,    // the title intro's jingle
+  SE_STAGE_CLEAR = 6,     // a stage is cleared
+  SE_SELECT = 7,          // a menu selection changes
+  SE_OK = 8,              // a menu choice is confirmed
+  SE_CANCEL = 9,          // cancel or back; the pause menu opens or closes
+  SE_GOAL_FILLED = 10,    // a goal spot becomes filled
+  SE_WARP = 11,           // a warp cell sends the player back to the start
+  SE_BELT_REVERSAL = 12,  // every belt reverses
+  SE_FALL = 13,           // the player falls
+  SE_MAGNET = 14,         // a magnet catches baggage
 };
 
 // Effect file names by slot; entry 0 is empty.

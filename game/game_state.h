@@ -58,6 +58,13 @@ void ClearStageRecord(StageRecord& record);
 // Clears everything a stage start resets in the record (not the image).
 void ClearStageRuntime(StageRecord& record);
 
+// What GameState::playState holds.
+enum PlayState : int32_t {
+  PLAY_NONE = 0,            // not in play: falling, cleared, the window inactive
+  PLAY_PLAYING = 1,
+  PLAY_PAUSE_MENU = 2,
+  PLAY_CLEAR_SEQUENCE = 3,
+};
 
 // The fields of the main window's game state, in their order. Allocate with `new`: it is large,
 // and its operator new hands out zeroed memory whose pages the system maps only when the history
@@ -67,7 +74,7 @@ struct GameState {
   static void* operator new(size_t size);
   static void operator delete(void* p);
 
-  int32_t playState;  // 0 not in play, 1 playing, 2 pause menu, 3 clear sequence
+  int32_t playState;  // a PlayState
   uint32_t lastFrameStamp;
   int32_t frameElapsed;
   uint32_t frameStamp;

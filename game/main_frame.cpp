@@ -29,7 +29,6 @@ void PumpEventsOnly() {
 
 constexpr int kCloseWaitSteps = 50;
 constexpr uint32_t kCloseWaitStepMs = 10;
-constexpr int kSeCancel = 9;
 
 }  // namespace
 
@@ -179,7 +178,7 @@ int CMainFrame::OnMessage(const win::WindowMessage& m) {
 
 void CMainFrame::OnLButtonDown() {
   if (!g_windowActive) return;
-  if (playState == 1) walkHeld = 1;
+  if (playState == PLAY_PLAYING) walkHeld = 1;
 }
 
 // Letting go ends walking in every play state, so a walk held into the pause menu stops.
@@ -191,15 +190,15 @@ void CMainFrame::OnLButtonUp() {
 void CMainFrame::OnRButtonDown() {
   if (!g_windowActive) return;
   dxsystem_dx11* r = g_pDXSystem;
-  if (playState == 1 && r != nullptr && r->rightDragActive == 0) {
+  if (playState == PLAY_PLAYING && r != nullptr && r->rightDragActive == 0) {
     r->rightDragActive = 1;
     if (window_ != nullptr) {
       window_->SetCursor(kCursorDrag);
       window_->GetCursorPos(r->dragOrigin.x, r->dragOrigin.y);
     }
-  } else if (playState == 2) {
-    playState = 1;
-    PlaySe(kSeCancel);
+  } else if (playState == PLAY_PAUSE_MENU) {
+    playState = PLAY_PLAYING;
+    PlaySe(SE_CANCEL);
   }
 }
 
@@ -207,20 +206,20 @@ void CMainFrame::OnRButtonDown() {
 void CMainFrame::OnRButtonUp() {
   if (!g_windowActive) return;
   if (g_pDXSystem != nullptr) g_pDXSystem->rightDragActive = 0;
-  if (playState == 1 && window_ != nullptr) window_->SetCursor(kCursorDrag);
+  if (playState == PLAY_PLAYING && window_ != nullptr) window_->SetCursor(kCursorDrag);
 }
 
 void CMainFrame::OnMButtonDown() {
   if (!g_windowActive) return;
-  if (playState != 1 && playState != 2) return;
-  if (playState == 1) ClearInputLatches();  // the pause menu opens: older clicks do not act in it
-  playState = 2;
+  if (playState != PLAY_PLAYING && playState != PLAY_PAUSE_MENU) return;
+  if (playState == PLAY_PLAYING) ClearInputLatches();  // the pause menu opens: older clicks do not act in it
+  playState = PLAY_PAUSE_MENU;
   if (window_ != nullptr) window_->SetCursor(win::kCursorSystemArrow);
 }
 
 void CMainFrame::OnMouseWheel(int delta) {
   if (!g_windowActive) return;
-  if (playState != 1 || g_pDXSystem == nullptr) return;
+  if (playState != PLAY_PLAYING || g_pDXSystem == nullptr) return;
   if (delta > 0) g_pDXSystem->zoomTarget += 10.0f;
   if (delta < 0) g_pDXSystem->zoomTarget -= 10.0f;
 }
@@ -229,7 +228,7 @@ void CMainFrame::OnMouseMove(int x, int y) {
   mouseMoved = 1;
   if (!g_windowActive) return;
   dxsystem_dx11* r = g_pDXSystem;
-  if (playState != 1 || r == nullptr || r->rightDragActive != 0 || window_ == nullptr) return;
+  if (playState != PLAY_PLAYING || r == nullptr || r->rightDragActive != 0 || window_ == nullptr) return;
   int cw = 0, ch = 0;
   window_->ClientSize(cw, ch);
   MouseToBackBuffer(x, y, r->screenWidth, r->screenHeight, cw, ch);
@@ -242,20 +241,20 @@ void CMainFrame::OnMouseLeave() {
   if (g_pDXSystem != nullptr) g_pDXSystem->rightDragActive = 0;
 }
 
-// The clear sequence (play state 3) runs to its end whatever the focus does.
+// The clear sequence (PLAY_CLEAR_SEQUENCE) runs to its end whatever the focus does.
 void CMainFrame::OnActivate(win::Activation state) {
   dxsystem_dx11* r = g_pDXSystem;
   if (state != win::Activation::Inactive) {
     if (window_ != nullptr) window_->BringToFront();
     if (stageNumber != -1) {
-      if (playState != 3) playState = 1;
+      if (playState != PLAY_CLEAR_SEQUENCE) playState = PLAY_PLAYING;
       walkHeld = 0;
       if (r != nullptr) r->rightDragActive = 0;
     }
     g_windowActive = true;
   } else {
     g_windowActive = false;
-    if (playState != 3) playState = 0;
+    if (playState != PLAY_CLEAR_SEQUENCE) playState = PLAY_NONE;
     walkHeld = 0;
     if (r != nullptr) r->rightDragActive = 0;
   }

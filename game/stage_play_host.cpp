@@ -6,6 +6,7 @@
 #include "render/draw_lists.h"
 #include "render/dxsystem_dx11.h"
 #include "render/frame.h"
+#include "render/pictures.h"
 #include "render/joystick.h"
 #include "render/orbit_camera.h"
 #include "render/text_draw.h"
@@ -97,52 +98,52 @@ void RendererPlayHost::StartWorld(int world) {
   if (!WorldEffects(world)) return;
   dxsystem_dx11& r = *g_pDXSystem;
   const StageImage& s = g_.stage.image;
-  if (world == 0 || world == 3) {
+  if (world == WORLD_BRICK_STREET || world == WORLD_ABANDONED_HOUSES) {
     ReleaseGroundMaskTexture(r);
     UpdateGroundMaskTexture(r, s);
   }
-  if (world == 3) RuinsCollectPuddleCells(r, s);
-  if (world == 1) {
+  if (world == WORLD_ABANDONED_HOUSES) RuinsCollectPuddleCells(r, s);
+  if (world == WORLD_ICE_AND_SNOW) {
     r.snow.goalSpotModel = CellModelIndex(g_, FLOOR_GOAL, MODEL_KIND_FLOOR);
     SnowUpdateMaps(r, s);
   }
-  if (world == 7) UnderwaterPlaceKelp(r, s);
-  if (world == 0) {
+  if (world == WORLD_UNDERWATER) UnderwaterPlaceKelp(r, s);
+  if (world == WORLD_BRICK_STREET) {
     BrickScanFloorEdges(r, s);
     BrickBuildWaterfalls(r, s);
     BrickMarkGoalSpots(r, s);
   }
-  if (world == 4) SkySpawnRings(r, static_cast<int32_t>(r.occluderBoxCount / 5.0));
+  if (world == WORLD_SKY) SkySpawnRings(r, static_cast<int32_t>(r.occluderBoxCount / 5.0));
 }
 
 void RendererPlayHost::TickWorld(int world, int ticksThisFrame) {
   if (!WorldEffects(world)) return;
   dxsystem_dx11& r = *g_pDXSystem;
   switch (world) {
-    case 0:
+    case WORLD_BRICK_STREET:
       r.brick.animClock = g_.animClock;
       BrickAdvanceWaterTime(r, kTickStep);
       BrickUpdateDroplets(r, static_cast<float>(ticksThisFrame) * kTickStep);
       break;
-    case 2:
+    case WORLD_SCRAP:
       ScrapUpdateTime(r, kTickStep);
       ScrapUpdateParticles(r, kTickStep);
       break;
-    case 3:
+    case WORLD_ABANDONED_HOUSES:
       RuinsUpdateParticles(r, 0.05549978f, g_.moveVelocityX != 0.0 || g_.moveVelocityZ != 0.0);
       RuinsRespawnParticles(r, kTickStep);
       break;
-    case 4:
+    case WORLD_SKY:
       r.sky.animClock = g_.animClock;
       SkyUpdateRings(r, kSixth);
       SkySimulateParticles(r, kSixth);
       break;
-    case 5: DarkUpdateLights(r, kSixth); break;
-    case 6:
+    case WORLD_DARK_ZONE: DarkUpdateLights(r, kSixth); break;
+    case WORLD_CRYSTAL_PALACE:
       CrystalUpdateItems(r, kSixth);
       CrystalUpdateParticles(r);
       break;
-    case 7: UnderwaterUpdateParticles(r, kTickStep); break;
+    case WORLD_UNDERWATER: UnderwaterUpdateParticles(r, kTickStep); break;
     default: break;
   }
 }
@@ -185,15 +186,15 @@ void RendererPlayHost::RenderFrame(int64_t tickTotal) {
   r.occluderSerial = 0;
   BeginMainPass();
   if (fx) {
-    if (world == 7) UnderwaterBeginScene(r);
-    if (world == 2) PostProcessBeginScene(r);
-    if (world == 4) SkyBeginScene(r);
-    if (world == 1 && tickTotal % 8 == 0) SnowUpdateFootsteps(r, 0.16666667f, {r.playerX, 12.0f, r.playerZ});
+    if (world == WORLD_UNDERWATER) UnderwaterBeginScene(r);
+    if (world == WORLD_SCRAP) PostProcessBeginScene(r);
+    if (world == WORLD_SKY) SkyBeginScene(r);
+    if (world == WORLD_ICE_AND_SNOW && tickTotal % 8 == 0) SnowUpdateFootsteps(r, 0.16666667f, {r.playerX, 12.0f, r.playerZ});
   }
   BindBlend(r, r.defaultBlendState);
   float nearPlane = 0, farPlane = 0;
   r.camera.GetNearFar(&nearPlane, &farPlane);
-  DrawBackdrop(world + 10);
+  DrawBackdrop(kBackdropSlot + world);
   r.occluderSerial = 0;
   SubmitPass(StagePass::Main, 0.0f);
   RenderDrawList(DRAW_PASS_OPAQUE);
@@ -202,8 +203,8 @@ void RendererPlayHost::RenderFrame(int64_t tickTotal) {
   r.savedProjection = r.currentProjection;
   r.savedWorld = r.currentWorld;
   r.savedWorldViewProjection = r.currentWorldViewProjection;
-  if (fx && (world == 0 || world == 3 || world == 6)) CopySceneForWater(r);
-  if (fx && world == 6) {
+  if (fx && (world == WORLD_BRICK_STREET || world == WORLD_ABANDONED_HOUSES || world == WORLD_CRYSTAL_PALACE)) CopySceneForWater(r);
+  if (fx && world == WORLD_CRYSTAL_PALACE) {
     CrystalDrawParticles(r);
     CrystalDrawLightShafts(r);
     CrystalDrawCaustics(r);
@@ -212,32 +213,32 @@ void RendererPlayHost::RenderFrame(int64_t tickTotal) {
   BindBlend(r, r.snowfall.snowAlphaBlendState);
   if (r.m_pImmediateContext != nullptr) r.m_pImmediateContext->RSSetState(r.postProcess.postRasterState);
   RenderDrawList(DRAW_PASS_SEE_THROUGH);
-  if (fx && world == 7) UnderwaterDrawPostEffect(r);
+  if (fx && world == WORLD_UNDERWATER) UnderwaterDrawPostEffect(r);
   r.currentView = r.savedView;
   r.currentProjection = r.savedProjection;
   r.currentWorld = r.savedWorld;
   r.currentWorldViewProjection = r.savedWorldViewProjection;
 
   if (fx) {
-    if (world == 0) {
+    if (world == WORLD_BRICK_STREET) {
       BrickDrawWaterSurface(r);
       BrickDrawWaterfall(r);
     }
-    if (world == 1) {
+    if (world == WORLD_ICE_AND_SNOW) {
       SnowUpdateParticles(r, 0.2f, {r.playerX, 12.0f + height, r.playerZ});
       SnowDrawParticles(r);
     }
-    if (world == 0) BrickDrawDroplets(r);
-    if (world == 4) {
+    if (world == WORLD_BRICK_STREET) BrickDrawDroplets(r);
+    if (world == WORLD_SKY) {
       SkyDrawRings(r);
       SkyDrawPostProcess(r);
     }
-    if (world == 2) ScrapDrawGodRays(r);
-    if (world == 3) {
+    if (world == WORLD_SCRAP) ScrapDrawGodRays(r);
+    if (world == WORLD_ABANDONED_HOUSES) {
       RuinsDrawPuddles(r);
       RuinsDrawParticles(r);
     }
-    if (world == 4) SkyDrawParticles(r);
+    if (world == WORLD_SKY) SkyDrawParticles(r);
   }
   BeginScene2();
   UpdateOrbitCamera();

@@ -86,7 +86,7 @@ class CMainFrame::Loader final : public StartupLoadHost {
 
   void AppendEmptyModel() override { ::AppendEmptyModel(); }
 
-  void SetEffectVolume() override { SetSoundVolume(SoundVolumeForLevel(SeVolumeLevel(f_.record_)), 1); }
+  void SetEffectVolume() override { SetSoundVolume(SoundVolumeForLevel(SeVolumeLevel(f_.record_)), kEveryEffectSlot); }
 
  private:
   CMainFrame& f_;
@@ -96,7 +96,7 @@ class CMainFrame::Loader final : public StartupLoadHost {
 bool CMainFrame::InitGame() {
   if (window_ == nullptr || g_pDXSystem == nullptr) return false;
   window_->BringToFront();
-  playState = 0;
+  playState = PLAY_NONE;
   ChangeDirectory(GetExeDirectory());
   clock_.Calibrate();
   const std::string problem = StartupFolderProblem();

@@ -234,23 +234,23 @@ void DrawFallback(dxsystem_dx11& r, DrawPassType pass) {
 // The world's own draws of the main list; the opaque pass also draws the characters.
 void WorldDraw(dxsystem_dx11& r, bool opaque) {
   switch (r.stageWorld) {
-    case 0:
+    case WORLD_BRICK_STREET:
       if (opaque) BrickDrawCharacters(r);
       BrickDrawObjects(r);
       break;
-    case 1:
+    case WORLD_ICE_AND_SNOW:
       SnowDrawObjects(r);
       if (opaque) SnowDrawCharacters(r);
       break;
-    case 2:
+    case WORLD_SCRAP:
       ScrapDrawObjects(r);
       if (opaque) ScrapDrawCharacters(r);
       break;
-    case 3: RuinsDrawObjects(r); break;
-    case 4: SkyDrawObjects(r); break;
-    case 5: DarkDrawObjects(r); break;
-    case 6: CrystalDrawObjects(r); break;
-    case 7: UnderwaterDrawObjects(r, !opaque); break;
+    case WORLD_ABANDONED_HOUSES: RuinsDrawObjects(r); break;
+    case WORLD_SKY: SkyDrawObjects(r); break;
+    case WORLD_DARK_ZONE: DarkDrawObjects(r); break;
+    case WORLD_CRYSTAL_PALACE: CrystalDrawObjects(r); break;
+    case WORLD_UNDERWATER: UnderwaterDrawObjects(r, !opaque); break;
     default: break;
   }
 }
@@ -259,7 +259,7 @@ void DrawOpaque(dxsystem_dx11& r) {
   if (r.m_pImmediateContext != nullptr)
     r.m_pImmediateContext->OMSetBlendState(r.defaultBlendState, nullptr, 0xFFFFFFFFu);
   // Objects that hide the player and see-through objects move to the see-through list.
-  const bool skySkipsHiders = WorldDrawsLists(r) && r.stageWorld == 4;
+  const bool skySkipsHiders = WorldDrawsLists(r) && r.stageWorld == WORLD_SKY;
   for (int32_t i = 0; i < r.mainCount; ++i) {
     DrawItem& item = r.mainList[i];
     if (item.category == DRAW_CATEGORY_REFLECTION) continue;
@@ -287,7 +287,7 @@ void DrawOpaque(dxsystem_dx11& r) {
 }
 
 void DrawSeeThrough(dxsystem_dx11& r) {
-  if (WorldDrawsLists(r) && r.stageWorld == 2) ScrapDrawParticles(r);
+  if (WorldDrawsLists(r) && r.stageWorld == WORLD_SCRAP) ScrapDrawParticles(r);
   if (r.seeThroughCount <= 0) return;
   gpu::DeviceContext* ctx = r.m_pImmediateContext;
   if (ctx != nullptr) {
@@ -324,7 +324,7 @@ void DrawMeshOf(gpu::DeviceContext* ctx, const DrawMesh& m) {
 }
 
 bool WorldUnitDraws(const dxsystem_dx11& r, int world) {
-  return world >= 0 && world < 8 && r.worldUnitDraws[world] != 0;
+  return world >= 0 && world < kWorldCount && r.worldUnitDraws[world] != 0;
 }
 
 void SortDrawOrder(DrawItem* items, int32_t count) {

@@ -44,7 +44,7 @@ dxsystem_dx11::~dxsystem_dx11() {
 
 void dxsystem_dx11::ReleaseAll() {
   using gpu::SafeRelease;
-  // 1-6: text, worlds, effect slots.
+  // The text system, the worlds' objects and the effect slots.
   ReleaseTextSystem_DX11();
   SnowRelease(*this);
   BrickRelease(*this);
@@ -58,18 +58,17 @@ void dxsystem_dx11::ReleaseAll() {
   DarkRelease(*this);
   CrystalRelease(*this);
   UnderwaterRelease(*this);
-  // 7: the joystick.
+  // The joystick.
   if (directInput != nullptr || padDevice != nullptr) {
     ReleaseJoystick(*this);
     DebugOutput("DirectInputリソースを解放しました\n");
   }
   padState.present = false;
-  // 8: shared states and targets.
+  // Shared states and targets.
   SafeRelease(depthTestOnlyState);
   SafeRelease(postProcess.postSceneDepthTarget);
   SafeRelease(postProcess.postSceneDepthState);
   SafeRelease(defaultBlendState);
-  SafeRelease(backBufferTexture);
   SafeRelease(shadowRasterState);
   SafeRelease(shadowMapDSV);
   SafeRelease(shadowMapSRV);
@@ -88,17 +87,17 @@ void dxsystem_dx11::ReleaseAll() {
   SafeRelease(screenQuad.blend);
   SafeRelease(screenQuad.raster);
   SafeRelease(screenQuad.sampler);
-  // 9: pictures.
+  // Pictures.
   for (gpu::ShaderResourceView*& v : textureSlots) SafeRelease(v);
-  // 10: meshes and models.
+  // Meshes and models.
   ReleaseMeshObjects();
   ClearMeshList();
   modelList.clear();
   characterInstances.clear();
-  // 11, 12
+  // The text object; the built-in quad programs, the shadow constants and the effects' shared objects.
   textObject = nullptr;  // the language change makes none (the face stays until the next start)
   ReleaseRendererGlobals();
-  // 13: the core objects.
+  // The core objects: the back buffer, the main depth buffer, the swap chain and the device.
   if (m_pDevice != nullptr) SetPictureDevice({});
   if (m_pImmediateContext != nullptr) m_pImmediateContext->ClearState();
   SafeRelease(backBufferRTV);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/stage_file.h"  // kWorldCount, World
 #include "platform/dinput/dinput.h"
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/render_lock.h"
@@ -52,13 +53,13 @@ class dxsystem_dx11 {
   // built or already released object.
   void ReleaseAll();
 
-  // 1
+  // The back buffer's format (half floats with HDR on).
   gpu::Format backBufferFormat = gpu::Format::R8G8B8A8_UNORM;
-  // 2 joystick
+  // The joystick.
   std::unique_ptr<dinput::DirectInput> directInput;
   std::unique_ptr<dinput::InputDevice> padDevice;
   PadState padState;
-  // 3 core objects
+  // Core objects.
   gpu::Device* m_pDevice = nullptr;
   gpu::DeviceContext* m_pImmediateContext = nullptr;
   gpu::SwapChain* m_pSwapChain = nullptr;
@@ -74,12 +75,12 @@ class dxsystem_dx11 {
   // of a pixel's footprint, without bound once a texture is minified past its last mip, and a frame
   // of the game's one-level textures then never ends. See EffectAnisotropyIndex.
   bool anisotropicFiltering = true;
-  // 4, 5
+  // The viewport and the window's size.
   gpu::Viewport mainViewport{0, 0, 0, 0, 0, 1};
   int32_t screenWidth = 0, screenHeight = 0;
-  // 6 pictures
+  // Pictures by texture slot.
   gpu::ShaderResourceView* textureSlots[kTextureSlotCount] = {};
-  // 7 camera and draw-list bookkeeping
+  // Camera and draw-list bookkeeping.
   xm::float3 orbitEye;
   OccluderBox occluderBoxes[kOccluderCapacity];
   int32_t occluderHidesPlayer[kOccluderCapacity];
@@ -90,20 +91,20 @@ class dxsystem_dx11 {
   float playerFacing = 90;
   xm::float4x4 currentView, currentProjection, currentWorld;
   xm::float4x4 savedView, savedProjection, savedWorld, savedWorldViewProjection;
-  // 8 light
+  // Light.
   xm::float4x4 lightView, lightProjection, lightViewProjection, shadowBias;
   xm::float4 lightDirection;
   xm::float4x4 currentWorldViewProjection, currentShadowTexture;
   xm::float4 lightTarget, lightUp, lightEye;
-  // 9
+  // The Dark Zone's flash; the right-drag origin and the cursor.
   float darkFlashStep = 0, darkFlashIntensity = 0;
   ScreenPoint dragOrigin;
   ScreenPoint cursorPosition;
-  // 10
+  // Shadow filtering; the default blend state.
   float pcfScale = 1.5f;
   gpu::BlendState* defaultBlendState = nullptr;
   xm::float4 pcfOffsets[12];
-  // 11 world blocks
+  // One block of state per world.
   BrickBlock brick;
   SnowfallBlock snowfall;
   SnowSystemBlock snow;
@@ -115,20 +116,20 @@ class dxsystem_dx11 {
   CrystalBlock crystal;
   UnderwaterBlock underwater;
   gpu::RasterizerState* shadowRasterState = nullptr;
-  // 12, 13
+  // Loaded models; whether the right button drags the camera.
   std::vector<ModelRange> modelList;
   uint8_t rightDragActive = 0;
-  // 14 shadow map
+  // Shadow map.
   gpu::DepthStencilView* shadowMapDSV = nullptr;
   gpu::ShaderResourceView* shadowMapSRV = nullptr;
   gpu::Texture2D* shadowMapTexture = nullptr;
-  // 15 - 19
+  // Effects, text, camera, the depth test without writes, the item being built.
   ShaderManager* shaderManager = nullptr;
   TextObject* textObject = nullptr;
   CModelViewerCamera camera;
   gpu::DepthStencilState* depthTestOnlyState = nullptr;
   DrawItem stagingItem;
-  // 20, 21 draw lists
+  // Draw lists.
   DrawItem mainList[kDrawListCapacity];
   DrawItem seeThroughList[kDrawListCapacity];
   int32_t mainCount = 0, seeThroughCount = 0;
@@ -158,7 +159,7 @@ class dxsystem_dx11 {
   // The world byte of the stage being played; stage play writes it at each stage load.
   int32_t stageWorld = 0;
   // Set by a world unit's set-up when it draws its world's lists, targets and post effects.
-  uint8_t worldUnitDraws[8] = {};
+  uint8_t worldUnitDraws[kWorldCount] = {};
 };
 
 extern dxsystem_dx11* g_pDXSystem;

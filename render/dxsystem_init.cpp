@@ -1,13 +1,17 @@
 // Renderer initialisation: device and swap chain on the game window, the shared targets, states
 // and buffers, the text system, the effects, the loading message, the worlds, the camera, the
 // built-in quad programs and the shadow map.
+#include <malloc.h>
+
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "platform/sys/debug_output.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/frame.h"
+#include "render/loading_message.h"
 #include "render/pictures.h"
 #include "render/settings_record.h"
 #include "render/shader_manager.h"
@@ -25,21 +29,20 @@ namespace {
 
 using gpu::Failed;
 
-// The loading message of each language.
-const char* const kLoadingMessages[12] = {
-    "各種初期化データや設定読み込み中。お待ちください。",
-    "Please wait while initialization data and settings are being read.",
-    "正在读取初始化数据和设置。请稍候。",
-    "각종 초기화 데이터나 설정 읽어들이는 중. 기다려주세요.",
-    "Veuillez patienter pendant le chargement des données ou des paramètres d'initialisation.",
-    "Attendere. Caricamento dei dati e delle impostazioni d'inizializzazione in corso.",
-    "Se están cargando varios datos y configuraciones de inicialización. Espere.",
-    "Carregando vários dados e configurações de inicialização. Aguarde.",
-    "جاري تحميل بيانات التهيئة والإعدادات. الرجاء الانتظار.",
-    "ہم معلومات اور سہولت کا جائزہ لے رہے ہیں ۔ برائے مہربانی انتظار کریں ۔",
-    "အစသို့ပြောင်းလဲခြင်းအချက်အလက်နဲ့ဆက်တင်ကိုဖတ်နေတုန်းမှာစောင့်ပေးပါ။",
-    "កំពុងផ្ទុកទិន្នន័យចាប်ផ្ដើមនិងការកំណត់ផ្សេងៗសូមរង់ចាំមួយភ្លែត។",
-};
+// A software rasteriser builds every frame's scene in fresh heap blocks (a copy of the draw
+// state for each draw whose constants changed) and frees them when the frame is drawn. With
+// glibc's default thresholds that memory often goes back to the kernel at once, and the next
+// frame faults every page in again: thousands of page faults a frame, whose cost swings with
+// the machine's load. Keep freed memory in the heap instead (for the whole process, once).
+void KeepFreedMemoryInTheHeap() {
+#if defined(__GLIBC__) && !defined(MARV3_SANITIZE_BUILD)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  });
+#endif
+}
 
 bool Fail(const char* message) {
   if (message != nullptr) DebugOutput(message);
@@ -131,15 +134,14 @@ void ReleaseRendererGlobals() {
 bool dxsystem_dx11::init() {
   const SaveData& record = RendererRecord();
   win::GameWindow* window = win::GetMainGameWindow();
-  // 1. The render lock follows the game window's context from now on.
+  // The render lock follows the game window's context from now on.
   g_renderLock.Attach(window);
-  // 2 (no apartment to enter here). 3. The light.
+  // The light.
   FillLightGroup(*this);
-  // 4
+  // The back buffer holds half floats with HDR on.
   if (record.hdr != 0) backBufferFormat = gpu::Format::R16G16B16A16_FLOAT;
-  // 5
   if (window == nullptr) return Fail("dxsystem_dx11::init: Window handle is null\n");
-  // 6. Device and swap chain.
+  // Device and swap chain.
   screenWidth = record.screenWidth;
   screenHeight = record.screenHeight;
   gpu::SwapChainDesc sc;
@@ -154,24 +156,25 @@ bool dxsystem_dx11::init() {
   const bool software = IsSoftwareRasteriser(m_pDevice->RendererName());
   tessellationCap = software ? kSoftwareTessellationCap : kHardwareTessellationCap;
   anisotropicFiltering = !software;
-  // 7
+  if (software) KeepFreedMemoryInTheHeap();
+  // The back buffer and its views.
   if (Failed(m_pSwapChain->GetBuffer(0, &backBufferTexture)) ||
       Failed(m_pDevice->CreateRenderTargetView(backBufferTexture, nullptr, &backBufferRTV)) ||
       Failed(m_pDevice->CreateShaderResourceView(backBufferTexture, nullptr, &backBufferSRV)))
     return false;
   // Pictures are made on this device, in the back buffer's format, under the render lock.
   SetPictureDevice({m_pDevice, backBufferFormat, &g_renderLock});
-  // 8
+  // The default (opaque) blend state.
   gpu::BlendDesc opaque;
   m_pDevice->CreateBlendState(&opaque, &defaultBlendState);
-  // 9 - 11
+  // The shadow passes' constant buffers and the post-process scene's depth state.
   if (!MakeShadowConstants(m_pDevice, &g_pPerFrameBuffer_DX11ShadowCreate))
     return Fail("Failed to create g_pPerFrameBuffer_DX11ShadowCreate\n");
   gpu::DepthStencilDesc lessWrite = devobj::DepthTest(gpu::ComparisonFunc::Less, true);
   if (Failed(m_pDevice->CreateDepthStencilState(&lessWrite, &postProcess.postSceneDepthState))) return false;
   if (!MakeShadowConstants(m_pDevice, &g_pPerFrameBuffer_DX11ShadowRender))
     return Fail("Failed to create g_pPerFrameBuffer_DX11ShadowRender\n");
-  // 12. Main depth buffer.
+  // Main depth buffer.
   gpu::Texture2DDesc depth;
   depth.width = sc.width;
   depth.height = sc.height;
@@ -180,7 +183,7 @@ bool dxsystem_dx11::init() {
   if (Failed(m_pDevice->CreateTexture2D(&depth, nullptr, &mainDepthTexture)) ||
       Failed(m_pDevice->CreateDepthStencilView(mainDepthTexture, nullptr, &mainDSV)))
     return false;
-  // 13. The readable depth buffer of the post-process scene.
+  // The readable depth buffer of the post-process scene.
   gpu::Texture2DDesc post = depth;
   post.format = gpu::Format::R24G8_TYPELESS;
   post.bindFlags = gpu::BIND_DEPTH_STENCIL | gpu::BIND_SHADER_RESOURCE;
@@ -197,16 +200,16 @@ bool dxsystem_dx11::init() {
                !Failed(m_pDevice->CreateShaderResourceView(postDepth, &psrv, &postProcess.postSceneDepthView));
   gpu::SafeRelease(postDepth);  // the views hold it
   if (!views) return false;
-  // 14
+  // The back buffer and the main depth bound; the depth test without writes.
   m_pImmediateContext->OMSetRenderTargets(1, &backBufferRTV, mainDSV);
   gpu::DepthStencilDesc lessEqualRead = devobj::DepthTest(gpu::ComparisonFunc::LessEqual, false);
   m_pDevice->CreateDepthStencilState(&lessEqualRead, &depthTestOnlyState);
-  // 15
+  // The viewport covers the window.
   mainViewport = {0, 0, static_cast<float>(record.screenWidth), static_cast<float>(record.screenHeight), 0, 1};
   m_pImmediateContext->RSSetViewports(1, &mainViewport);
   screenWidth = record.screenWidth;
   screenHeight = record.screenHeight;
-  // 16. Text system, never fatal.
+  // Text system, never fatal.
   DebugOutput("dxsystem_dx11::init: Initializing Direct2D text system\n");
   DebugOutput("InitializeDirect2D: Starting initialization\n");
   bool textFailed = true;
@@ -222,22 +225,23 @@ bool dxsystem_dx11::init() {
     textFailed = false;
   }
   if (textFailed) DebugOutput("dxsystem_dx11::init: Failed to initialize Direct2D, using fallback\n");
-  // 17, 18. Effects.
+  // Effects.
   g_shaderManager.Init(m_pDevice, m_pImmediateContext);
   if (!ShaderLoad()) return Fail("dxsystem_dx11::init: ShaderLoad failed\n");
-  // 19. The loading message.
+  // The loading message.
   m_pImmediateContext->OMSetRenderTargets(1, &backBufferRTV, mainDSV);
   const float black[4] = {0, 0, 0, 1};
   m_pImmediateContext->ClearRenderTargetView(backBufferRTV, black);
   m_pImmediateContext->ClearDepthStencilView(mainDSV, gpu::CLEAR_DEPTH | gpu::CLEAR_STENCIL, 1.0f, 0);
   BeginScene2();
-  TextDraw(record.language < 12 ? kLoadingMessages[record.language] : "", 20, screenHeight - 90, 255, 255, 255, 255);
+  TextDraw(record.language < kLoadingMessageLanguages ? kLoadingMessages[record.language] : "", 20, screenHeight - 90,
+           255, 255, 255, 255);
   EndScene();
-  // 20
+  // The Underwater world's blend and depth states.
   gpu::BlendDesc alpha = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
   m_pDevice->CreateBlendState(&alpha, &underwater.underwaterBlendState);
   m_pDevice->CreateDepthStencilState(&lessEqualRead, &underwater.underwaterDepthState);
-  // 21. The worlds, in their order.
+  // The worlds, in their order.
   if (!BrickInit(*this) || !SnowInitParticles(*this)) return false;
   if (!SnowInit(*this)) return Fail("dxsystem_dx11::init: Failed to initialize snow system\n");
   gpu::BufferDesc chara;
@@ -256,13 +260,13 @@ bool dxsystem_dx11::init() {
   if (!CrystalInit(*this)) return Fail("dxsystem_dx11::init: Failed to initialize CrystalInit system\n");
   CrystalInitParticles(*this);
   if (!underwaterInit(*this)) return Fail("dxsystem_dx11::init: Failed to initialize underwaterInit system\n");
-  // 22. Camera projection (replaced by every stage-play frame).
+  // Camera projection (replaced by every stage-play frame).
   camera.fov = 2.96706f;
   camera.aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight > 0 ? screenHeight : 1);
   camera.nearPlane = 10;
   camera.farPlane = 1000;
   camera.UpdateProjection();
-  // 23. Built-in quad programs; a failure leaves them empty.
+  // Built-in quad programs; a failure leaves them empty.
   std::string vsCode;
   const ShaderResource* vsText = FindShaderText("quad_textured", gpu::Stage::Vertex);
   const ShaderResource* psText = FindShaderText("quad_coloured", gpu::Stage::Pixel);
@@ -279,12 +283,12 @@ bool dxsystem_dx11::init() {
   }
   if (psText != nullptr)
     CompilePixelShaderFromSource(m_pDevice, std::string(psText->text, psText->size), &g_pQuadPixelShader);
-  // 24
+  // The shadow map.
   if (!CreateShadowMapResources(m_pDevice))
     return Fail("dxsystem_dx11::init: Failed to create shadow map resources\n");
-  // 25
+  // The text brushes.
   if (g_pD2DContext != nullptr) CreateTextBrushes();
-  // 26
+  // The crystal's additive blend and samplers; the shadow pass's rasterizer state.
   gpu::BlendDesc additive = devobj::Blending(gpu::Blend::One, gpu::Blend::One);
   m_pDevice->CreateBlendState(&additive, &crystal.additiveBlendState);
   gpu::SamplerDesc clamp = devobj::LinearSampler(gpu::AddressMode::Clamp);
@@ -299,7 +303,6 @@ bool dxsystem_dx11::init() {
   shadowRaster.depthBiasClamp = 0;
   shadowRaster.depthClipEnable = true;
   m_pDevice->CreateRasterizerState(&shadowRaster, &shadowRasterState);
-  // 27
   DebugOutput("dxsystem_dx11::init: Initialization complete\n");
   return true;
 }

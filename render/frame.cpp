@@ -149,7 +149,7 @@ void BeginMainPass() {
     ctx->RSSetState(r->mainPassRasterState);
   }
   // The Dark Zone's light flash: starts now and then, fades ever faster.
-  if (r->stageWorld == 5) {
+  if (r->stageWorld == WORLD_DARK_ZONE) {
     if (CRand() % 1000 > 970) {
       r->darkFlashStep = 0;
       r->darkFlashIntensity = 1.0f;

@@ -10,6 +10,7 @@
 
 #include "archive/file_io.h"
 #include "archive/libarc.h"
+#include "formats/stage_file.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ gpu::HRESULT CreateFromLayout(gpu::Device* device, const uint8_t* data, const Dd
 void SetPictureDevice(const PictureDevice& target) { g_pictureDevice = target; }
 
 std::string TextureSlotPictureName(int slot, int language) {
-  static const char* const kBackdrops[8] = {"contexts_brick.png", "contexts_yuki.png",  "contexts_scrap.png",
+  static const char* const kBackdrops[kWorldCount] = {"contexts_brick.png", "contexts_yuki.png",  "contexts_scrap.png",
                                             "contexts_hai.png",   "contexts_ten.png",   "contexts_space.png",
                                             "contexts_crystal.png", "contexts_sea.png"};
   switch (slot) {
@@ -165,7 +166,7 @@ std::string TextureSlotPictureName(int slot, int language) {
     case 4:
       return language == 0 ? "rakka.png" : "rakkae.png";
     default:
-      return slot >= 10 && slot < 18 ? kBackdrops[slot - 10] : "";
+      return slot >= kBackdropSlot && slot < kBackdropSlot + kWorldCount ? kBackdrops[slot - kBackdropSlot] : "";
   }
 }
 

@@ -21,6 +21,9 @@ struct PictureDevice {
 };
 void SetPictureDevice(const PictureDevice& target);
 
+// The world backdrops lie in texture slots kBackdropSlot + world.
+inline constexpr int kBackdropSlot = 10;
+
 // The picture of a texture slot for the start-up language; "" for a slot without one.
 std::string TextureSlotPictureName(int slot, int language);
 

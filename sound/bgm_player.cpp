@@ -63,8 +63,8 @@ bool OpenBgmTrack(const std::string& name) {
     BgmStream.bitsPerSample = 16;
     opened = OpenOggBgm(folder + name) > 0;
   }
-  LoadSoundBuffer(0, "");
-  SetSoundVolume(BgmVolume(), 0);
+  LoadSoundBuffer(kMusicSlot, "");
+  SetSoundVolume(BgmVolume(), kMusicSlot);
   BgmStream.restartPending = 1;
   BgmStream.fadeGain = 1.0f;
   BgmStream.fadeStep = 0.0f;
@@ -77,7 +77,7 @@ const PcmSource& ActiveBgmSource() { return BgmStream.hiResMode.load() == 1 ? kF
 dsound::SoundBuffer* BeginBgmStream() {
   BgmStream.bytesDelivered = 0;
   BgmStream.restartPending = 1;
-  dsound::SoundBuffer* buffer = Sound().SoundBufferSlots[0].get();
+  dsound::SoundBuffer* buffer = Sound().SoundBufferSlots[kMusicSlot].get();
   if (buffer != nullptr) buffer->SetCurrentPosition(0);
   return buffer;
 }

@@ -6,18 +6,15 @@
 #include <string>
 
 #include "sound/bgm_stream.h"
-#include "sound/scramble.h"  // BgmFileName
+#include "sound/effect_slots.h"  // SoundEffectSlot, SoundEffect
+#include "sound/scramble.h"      // BgmFileName
 
 #include "formats/flac_stream_info.h"
 
 struct SaveData;
 
-inline constexpr int kSoundSlots = 20;          // 0: music, 1 to 19: effects
-inline constexpr int kSoundEffectCount = 15;    // slots 1 to 14 are loaded
 inline constexpr int kSoundVolumeLevels = 10;
 
-// Effect file names by slot; entry 0 is empty.
-extern const char* const SoundEffect[kSoundEffectCount];
 // Level i is -50 * i * i hundredths of a decibel: 0 loudest, 9 quietest (-40.5 dB).
 extern const int32_t SoundVolumeTable[kSoundVolumeLevels];
 // The volume of a level, the level clamped to 0..9.

@@ -11,24 +11,6 @@
 #include "sound/vorbis_music.h"
 #include "sound/wav_scan.h"
 
-const char* const SoundEffect[kSoundEffectCount] = {
-    "",
-    "wavsuberu.wav",
-    "wavbane.wav",
-    "wavbraek.wav",
-    "wavcircle.wav",
-    "wavMarrowvale3.wav",
-    "wavstageclear.wav",
-    "wavselect.wav",
-    "wavok.wav",
-    "wavcancel.wav",
-    "wavokiba.wav",
-    "wavwarp.wav",
-    "wavberuto2.wav",
-    "wavrakka.wav",
-    "wavji.wav",
-};
-
 const int32_t SoundVolumeTable[kSoundVolumeLevels] = {0, -50, -200, -450, -800, -1250, -1800, -2450, -3200, -4050};
 
 namespace {
@@ -66,12 +48,12 @@ void LoadEffect(int slot, const std::string& name) {
 
 void LoadStreamBuffer() {
   SoundSystem& s = Sound();
-  s.SoundBufferSlots[0].reset();
+  s.SoundBufferSlots[kMusicSlot].reset();
   if (s.soundDevice) {
     const dsound::WaveFormat format{static_cast<uint16_t>(BgmStream.channels),
                                     static_cast<uint32_t>(BgmStream.sampleRate),
                                     static_cast<uint16_t>(BgmStream.bitsPerSample)};
-    s.SoundBufferSlots[0] = s.soundDevice->CreateSoundBuffer(format, kBgmRingBytes);
+    s.SoundBufferSlots[kMusicSlot] = s.soundDevice->CreateSoundBuffer(format, kBgmRingBytes);
   }
   BgmStream.fadeGain = 1.0f;
   BgmStream.fadeStep = 0.0f;
@@ -138,15 +120,15 @@ std::string InitDirectSound(void* window) {
 }
 
 void LoadSoundBuffer(int slot, const std::string& name) {
-  if (slot == 0) {
+  if (slot == kMusicSlot) {
     LoadStreamBuffer();
-  } else if (slot > 0 && slot < kSoundSlots) {
+  } else if (slot > kMusicSlot && slot < kSoundSlots) {
     LoadEffect(slot, name);
   }
 }
 
 void PlaySe(int slot) {
-  if (slot <= 0 || slot >= kSoundSlots) return;
+  if (slot <= kMusicSlot || slot >= kSoundSlots) return;
   if (dsound::SoundBuffer* b = Sound().SoundBufferSlots[slot].get()) {
     b->Stop();
     b->SetCurrentPosition(0);
@@ -157,10 +139,10 @@ void PlaySe(int slot) {
 
 int32_t SetSoundVolume(int32_t volume, int which) {
   SoundSystem& s = Sound();
-  if (which == 0) {
-    if (s.SoundBufferSlots[0]) s.SoundBufferSlots[0]->SetVolume(volume);
+  if (which == kMusicSlot) {
+    if (s.SoundBufferSlots[kMusicSlot]) s.SoundBufferSlots[kMusicSlot]->SetVolume(volume);
   } else {
-    for (int i = 1; i < kSoundSlots; ++i) {
+    for (int i = kMusicSlot + 1; i < kSoundSlots; ++i) {
       if (s.SoundBufferSlots[i]) s.SoundBufferSlots[i]->SetVolume(volume);
     }
   }

@@ -21,13 +21,6 @@ Model BuildEntry(int entry, std::vector<Palette>& worldParts, Palette& character
 }
 }  // namespace
 
-Model BuildTableModel(int entry) {
-  std::vector<Palette> parts;
-  for (int w = 0; w < kWorlds; ++w) parts.push_back(WorldParts(w));
-  Palette character(kCharacterPicture);
-  return BuildEntry(entry, parts, character);
-}
-
 bool GenerateModelFiles(std::vector<GeneratedFile>& out, std::string* error) {
   std::vector<Palette> parts;
   for (int w = 0; w < kWorlds; ++w) parts.push_back(WorldParts(w));

@@ -14,6 +14,3 @@ struct GeneratedFile {
 // The models of the table entries in table order (an empty entry gives no model) and their
 // pictures. False with a message when a model names a picture that is not painted.
 bool GenerateModelFiles(std::vector<GeneratedFile>& out, std::string* error);
-
-// The model of one non-empty table entry (its pictures are not made).
-Model BuildTableModel(int entry);

@@ -58,6 +58,14 @@ LoopPoints Loop(const synth::RenderedSong& song) {
 
 std::vector<uint8_t> EncodeVorbis(const synth::RenderedSong& song, int rate, int serial, float quality) {
   LoopPoints loop = Loop(song);
+  return EncodeVorbisStereo(song.left, song.right, rate, serial, quality,
+                            {std::string(kLoopStartTag) + std::to_string(loop.start),
+                             std::string(kLoopLengthTag) + std::to_string(loop.length)});
+}
+
+std::vector<uint8_t> EncodeVorbisStereo(const std::vector<float>& left, const std::vector<float>& right, int rate,
+                                        int serial, float quality, const std::vector<std::string>& comments) {
+  if (left.size() != right.size()) throw std::runtime_error("the two channels differ in length");
   vorbis_info vi;
   vorbis_info_init(&vi);
   if (vorbis_encode_init_vbr(&vi, 2, rate, quality) != 0) {
@@ -66,10 +74,7 @@ std::vector<uint8_t> EncodeVorbis(const synth::RenderedSong& song, int rate, int
   }
   vorbis_comment vc;
   vorbis_comment_init(&vc);
-  std::string start = std::string(kLoopStartTag) + std::to_string(loop.start);
-  std::string length = std::string(kLoopLengthTag) + std::to_string(loop.length);
-  vorbis_comment_add(&vc, start.c_str());
-  vorbis_comment_add(&vc, length.c_str());
+  for (const std::string& comment : comments) vorbis_comment_add(&vc, comment.c_str());
 
   vorbis_dsp_state vd;
   vorbis_block vb;
@@ -79,15 +84,15 @@ std::vector<uint8_t> EncodeVorbis(const synth::RenderedSong& song, int rate, int
   ogg_stream_init(&os, serial);
 
   std::vector<uint8_t> out;
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+  ogg_packet header, commentHeader, codebooks;
+  vorbis_analysis_headerout(&vd, &vc, &header, &commentHeader, &codebooks);
   ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
+  ogg_stream_packetin(&os, &commentHeader);
   ogg_stream_packetin(&os, &codebooks);
   ogg_page page;
   while (ogg_stream_flush(&os, &page) != 0) AppendPage(out, page);
 
-  const size_t frames = song.left.size();
+  const size_t frames = left.size();
   const size_t chunk = 4096;
   bool eos = false;
   for (size_t pos = 0; !eos;) {
@@ -96,8 +101,8 @@ std::vector<uint8_t> EncodeVorbis(const synth::RenderedSong& song, int rate, int
       vorbis_analysis_wrote(&vd, 0);
     } else {
       float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-      std::copy_n(song.left.data() + pos, n, buf[0]);
-      std::copy_n(song.right.data() + pos, n, buf[1]);
+      std::copy_n(left.data() + pos, n, buf[0]);
+      std::copy_n(right.data() + pos, n, buf[1]);
       vorbis_analysis_wrote(&vd, static_cast<int>(n));
       pos += n;
     }

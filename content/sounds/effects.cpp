@@ -6,6 +6,7 @@
 
 #include "content/synth/dsp.h"
 #include "content/synth/song.h"
+#include "sound/effect_slots.h"
 
 namespace sfx {
 
@@ -20,8 +21,7 @@ namespace {
 
 constexpr double kRate = kEffectRate;
 
-struct Spec {
-  const char* file;
+struct Recipe {
   double peakDb;  // level of the loudest sample
   Effect (*make)();
 };
@@ -343,38 +343,43 @@ Effect Magnet() {
   return e;
 }
 
-const Spec kEffects[kEffectCount] = {
-    {"wavsuberu.wav", -6.0, Slide},
-    {"wavbane.wav", -5.0, Spring},
-    {"wavbraek.wav", -3.0, Break},
-    {"wavcircle.wav", -3.0, Logo},
-    {"wavMarrowvale3.wav", -2.0, Title},
-    {"wavstageclear.wav", -2.0, StageClear},
-    {"wavselect.wav", -9.0, Select},
-    {"wavok.wav", -8.0, Ok},
-    {"wavcancel.wav", -9.0, Cancel},
-    {"wavokiba.wav", -5.0, Goal},
-    {"wavwarp.wav", -4.0, Warp},
-    {"wavberuto2.wav", -8.0, BeltReverse},
-    {"wavrakka.wav", -9.0, Fall},
-    {"wavji.wav", -2.0, Magnet},
+// In slot order, SE_SLIDE first.
+static_assert(kEffectCount == kSoundEffectCount - 1);
+const Recipe kEffects[kEffectCount] = {
+    {-6.0, Slide},
+    {-5.0, Spring},
+    {-3.0, Break},
+    {-3.0, Logo},
+    {-2.0, Title},
+    {-2.0, StageClear},
+    {-9.0, Select},
+    {-8.0, Ok},
+    {-9.0, Cancel},
+    {-5.0, Goal},
+    {-4.0, Warp},
+    {-8.0, BeltReverse},
+    {-9.0, Fall},
+    {-2.0, Magnet},
 };
 
-const Spec& SpecOf(int slot) {
+const Recipe& RecipeOf(int slot) {
   if (slot < 1 || slot > kEffectCount) throw std::out_of_range("no sound effect in slot " + std::to_string(slot));
   return kEffects[slot - 1];
 }
 
 }  // namespace
 
-const char* EffectFileName(int slot) { return SpecOf(slot).file; }
+const char* EffectFileName(int slot) {
+  RecipeOf(slot);  // throws for a slot without an effect
+  return SoundEffect[slot];
+}
 
 Effect MakeEffect(int slot) {
-  const Spec& spec = SpecOf(slot);
-  Effect e = spec.make();
+  const Recipe& recipe = RecipeOf(slot);
+  Effect e = recipe.make();
   float peak = 1e-9f;
   for (size_t i = 0; i < e.left.size(); ++i) peak = std::max({peak, std::fabs(e.left[i]), std::fabs(e.right[i])});
-  float gain = static_cast<float>(std::pow(10.0, spec.peakDb / 20.0)) / peak;
+  float gain = static_cast<float>(std::pow(10.0, recipe.peakDb / 20.0)) / peak;
   for (float& v : e.left) v *= gain;
   for (float& v : e.right) v *= gain;
   return e;

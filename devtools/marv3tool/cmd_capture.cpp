@@ -63,7 +63,7 @@ class InputFeed {
       }
       if (s.op == ScriptOp::MoveBack) {
         MoveBack(g_, host_);
-      } else if (walked || g_.playState != 1 || !MayStartMove(g_)) {
+      } else if (walked || g_.playState != PLAY_PLAYING || !MayStartMove(g_)) {
         ++refused_;
       } else {
         Press(s.direction);

@@ -76,7 +76,7 @@ Json Measures(const std::vector<float>& s) {
 int Effects(const std::string& outDir) {
   mkdir(outDir.c_str(), 0755);
   Json list = Json::array();
-  for (int slot = 1; slot < kSoundEffectCount; ++slot) {
+  for (int slot = SE_SLIDE; slot < kSoundEffectCount; ++slot) {
     const Rendering r = RenderEffect(slot);
     Json j;
     j["slot"] = slot;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sound/effect_slots.h"
+
 namespace {
 
 // Move back (with the count), give up, retry, end of game.
@@ -64,18 +66,18 @@ PausePadResult StepPauseJoystick(PauseJoystick& j, const MenuPad& pad, int undoC
       } else {
         j.pauseCursor = std::min(j.pauseCursor + 1, kPauseItems - 1);
       }
-      r.sound = 1;
+      r.sound = SE_SLIDE;
       r.cursorMoved = true;
       latch();
     } else if (pad.choose) {
       if (!(j.pauseCursor == kPauseMoveBack && undoCount == 0)) {
-        r.sound = 8;
+        r.sound = SE_OK;
         r.choice = PauseItemAction(j.pauseCursor);
         latch();
       }
     } else if (pad.back) {
       r.close = true;
-      r.sound = 9;
+      r.sound = SE_CANCEL;
       j.menuHatLatch = true;
     }
   }

@@ -7,10 +7,10 @@
 
 #include "archive/libarc.h"
 #include "game/puzzle/model_table.h"
+#include "sound/effect_slots.h"
 
 namespace {
 
-constexpr int kSeClear = 6, kSePauseToggle = 9, kSeFall = 13;
 constexpr int kSlotClearPicture = 3, kSlotFallPicture = 4;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 
@@ -33,7 +33,7 @@ std::string StageFileName(int stageNumber) {
   return name;
 }
 
-int StageMusicNumber(int world) { return world <= 5 ? world + 1 : world + 3; }
+int StageMusicNumber(int world) { return world <= WORLD_DARK_ZONE ? world + 1 : world + 3; }
 
 StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
   libarc arc;
@@ -115,7 +115,7 @@ bool StageAttempt::Load() {
   host_.FinishSceneBuild();
   host_.RestartFrameClock();
 
-  g_.playState = 0;  // the opening cover starts play in the first frame
+  g_.playState = PLAY_NONE;  // the opening cover starts play in the first frame
   g_.pauseStep = 0;
   bounds_ = ComputeMinimapBounds(g_.stage.image);
   host_.ZoomCurrent() = host_.ZoomTarget();
@@ -145,7 +145,7 @@ bool StageAttempt::Frame() {
 
   host_.RenderFrame(tickTotal_);
 
-  if (g_.playState == 1 || g_.clearCounter == 0) g_.elapsedTime += 17 * ticks;
+  if (g_.playState == PLAY_PLAYING || g_.clearCounter == 0) g_.elapsedTime += 17 * ticks;
   g_.elapsedTime = std::min(g_.elapsedTime, NO_RECORD_TIME);
   g_.stepCount = std::min(g_.stepCount, NO_RECORD_STEPS);
 
@@ -183,11 +183,11 @@ bool StageAttempt::FallAndOpening() {
   const float height = g_.stage.playerHeight();
   if (height < 0.0f) {
     // One sound per fall, and only while playing (not under the pause menu).
-    if (!fallSoundPlayed_ && g_.playState == 1) {
-      host_.PlaySe(kSeFall);
+    if (!fallSoundPlayed_ && g_.playState == PLAY_PLAYING) {
+      host_.PlaySe(SE_FALL);
       fallSoundPlayed_ = true;
     }
-    g_.playState = 0;
+    g_.playState = PLAY_NONE;
     g_.walkHeld = 0;
   }
   if (height < -20.0f) {
@@ -210,7 +210,7 @@ bool StageAttempt::FallAndOpening() {
     // The clock shows 0 until the cover is gone; what was played under it counts for a clear.
     coverPlayTime_ = coverPlayTime_ < 0 ? 0 : std::min(coverPlayTime_ + g_.elapsedTime, NO_RECORD_TIME);
     g_.elapsedTime = 0;
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
   }
   return false;
 }
@@ -237,7 +237,7 @@ void StageAttempt::DrawHud() {
 }
 
 bool StageAttempt::PauseMenu() {
-  const bool open = g_.playState == 2;
+  const bool open = g_.playState == PLAY_PAUSE_MENU;
   // A click made before the menu opened does not choose in it.
   if (open && !menuWasOpen_) host_.KeyState(kKeyLeftButton);
   menuWasOpen_ = open;
@@ -253,7 +253,7 @@ bool StageAttempt::PauseMenu() {
     pauseFadeAlpha_ = 0;
   }
   if (pad.close) {
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
     return false;
   }
 
@@ -298,7 +298,7 @@ bool StageAttempt::ChosenAction() {
     // The click that chose it is used up; the menu reads no old click when it opens again.
     host_.KeyState(kKeyLeftButton);
     pauseChoice_ = PAUSE_NONE;
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
     return false;
   }
   DrawFullScreenBlack(pauseFadeAlpha_);
@@ -309,7 +309,7 @@ bool StageAttempt::ChosenAction() {
     case PAUSE_RETRY:
       return true;
     case PAUSE_GIVE_UP:
-      g_.playState = 0;
+      g_.playState = PLAY_NONE;
       host_.SetArrowCursor();
       host_.FadeOutBgm();
       host_.Scenes().StarFadeIn();
@@ -348,10 +348,10 @@ bool StageAttempt::ClearSequence() {
   host_.StopCameraDrag();
   if (first) {
     host_.SetArrowCursor();
-    host_.PlaySe(kSeClear);
+    host_.PlaySe(SE_STAGE_CLEAR);
   }
   // Play state 3 to the end: focus changes and the pad's Start leave the clear alone.
-  g_.playState = 3;
+  g_.playState = PLAY_CLEAR_SEQUENCE;
 
   const int32_t x = record_.screenWidth, y = record_.screenHeight;
   const int32_t l = x / 2 - x / 4, t = y / 2 - y / 4, r = x / 2 + x / 4, b = y / 2 + y / 4;
@@ -375,7 +375,7 @@ bool StageAttempt::ClearSequence() {
   }
   if (g_.pauseStep != 3) return false;
 
-  g_.playState = 0;
+  g_.playState = PLAY_NONE;
 
   if (n == 100) {
     g_.stageNumber = 101;
@@ -401,7 +401,7 @@ bool StageAttempt::ClearSequence() {
 
 bool StageAttempt::MayWalk() const {
   // No walking while the pause menu is open or once the stage is cleared.
-  return g_.playState != 2 && !clearing_ && host_.HasRenderer() && MayStartMove(g_);
+  return g_.playState != PLAY_PAUSE_MENU && !clearing_ && host_.HasRenderer() && MayStartMove(g_);
 }
 
 void StageAttempt::WalkAndPad() {
@@ -446,9 +446,9 @@ void StageAttempt::WalkAndPad() {
   if (pad_.buttons[7]) {
     latches.startIdleFrames = 0;
     if (!latches.startLatch) {
-      if (g_.playState == 1 || g_.playState == 2) {
-        g_.playState = g_.playState == 1 ? 2 : 1;
-        host_.PlaySe(kSePauseToggle);
+      if (g_.playState == PLAY_PLAYING || g_.playState == PLAY_PAUSE_MENU) {
+        g_.playState = g_.playState == PLAY_PLAYING ? PLAY_PAUSE_MENU : PLAY_PLAYING;
+        host_.PlaySe(SE_CANCEL);
       }
       latches.startLatch = true;
     }

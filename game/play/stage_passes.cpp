@@ -124,9 +124,9 @@ ModelSubmission PlayerInstance(const GameState& g, const PassPlayer& player) {
 
 bool ReflectionCutHeight(int world, float& cut) {
   switch (world) {
-    case 0: cut = 4.0f; return true;
-    case 3: cut = 2.5f; return true;
-    case 6: cut = -1.5f; return true;
+    case WORLD_BRICK_STREET: cut = 4.0f; return true;
+    case WORLD_ABANDONED_HOUSES: cut = 2.5f; return true;
+    case WORLD_CRYSTAL_PALACE: cut = -1.5f; return true;
     default: return false;
   }
 }

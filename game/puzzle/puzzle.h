@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/game_state.h"
+#include "sound/effect_slots.h"  // the slots the rules play
 
 class PuzzleHost {
  public:
@@ -20,17 +21,6 @@ class PuzzleHost {
   // False when nothing will take a move back: the rules then count the history (undoCount) but
   // copy no snapshots into it, which spares a whole stage record per move.
   virtual bool KeepsHistory() const { return true; }
-};
-
-// Sound-effect slots the rules play.
-enum PuzzleSound : int {
-  SE_SLIDE = 1,
-  SE_SPRING = 2,
-  SE_FLOOR_BREAKS = 3,
-  SE_GOAL_FILLED = 10,
-  SE_WARP = 11,
-  SE_BELT_REVERSAL = 12,
-  SE_MAGNET = 14,
 };
 
 // Baggage held by a magnet (wall layer) and baggage thrown by a spring (block layer 1).

@@ -11,14 +11,13 @@
 #include "game/scenes/scene_host.h"
 #include "game/scenes/scene_texts.h"
 #include "game/scenes/star_field.h"
+#include "sound/effect_slots.h"
 
 std::atomic<int32_t> g_loadPercent{0};
 std::atomic<int32_t> g_loadPhase{0};
 std::atomic<uint8_t> g_loadingDone{0};
 
 namespace {
-
-constexpr int kSoundEffectSlots = 14;
 
 // Pictures after the star, in slot order, and whether each raises the progress.
 struct PictureStep {
@@ -56,7 +55,7 @@ bool RunStartupLoad(StartupLoadHost& host, const SaveData& record) {
   }
   host.PumpOneMessage();
   if (!host.RendererAlive()) return FinishLoad(host, false);
-  for (int slot = 1; slot <= kSoundEffectSlots; ++slot) {
+  for (int slot = SE_SLIDE; slot < kSoundEffectCount; ++slot) {
     g_loadPercent.fetch_add(1);
     g_loadPhase.store(LOAD_PHASE_SOUNDS);
     host.LoadSoundBuffer(slot);

@@ -5,10 +5,10 @@
 #include "game/scenes/scene_frame.h"
 #include "game/scenes/scene_host.h"
 #include "game/scenes/scenes.h"
+#include "sound/effect_slots.h"
 
 namespace {
 constexpr int32_t kLogoSlot = 1;
-constexpr int kSeLogoJingle = 4;
 }  // namespace
 
 int32_t OpeningLogoOpacity(int32_t t) {
@@ -34,7 +34,7 @@ void OpeningSequence(SceneHost& host) {
     if (opacity >= 0)
       host.DrawSprite(opacity, W / 2 - W / 4, H / 2 - H / 4, W / 2 + W / 4, H / 2 + H / 4, kLogoSlot, 0.0f, 0xFFFFFF);
     if (!jingle && t >= kOpeningJingle) {
-      host.PlaySe(kSeLogoJingle);
+      host.PlaySe(SE_LOGO);
       jingle = true;
     }
     if (t >= kOpeningEnd) {

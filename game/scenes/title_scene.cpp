@@ -15,6 +15,7 @@
 #include "game/scenes/scenes.h"
 #include "game/scenes/title_layout.h"
 #include "game/scenes/window_geometry.h"
+#include "sound/effect_slots.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ constexpr int32_t kTitleSlot = 2;
 constexpr int32_t kMenuReady = 1400;  // the timeline past which the main menu shows
 constexpr int32_t kMenuHeld = 1500;
 constexpr int32_t kJingleAt = 1380;
-
-// Sound effects of the menus.
-constexpr int kSeJingle = 5, kSeSelect = 7, kSeOk = 8, kSeCancel = 9;
 
 struct Colour {
   int32_t r, g, b, a;
@@ -70,7 +68,7 @@ class Title {
   void Text(const std::string& text, int32_t x, int32_t y, Colour c) { h_.TextDraw(text, x, y, c.r, c.g, c.b, c.a); }
   void Hover(int32_t identity) {
     if (identity == lastHoverId_) return;
-    h_.PlaySe(kSeSelect);
+    h_.PlaySe(SE_SELECT);
     lastHoverId_ = identity;
   }
   int32_t W() { return h_.BackBufferWidth(); }
@@ -135,7 +133,7 @@ void Title::ReadKeys() {
 
 Title::Flow Title::LeaveForStage(int32_t stage, bool present) {
   if (present) h_.EndScene();
-  h_.PlaySe(kSeOk);
+  h_.PlaySe(SE_OK);
   h_.FadeOutBgm();
   StarFadeOut(h_);
   g_.stageNumber = stage;
@@ -147,12 +145,12 @@ Title::Flow Title::Choose(int32_t item, bool byPad) {
   switch (item) {
     case ITEM_FROM_THE_BEGINNING: {
       Flow f = LeaveForStage(1, !byPad);
-      g_.playState = 1;
+      g_.playState = PLAY_PLAYING;
       return f;
     }
     case ITEM_HOME_MADE_STAGE: return LeaveForStage(kHomeMadeStage, !byPad);
     case ITEM_END_OF_GAME:
-      h_.PlaySe(kSeOk);
+      h_.PlaySe(SE_OK);
       StarFadeOut(h_);
       g_.stageNumber = -1;
       h_.CloseWindow();
@@ -160,7 +158,7 @@ Title::Flow Title::Choose(int32_t item, bool byPad) {
     case ITEM_STAGE_SELECT:
     case ITEM_OPTIONS:
     case ITEM_MUSIC_ROOM:
-      h_.PlaySe(kSeOk);
+      h_.PlaySe(SE_OK);
       screen_ = item == ITEM_STAGE_SELECT ? SCREEN_STAGE_SELECT : item == ITEM_OPTIONS ? SCREEN_OPTIONS : SCREEN_MUSIC_ROOM;
       if (!byPad) {
         releaseWait_ = true;
@@ -175,7 +173,7 @@ Title::Flow Title::Choose(int32_t item, bool byPad) {
     case ITEM_FINAL_ENDING:
     case ITEM_FIRST_PART_ENDING:
       if (!MainMenuItemEnabled(item, r_.progress)) return Flow::Continue;
-      h_.PlaySe(kSeOk);
+      h_.PlaySe(SE_OK);
       screen_ = item == ITEM_FINAL_ENDING ? SCREEN_FINAL_ENDING : SCREEN_FIRST_PART_ENDING;
       if (!byPad) releaseWait_ = true;
       return Flow::Continue;
@@ -216,14 +214,14 @@ Title::Flow Title::PadMainMenu() {
     padHighlight_ = true;
     if (padPosition_ >= 2) {
       selectedItem_ = kPadOrder[--padPosition_];
-      h_.PlaySe(kSeSelect);
+      h_.PlaySe(SE_SELECT);
       navLatch_ = true;
     }
   } else if (pad_->povDown && !navLatch_) {
     padHighlight_ = true;
     if (padPosition_ < 8) {
       selectedItem_ = kPadOrder[++padPosition_];
-      h_.PlaySe(kSeSelect);
+      h_.PlaySe(SE_SELECT);
       navLatch_ = true;
     }
   }
@@ -260,12 +258,12 @@ Title::Flow Title::StageSelect() {
   }
   if (chosen != 0) {
     Flow f = LeaveForStage(chosen, false);
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
     return f;
   }
   if (RightClicked()) {
     screen_ = SCREEN_MAIN_MENU;
-    h_.PlaySe(kSeCancel);
+    h_.PlaySe(SE_CANCEL);
   }
   return Flow::Continue;
 }
@@ -276,7 +274,7 @@ Title::Flow Title::PadStageSelect() {
     padHighlight_ = true;
     if (!can) return;
     stageCursor_ += step;
-    h_.PlaySe(kSeSelect);
+    h_.PlaySe(SE_SELECT);
     navLatch_ = true;
   };
   if (!navLatch_) {
@@ -290,11 +288,11 @@ Title::Flow Title::PadStageSelect() {
     buttonLatch_ = false;
   } else if (!buttonLatch_ && StageOpen(stageCursor_ + 1, r_.progress) && stageCursor_ < count) {
     Flow f = LeaveForStage(stageCursor_ + 1, false);
-    g_.playState = 1;
+    g_.playState = PLAY_PLAYING;
     return f;
   }
   if (pad_->buttons[1] != 0) {
-    h_.PlaySe(kSeCancel);
+    h_.PlaySe(SE_CANCEL);
     screen_ = SCREEN_MAIN_MENU;
   }
   return Flow::Continue;
@@ -304,12 +302,12 @@ void Title::ChooseOption(int32_t row, int32_t j) {
   switch (row) {
     case ROW_MUSIC_VOLUME:
       h_.StoreBgmVolumeIndex(9 - j);
-      h_.SetSoundLevel(9 - j, 0);
+      h_.SetSoundLevel(9 - j, kMusicSlot);
       h_.WriteRecord();
       break;
     case ROW_EFFECT_VOLUME:
       r_.seVolumeIndex = 9 - j;
-      h_.SetSoundLevel(9 - j, 1);
+      h_.SetSoundLevel(9 - j, kEveryEffectSlot);
       h_.WriteRecord();
       break;
     case ROW_FILTERING:
@@ -323,7 +321,7 @@ void Title::ChooseOption(int32_t row, int32_t j) {
       break;
     default: languageDialogDue_ = true; return;
   }
-  h_.PlaySe(kSeOk);
+  h_.PlaySe(SE_OK);
 }
 
 void Title::Options() {
@@ -333,7 +331,7 @@ void Title::Options() {
                       (pad->povUp || pad->povDown || pad->povLeft || pad->povRight || pad->buttons[1] != 0);
     if (!held) {
       optionsLeaving_ = false;
-      h_.PlaySe(kSeCancel);
+      h_.PlaySe(SE_CANCEL);
       screen_ = SCREEN_MAIN_MENU;
       return;
     }
@@ -374,7 +372,7 @@ void Title::Options() {
   }
   if (RightClicked()) {
     screen_ = SCREEN_MAIN_MENU;
-    h_.PlaySe(kSeCancel);
+    h_.PlaySe(SE_CANCEL);
   }
 }
 
@@ -407,7 +405,7 @@ void Title::PadOptions() {
       const int32_t next = optionsRow_ + (pad_->povUp ? -1 : 1);
       if (next >= 0 && next < kOptionRows) {
         optionsRow_ = next;
-        h_.PlaySe(kSeSelect);
+        h_.PlaySe(SE_SELECT);
       }
       navLatch_ = true;
     } else if (pad_->povLeft || pad_->povRight) {
@@ -441,7 +439,7 @@ void Title::RunDueDialog() {
     const char* face = LanguageChangeFace(r_.language);
     h_.ChangeTextFont(face != nullptr ? face : "Segoe UI");
     h_.WriteRecord();
-    h_.PlaySe(kSeOk);
+    h_.PlaySe(SE_OK);
   } else if (questionTrackDue_ >= 0) {
     const int32_t k = questionTrackDue_;
     questionTrackDue_ = -1;
@@ -466,7 +464,7 @@ void Title::MusicRoom() {
   }
   if (chosen >= 0) ChooseTrack(chosen);
   if (RightClicked()) {
-    h_.PlaySe(kSeCancel);
+    h_.PlaySe(SE_CANCEL);
     h_.PlayBgm(kTitleMusic);
     screen_ = SCREEN_MAIN_MENU;
   }
@@ -478,7 +476,7 @@ void Title::PadMusicRoom() {
     const int32_t next = musicCursor_ + (pad_->povUp ? -1 : 1);
     if (next >= 0 && next < kMusicTracks) {
       musicCursor_ = next;
-      h_.PlaySe(kSeSelect);
+      h_.PlaySe(SE_SELECT);
     }
     navLatch_ = true;
   }
@@ -490,7 +488,7 @@ void Title::PadMusicRoom() {
     ChooseTrack(musicCursor_);
   }
   if (pad_->buttons[1] != 0) {
-    h_.PlaySe(kSeCancel);
+    h_.PlaySe(SE_CANCEL);
     h_.PlayBgm(kTitleMusic);
     screen_ = SCREEN_MAIN_MENU;
   }
@@ -583,7 +581,7 @@ void Title::Run() {
       }
       if (device) {
         if (!jinglePlayed_ && timeline_ >= kJingleAt) {
-          h_.PlaySe(kSeJingle);
+          h_.PlaySe(SE_TITLE_JINGLE);
           jinglePlayed_ = true;
         }
         if (timeline_ > kMenuReady && screen_ == SCREEN_MAIN_MENU) {

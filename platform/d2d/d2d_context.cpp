@@ -316,11 +316,8 @@ const DeviceContext::TextRun* DeviceContext::FindOrMakeRun(const std::string& ut
     run->lastFrame = frame_;
     return run;
   }
-  TextRunFont font;
-  font.families = FontFamiliesForFace(format.face);
-  font.pixelSize = format.size;
-  font.weight = format.weight;
-  const TextRunImage image = RasterizeTextRun(utf8, font, wrapWidth);
+  const TextRunImage image =
+      RasterizeTextRun(utf8, TextRunFontForFace(format.face, format.size, format.weight), wrapWidth);
   ++runsRasterised_;
   TextRun run;
   run.lastFrame = frame_;

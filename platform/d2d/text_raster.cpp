@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/d2d/text_rules.h"
 #include "platform/sys/cpu_check.h"
 
 namespace {
@@ -32,6 +33,14 @@ QFont MakeFont(const TextRunFont& spec) {
 }
 
 }  // namespace
+
+TextRunFont TextRunFontForFace(const std::string& face, float pixelSize, int weight) {
+  TextRunFont font;
+  font.families = FontFamiliesForFace(face);
+  font.pixelSize = pixelSize;
+  font.weight = weight;
+  return font;
+}
 
 void EnsureTextRasterizer() {
   if (QCoreApplication::instance() != nullptr) return;

@@ -11,6 +11,9 @@ struct TextRunFont {
   int weight = 400;
 };
 
+// The font that stands in for the face `face` (the families of FontFamiliesForFace).
+TextRunFont TextRunFontForFace(const std::string& face, float pixelSize, int weight);
+
 // One rasterised run: 8-bit coverage, rows of `width` bytes. (left, top) is where the image's
 // top-left pixel lies relative to the top-left corner of the layout box.
 struct TextRunImage {

@@ -29,13 +29,9 @@ uint32_t Object::Release() {
   uint32_t left = refs_.fetch_sub(1) - 1;
   if (left == 0) {
     Device* d = device_;
-    ObjectKind k = kind_;
     if (d != nullptr) d->NoteDestroyed(*this);
     delete this;
-    if (d != nullptr) {
-      (void)k;
-      d->Release();
-    }
+    if (d != nullptr) d->Release();
   }
   return left;
 }

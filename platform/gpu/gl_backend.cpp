@@ -5,7 +5,6 @@
 // access uN -> image unit N or storage binding 72 + N. Programs are rewired to these points
 // when they are made, so their sources keep the register numbers.
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -31,14 +30,7 @@ constexpr int kSsboPerStage = 12;
 constexpr int kUavSsboBase = 72;
 constexpr int kUnits = kStageCount * kTexPerStage;
 
-std::atomic<bool> g_glDebug{false};
 std::atomic<DeviceOverride> g_override{DeviceOverride::None};
-
-void GLAPIENTRY DebugCallback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                              const void*) {
-  if (severity == GL_DEBUG_SEVERITY_NOTIFICATION) return;
-  std::fprintf(stderr, "gl%s: %s\n", type == GL_DEBUG_TYPE_ERROR ? " error" : "", message);
-}
 
 const GLenum kStageTypes[kStageCount] = {GL_VERTEX_SHADER, GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
                                          GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER, GL_COMPUTE_SHADER};
@@ -322,10 +314,6 @@ bool GlBackend::Init(std::string& error) {
   }
   hasPolygonOffsetClamp_ = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_polygon_offset_clamp");
   if (const GLubyte* name = glGetString(GL_RENDERER)) rendererName_ = reinterpret_cast<const char*>(name);
-  if (g_glDebug.load() && epoxy_has_gl_extension("GL_KHR_debug")) {
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(DebugCallback, nullptr);
-  }
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   glEnable(GL_PRIMITIVE_RESTART_FIXED_INDEX);
@@ -1175,11 +1163,6 @@ void GlBackend::Flush() {
   if (Current()) glFlush();
 }
 
-}  // namespace
-
-void SetGlDebugOutput(bool on) { g_glDebug.store(on); }
-
-namespace {
 std::mutex g_hostsMutex;
 std::vector<const GlHost*> g_goneHosts;
 }  // namespace
@@ -1202,23 +1185,6 @@ bool GlHostAlive(const GlHost* host) {
 
 void SetDeviceOverrideForTests(DeviceOverride o) { g_override.store(o); }
 
-// A software rasteriser builds every frame's scene in fresh heap blocks (a copy of the draw
-// state for each draw whose constants changed) and frees them when the frame is drawn. With
-// glibc's default thresholds that memory often goes back to the kernel at once, and the next
-// frame faults every page in again: thousands of page faults a frame, whose cost swings with
-// the machine's load. Keep freed memory in the heap instead.
-namespace {
-void KeepFreedMemoryInTheHeap() {
-#if defined(__GLIBC__) && !defined(MARV3_SANITIZE_BUILD)
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  });
-#endif
-}
-}  // namespace
-
 HRESULT CreateDeviceAndSwapChain(GlHost* host, const SwapChainDesc* desc, Device** device, DeviceContext** context,
                                  SwapChain** swapChain) {
   switch (g_override.load()) {
@@ -1240,7 +1206,6 @@ HRESULT CreateDeviceAndSwapChain(GlHost* host, const SwapChainDesc* desc, Device
     if (swapChain != nullptr) *swapChain = nullptr;
     return E_FAIL;
   }
-  KeepFreedMemoryInTheHeap();
   return CreateDeviceWithBackend(std::move(backend), desc, device, context, swapChain);
 }
 

@@ -24,7 +24,4 @@ void RegisterGlHost(GlHost* host);
 void UnregisterGlHost(GlHost* host);
 bool GlHostAlive(const GlHost* host);
 
-// Reports GL errors and driver messages on stderr from now on (tests, debugging).
-void SetGlDebugOutput(bool on);
-
 }  // namespace gpu

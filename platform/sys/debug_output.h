@@ -1,6 +1,6 @@
 #pragma once
-// Diagnostic lines for the developer (the debugger output of the original platform): written to
-// the standard error stream as they are. Tests may catch them instead.
+// Diagnostic lines for the developer: written to the standard error stream as they are. Tests
+// may catch them instead.
 #include <functional>
 #include <string>
 

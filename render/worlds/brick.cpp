@@ -46,7 +46,7 @@ bool BrickInit(dxsystem_dx11& r) {
   if (r.m_pDevice == nullptr) return false;
   if ((r.brick.brickConstants = MakeDynamicBuffer(r.m_pDevice, 720, gpu::BIND_CONSTANT_BUFFER)) == nullptr) return false;
   if (!CreateSharedWaterResources(r) || !BrickLoadTextures(r)) return false;
-  r.worldUnitDraws[0] = 1;
+  r.worldUnitDraws[WORLD_BRICK_STREET] = 1;
   return true;
 }
 

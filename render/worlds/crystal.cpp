@@ -143,7 +143,7 @@ void MakeParticleBuffer(dxsystem_dx11& r) {
 }  // namespace
 
 gpu::RenderTargetView* CrystalSceneTarget(const dxsystem_dx11& r) {
-  const bool drawn = r.stageWorld == 6 && RendererRecord().effects != 0 && WorldUnitDraws(r, 6);
+  const bool drawn = r.stageWorld == WORLD_CRYSTAL_PALACE && RendererRecord().effects != 0 && WorldUnitDraws(r, WORLD_CRYSTAL_PALACE);
   return drawn ? r.postProcess.postSceneTarget : nullptr;
 }
 
@@ -179,7 +179,7 @@ bool CrystalInitParticles(dxsystem_dx11& r) {
                          r.backBufferFormat, kColourTarget, &c.causticsTarget, &c.causticsView, nullptr,
                          &c.causticsTexture) &&
        ok;
-  r.worldUnitDraws[6] = 1;
+  r.worldUnitDraws[WORLD_CRYSTAL_PALACE] = 1;
   return ok;
 }
 

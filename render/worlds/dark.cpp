@@ -66,7 +66,7 @@ bool DarkInit(dxsystem_dx11& r) {
                             std::pair{"dark_noise.dds", &d.darkNoiseView},
                             std::pair{"dark_ambient.dds", &d.darkAmbientView}})
     if (!LoadRequiredDds(r.m_pDevice, name, view)) return false;
-  r.worldUnitDraws[5] = 1;
+  r.worldUnitDraws[WORLD_DARK_ZONE] = 1;
   return true;
 }
 

@@ -95,7 +95,7 @@ bool PostProcessInit(dxsystem_dx11& r) {
   p.godRayConstants = devobj::MakeBuffer(device, nullptr, 288, gpu::BIND_CONSTANT_BUFFER);
   MakeTargetTexture(device, w, h, back.format, kColourTarget, &p.edgeGlowTarget, &p.edgeGlowView);
   p.edgeGlowConstants = devobj::MakeBuffer(device, nullptr, 368, gpu::BIND_CONSTANT_BUFFER);
-  r.worldUnitDraws[2] = 1;
+  r.worldUnitDraws[WORLD_SCRAP] = 1;
   return true;
 }
 

@@ -49,7 +49,7 @@ bool RuinsInit(dxsystem_dx11& r) {
       MakeDynamicBuffer(r.m_pDevice, kRuinsParticleCount * sizeof(RuinsParticle), gpu::BIND_VERTEX_BUFFER);
   b.ruinsParticleConstants = MakeDynamicBuffer(r.m_pDevice, sizeof(CBufferRuinsParticle), gpu::BIND_CONSTANT_BUFFER);
   if (b.ruinsParticleVertexBuffer == nullptr || b.ruinsParticleConstants == nullptr) return false;
-  r.worldUnitDraws[3] = 1;
+  r.worldUnitDraws[WORLD_ABANDONED_HOUSES] = 1;
   return true;
 }
 

@@ -170,7 +170,7 @@ bool SkyInit(dxsystem_dx11& r) {
     DebugOutput("!!!!!!!! ERROR: Failed to SkyInit_Particles !!!!!\n");
     return false;
   }
-  r.worldUnitDraws[4] = 1;
+  r.worldUnitDraws[WORLD_SKY] = 1;
   return true;
 }
 

@@ -213,7 +213,7 @@ bool SnowInit(dxsystem_dx11& r) {
     return false;
   s.snowSimParams = SnowSimParams{};
   DrawNormalMap(r);
-  r.worldUnitDraws[1] = 1;
+  r.worldUnitDraws[WORLD_ICE_AND_SNOW] = 1;
   return true;
 }
 

@@ -193,7 +193,7 @@ bool underwaterInit(dxsystem_dx11& r) {
   u.underwaterParticleBuffer =
       MakeDynamicBuffer(device, sizeof u.underwaterParticles, gpu::BIND_VERTEX_BUFFER, u.underwaterParticles);
   u.postEffectMatrix = MakeDynamicBuffer(device, sizeof(xm::float4x4), gpu::BIND_CONSTANT_BUFFER);
-  r.worldUnitDraws[7] = 1;
+  r.worldUnitDraws[WORLD_UNDERWATER] = 1;
   return true;
 }
 

@@ -4,7 +4,7 @@
 # Their CPU side: grid, ground mask, floor edges, drops, ripples and dust (no device).
 add_library(marv3_world_water_logic STATIC ${CMAKE_CURRENT_LIST_DIR}/water_logic.cpp)
 target_include_directories(marv3_world_water_logic PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(marv3_world_water_logic PUBLIC marv3_xmath marv3_formats marv3_puzzle marv3_sys)
+target_link_libraries(marv3_world_water_logic PUBLIC marv3_xmath marv3_formats marv3_sys)
 
 target_sources(marv3_render PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/water_shared.cpp

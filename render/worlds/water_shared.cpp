@@ -17,7 +17,10 @@ namespace {
 
 bool ReflectionClearColour(int world, float colour[4]) {
   static const float kColours[3][4] = {{0.4f, 0.4f, 0.4f, 1.0f}, {0.1f, 0.2f, 0.45f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}};
-  const int row = world == 0 ? 0 : world == 3 ? 1 : world == 6 ? 2 : -1;
+  const int row = world == WORLD_BRICK_STREET       ? 0
+                  : world == WORLD_ABANDONED_HOUSES ? 1
+                  : world == WORLD_CRYSTAL_PALACE   ? 2
+                                                    : -1;
   if (row < 0) return false;
   for (int i = 0; i < 4; ++i) colour[i] = kColours[row][i];
   return true;

@@ -2,7 +2,6 @@
 
 #include <FLAC/stream_encoder.h>
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "content/music/music_files.h"
 #include "tests/support/temp_folder.h"
 
 std::vector<int16_t> Tone(size_t frames, double hz, double amplitude, int rate) {
@@ -24,11 +24,6 @@ std::vector<int16_t> Tone(size_t frames, double hz, double amplitude, int rate) 
 
 namespace {
 
-void AppendPage(Bytes& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
 std::string TempPath(const char* suffix) {
   char tmpl[] = "/tmp/marv3-track-XXXXXX";
   const int fd = mkstemp(tmpl);
@@ -41,62 +36,12 @@ std::string TempPath(const char* suffix) {
 }  // namespace
 
 Bytes EncodeVorbis(const std::vector<int16_t>& pcm, int rate, const std::vector<std::string>& comments) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 2, rate, 0.4f) != 0) throw std::runtime_error("vorbis_encode_init_vbr");
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  for (const auto& c : comments) vorbis_comment_add(&vc, c.c_str());
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 1234);
-  ogg_packet header, comment, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comment);
-  ogg_stream_packetin(&os, &code);
-  Bytes out;
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page) != 0) AppendPage(out, page);
-
-  const size_t frames = pcm.size() / 2;
-  size_t done = 0;
-  bool eos = false;
-  while (!eos) {
-    const size_t chunk = std::min<size_t>(1024, frames - done);
-    if (chunk == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(chunk));
-      for (size_t i = 0; i < chunk; ++i) {
-        buf[0][i] = pcm[2 * (done + i)] / 32768.0f;
-        buf[1][i] = pcm[2 * (done + i) + 1] / 32768.0f;
-      }
-      vorbis_analysis_wrote(&vd, static_cast<int>(chunk));
-      done += chunk;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &page) != 0) {
-          AppendPage(out, page);
-          if (ogg_page_eos(&page)) eos = true;
-        }
-      }
-    }
+  std::vector<float> left(pcm.size() / 2), right(pcm.size() / 2);
+  for (size_t i = 0; i < left.size(); ++i) {
+    left[i] = pcm[2 * i] / 32768.0f;
+    right[i] = pcm[2 * i + 1] / 32768.0f;
   }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  return music::EncodeVorbisStereo(left, right, rate, 1234, 0.4f, comments);
 }
 
 std::vector<int16_t> DecodeVorbis(const Bytes& ogg) {

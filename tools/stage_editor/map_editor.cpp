@@ -29,7 +29,7 @@ const std::array<const char*, 8> kArchStampTexts = {
     "1 square arch horizontal erase", "1 square arch vertical erase",
     "3 square arch horizontal erase", "3 square arch vertical erase"};
 
-const std::array<const char*, 8> kWorldTexts = {
+const std::array<const char*, kWorldCount> kWorldTexts = {
     "World of Brick Street",     "World of Snow and Ice",  "World of Scrap",
     "World of Abandoned Houses", "World of the Sky",       "World of the Dark Zone",
     "World of Crystal Palace",   "World Under the Sea"};

@@ -28,7 +28,7 @@ extern const std::array<const char*, 19> kFloorTexts;
 extern const std::array<const char*, 4> kWallTexts;
 extern const std::array<const char*, 3> kBaggageTexts;
 extern const std::array<const char*, 8> kArchStampTexts;
-extern const std::array<const char*, 8> kWorldTexts;
+extern const std::array<const char*, kWorldCount> kWorldTexts;
 extern const std::array<const char*, 2> kBlockTexts;
 
 inline constexpr const char* kHomeStageName = "stagexxx.map";

@@ -10,29 +10,13 @@
 
 #include "platform/d2d/text_raster.h"
 #include "platform/d2d/text_rules.h"
+#include "render/loading_message.h"
 
 namespace {
 
-// The loading message of each language.
-const char* const kSamples[12] = {
-    "各種初期化データや設定読み込み中。お待ちください。",
-    "Please wait while initialization data and settings are being read.",
-    "正在读取初始化数据和设置。请稍候。",
-    "각종 초기화 데이터나 설정 읽어들이는 중. 기다려주세요.",
-    "Veuillez patienter pendant le chargement des données ou des paramètres d'initialisation.",
-    "Attendere. Caricamento dei dati e delle impostazioni d'inizializzazione in corso.",
-    "Se están cargando varios datos y configuraciones de inicialización. Espere.",
-    "Carregando vários dados e configurações de inicialização. Aguarde.",
-    "جاري تحميل بيانات التهيئة والإعدادات. الرجاء الانتظار.",
-    "ہم معلومات اور سہولت کا جائزہ لے رہے ہیں ۔ برائے مہربانی انتظار کریں ۔",
-    "အစသို့ပြောင်းလဲခြင်းအချက်အလက်နဲ့ဆက်တင်ကိုဖတ်နေတုန်းမှာစောင့်ပေးပါ။",
-    "កំពុងផ្ទុកទិន្នន័យចាប់ផ្ដើមនិងការកំណត់ផ្សេងៗសូមរង់ចាំមួយភ្លែត។",
-};
-
+// The renderer's text font of a language.
 TextRunFont FontFor(int language) {
-  TextRunFont f;
-  f.families = FontFamiliesForFace(FontFaceForLanguage(language));
-  return f;
+  return TextRunFontForFace(FontFaceForLanguage(language), kTextSize, kTextWeight);
 }
 
 int InkPixels(const TextRunImage& im) {
@@ -67,9 +51,9 @@ bool UpperVectorHalvesInUse() {
 TEST(TextRasterCalls, LeaveNoUpperVectorHalvesInUse) {
   EnsureTextRasterizer();
   const bool afterStart = UpperVectorHalvesInUse();
-  const TextRunImage im = RasterizeTextRun(kSamples[1], FontFor(1), kTextBoxWidth);
+  const TextRunImage im = RasterizeTextRun(kLoadingMessages[1], FontFor(1), kTextBoxWidth);
   const bool afterRun = UpperVectorHalvesInUse();
-  const bool covered = FontCoversText(FontFor(2), kSamples[2]);
+  const bool covered = FontCoversText(FontFor(2), kLoadingMessages[2]);
   const bool afterCover = UpperVectorHalvesInUse();
   EXPECT_FALSE(afterStart);
   EXPECT_FALSE(afterRun);
@@ -84,10 +68,10 @@ class TextRaster : public ::testing::Test {
 };
 
 TEST_F(TextRaster, EveryLanguageHasItsGlyphsAndInk) {
-  for (int lang = 0; lang < 12; ++lang) {
+  for (int lang = 0; lang < kLoadingMessageLanguages; ++lang) {
     const TextRunFont font = FontFor(lang);
-    EXPECT_TRUE(FontCoversText(font, kSamples[lang])) << "language " << lang;
-    TextRunImage im = RasterizeTextRun(kSamples[lang], font, kTextBoxWidth);
+    EXPECT_TRUE(FontCoversText(font, kLoadingMessages[lang])) << "language " << lang;
+    TextRunImage im = RasterizeTextRun(kLoadingMessages[lang], font, kTextBoxWidth);
     ASSERT_GT(im.width, 100) << lang;
     EXPECT_GT(InkPixels(im), 200) << lang;
     EXPECT_LE(im.width, kTextBoxWidth + 4) << lang;
@@ -117,8 +101,8 @@ TEST_F(TextRaster, ArabicRunsRightToLeft) {
 }
 
 TEST_F(TextRaster, IdenticalRunsRasteriseIdentically) {
-  TextRunImage a = RasterizeTextRun(kSamples[11], FontFor(11), kTextBoxWidth);
-  TextRunImage b = RasterizeTextRun(kSamples[11], FontFor(11), kTextBoxWidth);
+  TextRunImage a = RasterizeTextRun(kLoadingMessages[11], FontFor(11), kTextBoxWidth);
+  TextRunImage b = RasterizeTextRun(kLoadingMessages[11], FontFor(11), kTextBoxWidth);
   EXPECT_EQ(a.coverage, b.coverage);
   EXPECT_EQ(a.top, b.top);
 }

@@ -1,6 +1,7 @@
 #include "content/pictures/artwork.h"
 
 #include "content/pictures/paint_util.h"
+#include "formats/stage_file.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -944,14 +945,14 @@ QImage Fall(QSize size, bool japanese) {
 
 QImage World(int world, QSize size) {
   switch (world) {
-    case 0: return BrickStreet(size);
-    case 1: return IceAndSnow(size);
-    case 2: return Scrap(size);
-    case 3: return AbandonedHouses(size);
-    case 4: return SkyWorld(size);
-    case 5: return DarkZone(size);
-    case 6: return CrystalPalace(size);
-    case 7: return Underwater(size);
+    case WORLD_BRICK_STREET: return BrickStreet(size);
+    case WORLD_ICE_AND_SNOW: return IceAndSnow(size);
+    case WORLD_SCRAP: return Scrap(size);
+    case WORLD_ABANDONED_HOUSES: return AbandonedHouses(size);
+    case WORLD_SKY: return SkyWorld(size);
+    case WORLD_DARK_ZONE: return DarkZone(size);
+    case WORLD_CRYSTAL_PALACE: return CrystalPalace(size);
+    case WORLD_UNDERWATER: return Underwater(size);
     default: return QImage();
   }
 }

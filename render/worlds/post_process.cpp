@@ -143,13 +143,13 @@ void ScrapDrawGodRays(dxsystem_dx11& r) {
   ctx->OMSetDepthStencilState(nullptr, 0);
   ctx->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
 
-  // 1. The bright parts of the scene at a quarter of the size.
+  // The bright parts of the scene at a quarter of the size.
   BeginTarget(ctx, p.occlusionTarget, w * 0.25f, h * 0.25f);
   CBufferSettings settings{};
   settings.BrightnessThreshold = 0.7f;
   ScreenPass(p, ctx, EFFECT_OCCLUSION_MASK, {7, p.occlusionConstants, 7, p.postSceneView, 8}, settings);
 
-  // 2. The rays, spread from the backdrop's sun.
+  // The rays, spread from the backdrop's sun.
   BeginTarget(ctx, p.godRayTarget, w, h);
   GodRayBlock rays{};
   rays.fields.LightScreenPos = kScrapSunOnScreen;
@@ -159,7 +159,7 @@ void ScrapDrawGodRays(dxsystem_dx11& r) {
   rays.fields.Exposure = 1.5f;
   ScreenPass(p, ctx, EFFECT_SCRAP_GODRAY, {1, p.godRayConstants, 8, p.occlusionView, 8}, rays);
 
-  // 3. The glow along the depth edges.
+  // The glow along the depth edges.
   BeginTarget(ctx, p.edgeGlowTarget, w, h);
   EdgeGlowBlock glow{};
   glow.fields.ProjectionInv = xm::Transpose(xm::Inverse(r.currentProjection));
@@ -171,7 +171,7 @@ void ScrapDrawGodRays(dxsystem_dx11& r) {
   glow.fields.ConstantGlow = 0.5f;
   ScreenPass(p, ctx, EFFECT_EDGE_GLOW, {2, p.edgeGlowConstants, 0, p.postSceneDepthView, 0}, glow);
 
-  // 4. The scene on the back buffer, the rays and the glow added onto it.
+  // The scene on the back buffer, the rays and the glow added onto it.
   ctx->OMSetRenderTargets(1, &r.backBufferRTV, nullptr);
   ctx->RSSetViewports(1, &r.mainViewport);
   DrawFullscreenComposite(p.postSceneView, r.backBufferRTV);
@@ -185,7 +185,7 @@ void ScrapDrawGodRays(dxsystem_dx11& r) {
     DrawQuad(p, ctx);
   }
 
-  // 5. Defaults again.
+  // Defaults again.
   ctx->RSSetState(nullptr);
   ctx->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
   ClearPixelViews(ctx, 9);

@@ -32,7 +32,7 @@ bool CreateSharedWaterResources(dxsystem_dx11& r) {
   gpu::Device* device = r.m_pDevice;
   if (device == nullptr || r.m_pSwapChain == nullptr) return false;
   BrickBlock& b = r.brick;
-  // 1. Reflection target and scene copy, as the back buffer.
+  // Reflection target and scene copy, as the back buffer.
   gpu::Texture2D* backBuffer = nullptr;
   if (gpu::Failed(r.m_pSwapChain->GetBuffer(0, &backBuffer))) return false;
   const gpu::Texture2DDesc desc = backBuffer->desc();
@@ -42,7 +42,7 @@ bool CreateSharedWaterResources(dxsystem_dx11& r) {
       !MakeTargetTexture(device, desc.width, desc.height, desc.format, kColourTarget, nullptr, &b.sceneCopyView,
                          nullptr, &b.sceneCopyTexture))
     return false;
-  // 2. The water grid.
+  // The water grid.
   std::vector<GridVertex> vertices;
   std::vector<uint32_t> indices;
   BuildWaterGrid(vertices, indices);
@@ -54,7 +54,7 @@ bool CreateSharedWaterResources(dxsystem_dx11& r) {
   b.waterGridIndexBuffer = devobj::MakeBuffer(device, indices.data(), static_cast<uint32_t>(indices.size() * 4),
                                               gpu::BIND_INDEX_BUFFER);
   if (b.waterGridIndexBuffer == nullptr) return false;
-  // 3. Alpha blending, then depth test without writes.
+  // Alpha blending, then depth test without writes.
   gpu::BlendDesc alpha = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
   if (gpu::Failed(device->CreateBlendState(&alpha, &b.alphaBlendState))) return false;
   gpu::DepthStencilDesc readOnly = devobj::DepthTest(gpu::ComparisonFunc::Less, false);

@@ -12,6 +12,7 @@ const char* StageStatusName(StageStatus s) {
     case StageStatus::ShortFile: return "short file";
     case StageStatus::WorldOutOfRange: return "world outside 0..7";
     case StageStatus::StartOutsideGrid: return "start cell outside the grid";
+    case StageStatus::StartOnBaggage: return "start cell holds baggage";
   }
   return "?";
 }
@@ -23,6 +24,7 @@ std::string StageStatusMessage(StageStatus s, const std::string& fileName) {
     case StageStatus::ShortFile: return fileName + " is shorter than a stage file (25203 bytes).";
     case StageStatus::WorldOutOfRange: return fileName + " names a world outside 0 to 7.";
     case StageStatus::StartOutsideGrid: return fileName + " has no start cell inside the grid.";
+    case StageStatus::StartOnBaggage: return fileName + " has baggage on its start cell.";
   }
   return fileName;
 }
@@ -30,6 +32,7 @@ std::string StageStatusMessage(StageStatus s, const std::string& fileName) {
 StageStatus ValidateStage(const StageImage& image) {
   if (image.world < 0 || image.world >= kWorldCount) return StageStatus::WorldOutOfRange;
   if (!InGrid(image.startRow, image.startColumn)) return StageStatus::StartOutsideGrid;
+  if (image.baggage[image.startRow][image.startColumn] != BAGGAGE_NONE) return StageStatus::StartOnBaggage;
   return StageStatus::Complete;
 }
 

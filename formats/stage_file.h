@@ -95,11 +95,12 @@ static_assert(offsetof(StageImage, block3) == 21602);
 static_assert(offsetof(StageImage, world) == 25202);
 
 enum class StageStatus {
-  Complete,          // all 25,203 bytes, world and start cell in range
+  Complete,          // all 25,203 bytes, world and start cell in range, no baggage on the start cell
   CannotOpen,
   ShortFile,         // fewer than 25,203 bytes
   WorldOutOfRange,   // world byte outside 0..7
   StartOutsideGrid,  // start column or row outside 0..59 (NO_START included)
+  StartOnBaggage,    // the baggage layer holds something at the start cell: the player would start inside it
 };
 
 const char* StageStatusName(StageStatus s);

@@ -117,6 +117,12 @@ TEST(ReplayTool, BadInput) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.err.find("shorter"), std::string::npos);
   EXPECT_EQ(Json::parse(run.out)["tick"], 1);
+  // So does a stage the game refuses, in either form.
+  const std::string onBaggage = "world 0\nstart 1 1\nfloor\n|\n|.--\nbaggage\n|\n|.B\n";
+  WriteBytes(dir.path() + "bag.txt", std::vector<uint8_t>(onBaggage.begin(), onBaggage.end()));
+  run = Tool({"replay", dir.path() + "bag.txt", "R t1"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.err.find("bag.txt has baggage on its start cell"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(Tool, RecordDumpChangesNothing) {
 TEST(Tool, StageFromTextAndDump) {
   TempExeFolder dir;
   WriteBytes(dir.path() + "s.txt", {});
-  const std::string text = "world 2\nstart 1 2\nfloor\n|\n|.-G\nbaggage\n|\n|..B\n";
+  const std::string text = "world 2\nstart 1 1\nfloor\n|\n|.-G\nbaggage\n|\n|..B\n";
   WriteBytes(dir.path() + "s.txt", std::vector<uint8_t>(text.begin(), text.end()));
   ASSERT_EQ(Tool({"stage", "from-text", dir.path() + "s.txt", dir.path() + "s.map"}).exitCode, 0);
   EXPECT_EQ(ReadBytes(dir.path() + "s.map").size(), 25203u);
@@ -129,6 +129,10 @@ TEST(Tool, StageFromTextAndDump) {
   WriteBytes(dir.path() + "short.map", std::vector<uint8_t>(100, 0));
   EXPECT_EQ(Json::parse(Tool({"stage", "dump", dir.path() + "short.map"}).out)["status"], "short file");
   EXPECT_NE(Tool({"stage", "dump", dir.path() + "none.map"}).exitCode, 0);
+  const std::string onBaggage = "world 2\nstart 1 2\nbaggage\n|\n|..B\n";
+  WriteBytes(dir.path() + "bag.txt", std::vector<uint8_t>(onBaggage.begin(), onBaggage.end()));
+  ASSERT_EQ(Tool({"stage", "from-text", dir.path() + "bag.txt", dir.path() + "bag.map"}).exitCode, 0);
+  EXPECT_EQ(Json::parse(Tool({"stage", "dump", dir.path() + "bag.map"}).out)["status"], "start cell holds baggage");
   EXPECT_NE(Tool({"stage"}).exitCode, 0);
   EXPECT_NE(Tool({"frobnicate"}).exitCode, 0);
 }
@@ -179,6 +183,10 @@ TEST(Tool, FailuresSayWhatIsWrong) {
   mkdir(damaged.c_str(), 0755);
   WriteBytes(damaged + "savedata.Marv3data", Pattern(5000, 6));
   WriteBytes(d + "s.txt", {'w', 'o', 'r', 'l', 'd', ' ', '0', '\n', 's', 't', 'a', 'r', 't', ' ', '0', ' ', '0', '\n'});
+  // A stage whose start cell holds baggage, in both forms: the game does not play it.
+  const std::string onBaggage = "world 0\nstart 1 1\nbaggage\n|\n|.B\n";
+  WriteBytes(d + "bag.txt", std::vector<uint8_t>(onBaggage.begin(), onBaggage.end()));
+  ASSERT_EQ(Tool({"stage", "from-text", d + "bag.txt", d + "bag.map"}).exitCode, 0);
 
   struct Case {
     std::vector<std::string> args;
@@ -200,6 +208,9 @@ TEST(Tool, FailuresSayWhatIsWrong) {
       {{"record", "set", d, "language=70000"}, 1, "language takes a whole number from 0 to 65535"},
       {{"record", "dump", damaged}, 1, "savedata.Marv3data cannot be read (damaged or not a record); it is left"},
       {{"capture", "0", d + "x.png"}, 1, "bad stage 0 (1 to 110, 299 or a stage file)"},
+      {{"capture", d + "bag.txt", d + "x.png"}, 1, "bag.txt has baggage on its start cell."},
+      {{"capture", d + "bag.map", d + "x.png"}, 1, "bag.map has baggage on its start cell."},
+      {{"solve", d + "bag.map"}, 1, "bag.map has baggage on its start cell."},
       {{"shot", d + "x.png", "--language", "12"}, 2, "bad --language \"12\": a whole number from 0 to 11"},
       {{"generate", d + "s.txt", d + "g", "--threads", "0"}, 2, "bad --threads \"0\": a whole number from 1 to 8"},
       {{"generate", d + "s.txt", d + "g", "--bags", "0"}, 2, "bad --bags \"0\""},

@@ -106,19 +106,21 @@ int RunReplay(const Args& args) {
   if (!ParseScript(a[1], steps, &error)) return CliError("replay: script " + error);
 
   StageImage image{};
+  StageStatus status = StageStatus::Complete;
   if (IsStageTextName(a[0])) {
     if (!ReadStageTextFile(a[0], image, error)) return CliError("replay: " + error);
+    status = ValidateStage(image);
   } else {
-    const StageStatus status = ReadStageFile(a[0], image);
+    status = ReadStageFile(a[0], image);
     if (status == StageStatus::CannotOpen) return CliError("replay: cannot open " + a[0]);
     StageImage text{};
     std::string why;
     if (status != StageStatus::Complete && ReadStageTextFile(a[0], text, why))
       return CliError("replay: " + a[0] + " holds a stage's text form; give it a name ending in .txt");
-    // Stage play applies no check to the content; say what is unusual and play it as it is.
-    if (status != StageStatus::Complete)
-      std::fprintf(stderr, "marv3tool: replay: warning: %s\n", StageStatusMessage(status, a[0]).c_str());
   }
+  // The puzzle rules take any content: say what the game would refuse and replay it as it is.
+  if (status != StageStatus::Complete)
+    std::fprintf(stderr, "marv3tool: replay: warning: %s\n", StageStatusMessage(status, a[0]).c_str());
 
   auto g = std::make_unique<GameState>();
   RecordingHost host;

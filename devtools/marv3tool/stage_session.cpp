@@ -94,6 +94,8 @@ bool StagePlaySession::Start(const std::string& stage, const StagePlayOptions& o
   if (!stageFile.empty()) {  // a file that stage play would refuse is said before the renderer starts
     given_ = std::make_unique<StageImage>();
     if (!ReadStageArgument(stageFile, *given_, error)) return false;
+    const StageStatus status = ValidateStage(*given_);  // a text form is checked as the game checks a file
+    if (status != StageStatus::Complete) return error = StageStatusMessage(status, stageFile), false;
   }
   SaveData& record = RendererRecord();
   SetSaveDataDefaults(record);

@@ -18,6 +18,7 @@ TEST(StageFile, ValidationOfReadFiles) {
     size_t patchAt;
     uint8_t value;
     StageStatus expected;
+    size_t baggageAt = 0;  // a baggage code at this byte too, when not 0
   } cases[] = {
       {"all zero: a stage without floor", 25203, 0, 0, StageStatus::Complete},
       {"world 7", 25203, 25202, 7, StageStatus::Complete},
@@ -25,12 +26,18 @@ TEST(StageFile, ValidationOfReadFiles) {
       {"world 255 reads as -1", 25203, 25202, 255, StageStatus::WorldOutOfRange},
       {"start column 60", 25203, 14400, 60, StageStatus::StartOutsideGrid},
       {"start row 255 (no start)", 25203, 14401, 255, StageStatus::StartOutsideGrid},
+      {"baggage on the start cell (0, 0)", 25203, 0, 0, StageStatus::StartOnBaggage, 7200},
+      {"baggage on the start cell (0, 7)", 25203, 14400, 7, StageStatus::StartOnBaggage, 7207},
+      {"baggage beside the start cell", 25203, 14400, 7, StageStatus::Complete, 7208},
+      {"baggage on a start cell outside the grid", 25203, 14401, 255, StageStatus::StartOutsideGrid, 7200},
+      {"world 8 and baggage on the start cell", 25203, 25202, 8, StageStatus::WorldOutOfRange, 7200},
       {"one byte short", 25202, 0, 0, StageStatus::ShortFile},
       {"longer than a stage", 30000, 0, 0, StageStatus::Complete},
   };
   for (const Case& c : cases) {
     Bytes file(c.size, 0);
     file[c.patchAt] = c.value;
+    if (c.baggageAt != 0) file[c.baggageAt] = BAGGAGE_PLAIN;
     WriteBytes(dir.path() + "s.map", file);
     StageImage image;
     std::memset(&image, 0x55, sizeof image);

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static StageImage image, back;
   std::memset(&image, 0, sizeof image);
-  if (ReadStageBytes(data, size, image) != StageStatus::Complete) return 0;
+  const StageStatus status = ReadStageBytes(data, size, image);
+  if (status != StageStatus::Complete && status != StageStatus::StartOnBaggage) return 0;  // a whole image
   std::string text, error;
   if (!WriteStageText(image, text)) return 0;
   FuzzCheck(ParseStageText(text, back, &error), "the text form of a stage does not parse");

@@ -342,6 +342,9 @@ TEST_F(Attempt, UnplayableStageFilesShowAMessageAndReturnToTheTitle) {
   std::vector<uint8_t> noStart = worldNine;
   noStart.back() = 0;
   noStart[14400] = noStart[14401] = 255;
+  std::vector<uint8_t> startOnBaggage = noStart;  // the player would start inside the crate
+  startOnBaggage[14400] = startOnBaggage[14401] = 1;
+  startOnBaggage[7200 + 1 * kGridSize + 1] = BAGGAGE_ARROW_LEFT;
   const std::vector<uint8_t> shortFile(worldNine.begin(), worldNine.begin() + 100);
   const std::vector<uint8_t> brokenFrame = {0x28, 0xb5, 0x2f, 0xfd, 1, 2};
   struct Case {
@@ -352,6 +355,7 @@ TEST_F(Attempt, UnplayableStageFilesShowAMessageAndReturnToTheTitle) {
                {"shorter", &shortFile, false},
                {"world", &worldNine, false},
                {"start cell", &noStart, false},
+               {"has baggage on its start cell", &startOnBaggage, false},
                {"stage012.map.Marv3data is damaged", &brokenFrame, true}};
   for (const Case& c : cases) {
     PlayFixture f;
@@ -384,7 +388,7 @@ TEST(StageLoadMessage, SpeaksTheRecordsLanguage) {
                {8, "لا يمكن"},       {9, "نہیں کھیلا"},        {10, "ကစား၍မရပါ"},   {11, "មិនអាចលេង"},
                {12, "cannot be played"}, {-1, "cannot be played"}};
   const StageStatus statuses[] = {StageStatus::CannotOpen, StageStatus::ShortFile, StageStatus::WorldOutOfRange,
-                                  StageStatus::StartOutsideGrid};
+                                  StageStatus::StartOutsideGrid, StageStatus::StartOnBaggage};
   std::set<std::string> distinct;
   for (const auto& c : cases)
     for (StageStatus status : statuses) {
@@ -400,7 +404,7 @@ TEST(StageLoadMessage, SpeaksTheRecordsLanguage) {
     EXPECT_NE(text.find("/game/data/gamedat.afd"), std::string::npos) << c.language << ": " << text;
     if (c.language >= 0 && c.language < 12) distinct.insert(text);
   }
-  EXPECT_EQ(distinct.size(), 12u * 5u);  // every language says every reason its own way
+  EXPECT_EQ(distinct.size(), 12u * 6u);  // every language says every reason its own way
 
   // The attempt asks in the record's language.
   TempExeFolder dir;

@@ -281,6 +281,15 @@ TEST_F(MapEditorFiles, SaveAndLoadTheHomeStage) {
   EXPECT_EQ(f.stage.ground[4][4], 1);
   EXPECT_EQ(f.stage.startColumn, NO_START);
   EXPECT_EQ(ReadBytes(path()), Bytes(f.stage));
+
+  // A stage the game refuses to play (baggage on the start cell) loads too, to be mended.
+  other.startColumn = other.startRow = 5;
+  other.baggage[5][5] = BAGGAGE_PLAIN;
+  WriteBytes(path(), Bytes(other));
+  MapEditor g;
+  ASSERT_TRUE(g.OnLoadStage().ok);
+  EXPECT_EQ(g.stage.baggage[5][5], BAGGAGE_PLAIN);
+  EXPECT_EQ(g.stage.startRow, 5);
 }
 
 TEST_F(MapEditorFiles, SaveCreatesTheDataFolder) {

@@ -59,7 +59,8 @@ bool ReadRecordFiles(SaveData& record, bool& damaged) {
 std::string MoveRecordAside(const char* who) {
   const std::string kept = KeepFileAside(PackedRecordPath(), "damaged");
   if (kept.empty())
-    std::fprintf(stderr, "%s: %s cannot be read and cannot be kept aside\n", who, PackedRecordPath().c_str());
+    std::fprintf(stderr, "%s: %s cannot be read and cannot be kept aside; it is left as it is\n", who,
+                 PackedRecordPath().c_str());
   else
     std::fprintf(stderr, "%s: %s could not be read; its bytes are kept in %s\n", who, PackedRecordPath().c_str(),
                  kept.c_str());
@@ -67,27 +68,36 @@ std::string MoveRecordAside(const char* who) {
 }
 }  // namespace
 
-std::string KeepDamagedRecordAside() {
+std::string KeepDamagedRecordAside(bool* leftInPlace) {
+  if (leftInPlace != nullptr) *leftInPlace = false;
   ChangeDirectory(GetExeDirectory());
   SaveData ignored;
   SetSaveDataDefaults(ignored);
   if (ReadPackedRecord(ignored) != PackedRecord::Unreadable) return {};
-  return MoveRecordAside("KeepDamagedRecordAside");
+  std::string kept = MoveRecordAside("KeepDamagedRecordAside");
+  if (kept.empty() && leftInPlace != nullptr) *leftInPlace = true;
+  return kept;
 }
 
-bool LoadSaveData(SaveData& record, SaveDataLoad form) {
+bool LoadSaveData(SaveData& record, SaveDataLoad form, bool* damaged) {
   if (form == SaveDataLoad::StartUp) SetSaveDataDefaults(record);
   const std::string packed = std::string(kSaveDataName) + kPackedSuffix;
   for (const std::string& name : {std::string(kSaveDataName), packed})
     SweepDeadWriterFiles(GetExeDirectory(), name + ".tmp-");
   ChangeDirectory(GetExeDirectory());
-  bool damaged = false;
-  const bool read = ReadRecordFiles(record, damaged);
-  if (damaged)
-    std::fprintf(stderr, "LoadSaveData: %s cannot be read; it is kept aside before the record is written again\n",
+  bool unreadable = false;
+  const bool read = ReadRecordFiles(record, unreadable);
+  if (damaged != nullptr)
+    *damaged = unreadable;
+  else if (unreadable)
+    std::fprintf(stderr,
+                 "LoadSaveData: %s cannot be read; it is left as it is, and a write of the record first moves it "
+                 "aside (or, when it cannot be moved, writes nothing)\n",
                  PackedRecordPath().c_str());
   if (!read) return false;
-  ForceDeleteFile(PlainRecordPath());  // a plain file already read; the next write packs the record
+  // A plain file already read: the next write packs the record. Beside an unreadable packed record
+  // it stays until a write has moved that aside and packed a new one, which may never happen.
+  if (!unreadable) ForceDeleteFile(PlainRecordPath());
   return true;
 }
 

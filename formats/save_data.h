@@ -77,14 +77,16 @@ enum class SaveDataLoad {
 // Unpacks "savedata.Marv3data" in memory and reads up to 5,692 bytes over `record` (a shorter
 // file fills only its bytes); no file needs to be written, so a read-only folder gives its record.
 // A plain "savedata" left by an interrupted write is read when unpacking fails (a packed file that
-// claims more than 5,692 bytes fails; it is named on stderr and kept aside by the next write).
-// Temporary files of crashed writes are swept first. Returns true when a record file was read.
-bool LoadSaveData(SaveData& record, SaveDataLoad form);
+// claims more than 5,692 bytes fails). Temporary files of crashed writes are swept first. Returns
+// true when a record file was read. A packed record that cannot be read is left as it is; it is
+// named on stderr, unless `damaged` is given: it then tells the caller, who says what becomes of it.
+bool LoadSaveData(SaveData& record, SaveDataLoad form, bool* damaged = nullptr);
 
 // A packed record that cannot be read is moved aside at once, as WriteSaveData would before
-// writing over it (named on stderr). Returns the kept copy's path; "" when the record was read,
-// is missing, or could not be moved (WriteSaveData then writes nothing).
-std::string KeepDamagedRecordAside();
+// writing over it (one line on stderr says which and where). Returns the kept copy's path; "" when
+// the record was read, is missing, or could not be moved. `leftInPlace` (optional) is true only in
+// the last case: the unreadable file stays, and WriteSaveData writes nothing while it does.
+std::string KeepDamagedRecordAside(bool* leftInPlace = nullptr);
 
 // The same record as a start-up read, without changing any file or writing to stderr. Defaults
 // first; true when a record file was read. `damaged` (optional): a packed record is there but

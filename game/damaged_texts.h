@@ -11,6 +11,10 @@
 // The record could not be read and was moved aside to `kept` ("\r\n" breaks lines).
 std::string DamagedRecordMessage(int language, const std::string& kept);
 
+// The record at `path` could not be read nor moved aside: it is left unchanged, and nothing is
+// saved while it stays ("\r\n" breaks lines).
+std::string RecordLeftInPlaceMessage(int language, const std::string& path);
+
 // Entries of the game's data were found damaged; the game goes on without them ("\n" breaks lines).
 // Each file is named with the entries damaged in it (at most kDamagedNamesShown of them, then how
 // many more).

@@ -30,11 +30,18 @@ bool CMarrowvale3App::InitInstance() {
     exitCode_ = 1;
     return false;
   }
-  LoadSaveData(record_, SaveDataLoad::StartUp);
+  bool damaged = false;
+  LoadSaveData(record_, SaveDataLoad::StartUp, &damaged);
   // A record that cannot be read is kept aside now, and the player is told where, before a first
   // start's language question (in the record's language when a left-over plain record gave one).
-  const std::string kept = KeepDamagedRecordAside();
-  if (!kept.empty()) shell_.ShowMessage(DamagedRecordMessage(record_.languageChosen == 1 ? record_.language : -1, kept));
+  // When it cannot be moved it stays as it is, nothing is saved, and the player is told that.
+  if (damaged) {
+    const int language = record_.languageChosen == 1 ? record_.language : -1;
+    bool leftInPlace = false;
+    const std::string kept = KeepDamagedRecordAside(&leftInPlace);
+    if (!kept.empty()) shell_.ShowMessage(DamagedRecordMessage(language, kept));
+    if (leftInPlace) shell_.ShowMessage(RecordLeftInPlaceMessage(language, BesideExe(kSaveDataName) + kPackedSuffix));
+  }
   SeedRandom();
   screen_ = shell_.PrimaryScreenSize();
   if (record_.languageChosen != 1) {

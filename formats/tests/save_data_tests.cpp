@@ -317,6 +317,35 @@ TEST(SaveDataDamaged, NothingIsWrittenWhenTheRecordCannotBeKeptAside) {
   EXPECT_NE(err.find("cannot be kept aside"), std::string::npos) << err;
   EXPECT_EQ(ReadBytes(dir.path() + "savedata.Marv3data"), damaged);
   EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"data", "savedata.Marv3data"}));
+
+  // Moving it aside at start-up says so once, and tells the caller it stays. A plain record left
+  // by an interrupted write is read and kept: nothing can replace it while the packed one stays.
+  const SaveData plain = Patterned(9);
+  WriteBytes(dir.path() + "savedata", std::vector<uint8_t>(plain.bytes(), plain.bytes() + kSaveDataSize));
+  SetFailPointHandler([](const char* p) { return std::strcmp(p, "keep.rename") == 0; });
+  testing::internal::CaptureStderr();
+  SaveData r;
+  bool unreadable = false, leftInPlace = false;
+  EXPECT_TRUE(LoadSaveData(r, SaveDataLoad::StartUp, &unreadable));
+  EXPECT_TRUE(unreadable);
+  EXPECT_EQ(KeepDamagedRecordAside(&leftInPlace), "");
+  EXPECT_TRUE(leftInPlace);
+  const std::string said = testing::internal::GetCapturedStderr();
+  SetFailPointHandler(nullptr);
+  EXPECT_TRUE(Same(r, plain));
+  EXPECT_EQ(said, "KeepDamagedRecordAside: " + dir.path() +
+                      "savedata.Marv3data cannot be read and cannot be kept aside; it is left as it is\n");
+  EXPECT_EQ(ReadBytes(dir.path() + "savedata"), std::vector<uint8_t>(plain.bytes(), plain.bytes() + kSaveDataSize));
+  EXPECT_EQ(ReadBytes(dir.path() + "savedata.Marv3data"), damaged);
+
+  // Once it can be moved, the start-up takes it aside; a readable record is not touched.
+  std::string kept = KeepDamagedRecordAside(&leftInPlace);
+  EXPECT_NE(kept, "");
+  EXPECT_FALSE(leftInPlace);
+  EXPECT_EQ(ReadBytes(kept), damaged);
+  ASSERT_TRUE(WriteSaveData(r));
+  EXPECT_EQ(KeepDamagedRecordAside(&leftInPlace), "");
+  EXPECT_FALSE(leftInPlace);
 }
 
 // A folder the player may read but not write still gives its record.

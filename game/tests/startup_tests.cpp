@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -461,7 +462,9 @@ TEST_F(Startup, ADamagedRecordIsKeptAsideAndNamedBeforeTheLanguageQuestion) {
   WriteBytes(packed, damaged);
   FakeShell shell;
   shell.languagePicks = {4};
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Run(shell), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
   std::vector<std::string> kept;
   for (const std::string& n : FolderEntries(exe_.path()))
     if (n.rfind("savedata.Marv3data.damaged-", 0) == 0) kept.push_back(n);
@@ -473,6 +476,9 @@ TEST_F(Startup, ADamagedRecordIsKeptAsideAndNamedBeforeTheLanguageQuestion) {
   EXPECT_NE(message.find("could not be read. The file is kept unchanged as " + exe_.path() + kept[0]),
             std::string::npos);
   EXPECT_EQ(OnDisk().language, 4);
+  // stderr says it once: what could not be read and where its bytes are.
+  EXPECT_EQ(err.find(packed), err.rfind(packed + " could not be read; its bytes are kept in " + exe_.path() + kept[0]))
+      << err;
 
   // The next start reads the new record: no window, no question.
   FakeShell again;
@@ -498,6 +504,55 @@ TEST_F(Startup, ADamagedRecordBesideALeftOverPlainOneIsNamedInTheRecordsLanguage
   EXPECT_EQ(message.rfind("L'enregistrement", 0), 0u);
   EXPECT_NE(message.find("The file is kept unchanged"), std::string::npos);
   EXPECT_EQ(OnDisk().progress, 60);
+}
+
+// When the damaged record cannot be moved aside (a folder that cannot be written), it is left as
+// it is, nothing is written over it, and a window says so before the language question.
+TEST_F(Startup, ADamagedRecordThatCannotBeMovedIsLeftAsItIsAndThePlayerIsTold) {
+  const std::string packed = exe_.path() + "savedata.Marv3data";
+  WriteBytes(packed, Pattern(300, 8));
+  const std::vector<std::string> entries = FolderEntries(exe_.path());
+  const std::string message = RecordLeftInPlaceMessage(-1, packed);
+  ASSERT_EQ(chmod(exe_.path().c_str(), 0555), 0);
+  const int code = InChild([&] {
+    if (!DropFileAccessCapabilities()) return 2;
+    FakeShell shell;
+    shell.languagePicks = {4};
+    testing::internal::CaptureStderr();
+    Run(shell);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> want = {"message " + message, "language dialog", "start screen"};
+    const std::string keep = "KeepDamagedRecordAside: " + packed + " cannot be read and cannot be kept aside";
+    const bool saidOnce = err.find(keep) != std::string::npos && err.find(keep) == err.rfind(keep) &&
+                          err.find("LoadSaveData") == std::string::npos;
+    if (shell.log != want || !saidOnce) {
+      for (const std::string& line : shell.log) std::fprintf(stderr, "log: %s\n", line.c_str());
+      std::fprintf(stderr, "stderr: %s\n", err.c_str());
+      return 1;
+    }
+    return 0;
+  });
+  chmod(exe_.path().c_str(), 0755);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadBytes(packed), Pattern(300, 8));
+  EXPECT_EQ(FolderEntries(exe_.path()), entries);
+  EXPECT_NE(message.find("進行状況"), std::string::npos);
+  EXPECT_NE(message.find("The record of your progress and settings (" + packed +
+                         ") could not be read, and it could not be moved aside, so it is left unchanged. Your "
+                         "progress and settings will not be saved until it can be moved aside"),
+            std::string::npos)
+      << message;
+  // Every language says it its own way, and names the file.
+  std::set<std::string> distinct;
+  for (int language = 0; language < 12; ++language) {
+    const std::string text = RecordLeftInPlaceMessage(language, packed);
+    size_t named = 0;
+    for (size_t at = text.find(packed); at != std::string::npos; at = text.find(packed, at + 1)) ++named;
+    EXPECT_EQ(named, language == 1 ? 1u : 2u) << language;  // the language's line, then English
+    EXPECT_NE(text.find(packed + ") could not be read, and"), std::string::npos) << language;
+    distinct.insert(text);
+  }
+  EXPECT_EQ(distinct.size(), 12u);
 }
 
 // A folder the player may read but not write: the record is read as it is, with no language

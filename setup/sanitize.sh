@@ -16,7 +16,10 @@ supp=$root/setup/sanitizers
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
 if [ "$sanitize" = address ]; then
   build=$root/build-asan
-  export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1
+  # Freed memory stays with the process: handing it back to the system costs a TLB flush on every
+  # core the GL driver's threads ran on and a page fault when it is used again, which made the
+  # driver's allocations per draw several times slower than the checks themselves.
+  export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:allocator_release_to_os_interval_ms=-1
   export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   select=()

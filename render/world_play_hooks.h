@@ -11,7 +11,7 @@ struct StageImage;
 
 // Stage start.
 bool UpdateGroundMaskTexture(dxsystem_dx11& r, const StageImage& stage);  // worlds 0 and 3
-// The goal spots' map, which the water and the puddles keep clear (worlds 0 and 3).
+// The goal spots' map, which the water, the puddles and the crystal keep clear (worlds 0, 3 and 6).
 bool UpdateGoalSpotTexture(dxsystem_dx11& r, const StageImage& stage);
 void RuinsCollectPuddleCells(dxsystem_dx11& r, const StageImage& stage);
 void SnowUpdateMaps(dxsystem_dx11& r, const StageImage& stage);

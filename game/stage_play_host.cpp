@@ -102,6 +102,8 @@ void RendererPlayHost::StartWorld(int world) {
     ReleaseGroundMaskTexture(r);
     UpdateGroundMaskTexture(r, s);
   }
+  if (world == WORLD_BRICK_STREET || world == WORLD_ABANDONED_HOUSES || world == WORLD_CRYSTAL_PALACE)
+    UpdateGoalSpotTexture(r, s);
   if (world == WORLD_ABANDONED_HOUSES) RuinsCollectPuddleCells(r, s);
   if (world == WORLD_ICE_AND_SNOW) {
     r.snow.goalSpotModel = CellModelIndex(g_, FLOOR_GOAL, MODEL_KIND_FLOOR);
@@ -111,7 +113,6 @@ void RendererPlayHost::StartWorld(int world) {
   if (world == WORLD_BRICK_STREET) {
     BrickScanFloorEdges(r, s);
     BrickBuildWaterfalls(r, s);
-    BrickMarkGoalSpots(r, s);
   }
   if (world == WORLD_SKY) SkySpawnRings(r, static_cast<int32_t>(r.occluderBoxCount / 5.0));
 }

@@ -11,12 +11,13 @@ struct StageImage;
 
 // Stage start.
 bool UpdateGroundMaskTexture(dxsystem_dx11& r, const StageImage& stage);  // worlds 0 and 3
+// The goal spots' map, which the water, the puddles and the crystal keep clear (worlds 0, 3 and 6).
+bool UpdateGoalSpotTexture(dxsystem_dx11& r, const StageImage& stage);
 void RuinsCollectPuddleCells(dxsystem_dx11& r, const StageImage& stage);
 void SnowUpdateMaps(dxsystem_dx11& r, const StageImage& stage);
 void UnderwaterPlaceKelp(dxsystem_dx11& r, const StageImage& stage);
 void BrickScanFloorEdges(dxsystem_dx11& r, const StageImage& stage);
 void BrickBuildWaterfalls(dxsystem_dx11& r, const StageImage& stage);
-void BrickMarkGoalSpots(dxsystem_dx11& r, const StageImage& stage);  // the cells the water leaves clear
 void SkySpawnRings(dxsystem_dx11& r, int32_t count);  // around raisedAnchors
 
 // Every tick.

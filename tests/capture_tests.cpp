@@ -230,9 +230,9 @@ TEST_P(CaptureWorld, ShowsItsSceneAndItsEffects) {
 }
 
 // A goal spot shows with effects on at least 0.6 times as plainly as with effects off, in every
-// world: no water, snow, haze or darkness hides where the baggage goes. The same seed draws the
-// frames with and without the spots. Under the sea the haze grows with the distance, so there
-// the spot far beyond the player counts too.
+// world, before the player and far beyond it: no water, puddle, snow, haze, glare or darkness
+// hides where the baggage goes. The same seed draws the frames with and without the spots (with
+// seed 1 a Crystal Palace orb glows just over the far one).
 TEST_P(CaptureWorld, GoalSpotsShowWithEffectsOn) {
   const WorldStage w = GetParam();
   TempExeFolder dir;
@@ -256,9 +256,7 @@ TEST_P(CaptureWorld, GoalSpotsShowWithEffectsOn) {
   std::printf("world %d: the near spot shows %.2f, the far one %.2f times as plainly with effects on\n", w.world, g.near,
               g.far);
   EXPECT_GT(g.near, 0.6) << "the spot before the player";
-  if (w.world == 7) {
-    EXPECT_GT(g.far, 0.6) << "the spot far beyond the player";
-  }
+  EXPECT_GT(g.far, 0.6) << "the spot far beyond the player";
 }
 
 // Consecutive frames differ only by motion: no effect draws a new random set, jumps along its

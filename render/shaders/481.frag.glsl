@@ -1,7 +1,7 @@
 #version 450
 // Puddles: reflection and refraction where the mask says water lies, the surface textured by the
 // puddle normal map, and rings running out from the ripples: their crests catch the light and
-// bend what the water shows, and wet the ground they cross.
+// bend what the water shows, and wet the ground they cross. No water lies on the goal spots.
 #include "common.glsl"
 #include "cb_ruins_puddle.glsl"
 layout(binding = 0) uniform sampler2D g_ReflectionMap;
@@ -9,6 +9,8 @@ layout(binding = 1) uniform sampler2D g_RefractionMap;
 layout(binding = 2) uniform sampler2D g_PuddleNormalMap;
 layout(binding = 3) uniform sampler2D g_PuddleMask;
 layout(binding = 4) uniform sampler2D g_GroundMask;
+layout(binding = 5) uniform sampler2D g_GoalSpots;
+#include "goal_spots.glsl"
 layout(location = 0) in vec3 v_worldPos;
 layout(location = 1) in vec4 v_clip;
 layout(location = 2) in vec4 v_reflectionClip;
@@ -51,5 +53,5 @@ void main() {
   bool inside = all(greaterThanEqual(cell, vec2(0.0))) && all(lessThan(cell, vec2(1.0)));
   float ground = inside ? step(0.5, texture(g_GroundMask, cell).r) : 0.0;
   float mask = texture(g_PuddleMask, v_worldPos.xz / 96.0).r;
-  o_colour = vec4(water, ground * max(0.8 * mask, 0.85 * min(cover, 1.0)));
+  o_colour = vec4(water, ground * max(0.8 * mask, 0.85 * min(cover, 1.0)) * (1.0 - GoalSpot(v_worldPos.xz)));
 }

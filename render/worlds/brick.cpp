@@ -90,15 +90,6 @@ void BrickBuildWaterfalls(dxsystem_dx11& r, const StageImage&) {
   }
 }
 
-void BrickMarkGoalSpots(dxsystem_dx11& r, const StageImage& stage) {
-  BrickBlock& b = r.brick;
-  gpu::SafeRelease(b.goalSpotTexture);
-  gpu::SafeRelease(b.goalSpotView);
-  uint8_t mask[kGroundMaskSide * kGroundMaskSide];
-  BuildGoalSpotMask(stage, mask);
-  MakeCellMaskTexture(r.m_pDevice, mask, &b.goalSpotTexture, &b.goalSpotView);
-}
-
 void BrickAdvanceWaterTime(dxsystem_dx11& r, float step) { r.brick.brickTime += step; }
 
 void BrickUpdateDroplets(dxsystem_dx11& r, float step) {

@@ -30,6 +30,7 @@ struct CrystalShared {
   gpu::RenderTargetView* sceneTarget = nullptr;
   gpu::ShaderResourceView* sceneView = nullptr;
   gpu::BlendState* sparkBlend = nullptr;
+  gpu::ShaderResourceView* goalSpots = nullptr;
 };
 
 CrystalShared Shared(const dxsystem_dx11& r) {
@@ -41,6 +42,7 @@ CrystalShared Shared(const dxsystem_dx11& r) {
   s.sceneTarget = r.postProcess.postSceneTarget;
   s.sceneView = r.postProcess.postSceneView;
   s.sparkBlend = r.scrap.sparkBlendState;
+  s.goalSpots = r.brick.goalSpotView;
   return s;
 }
 
@@ -104,14 +106,15 @@ void FillCrystalBlock(const dxsystem_dx11& r, const DrawItem& item, CBufferForCr
 
 void BindCrystalViews(gpu::DeviceContext* ctx, const dxsystem_dx11& r, const DrawItem& item) {
   const CrystalShared shared = Shared(r);
-  gpu::ShaderResourceView* views[7] = {nullptr,
+  gpu::ShaderResourceView* views[8] = {nullptr,
                                        r.crystal.crystalNormalView,
                                        r.crystal.crystalSpecularView,
                                        item.category == DRAW_CATEGORY_REFLECTION ? nullptr : shared.reflection,
                                        shared.sceneCopy,
                                        r.shadowMapSRV,
-                                       r.crystal.crystalNoiseView};
-  ctx->SetShaderResources(Stage::Pixel, 0, 7, views);
+                                       r.crystal.crystalNoiseView,
+                                       shared.goalSpots};
+  ctx->SetShaderResources(Stage::Pixel, 0, 8, views);
 }
 
 bool MakeBloomLevels(dxsystem_dx11& r) {
@@ -267,7 +270,7 @@ void CrystalDrawObjects(dxsystem_dx11& r) {
         for (Stage s : {Stage::Vertex, Stage::Domain, Stage::Pixel}) ctx->SetConstantBuffers(s, 1, 1, &slot->constantBuffer);
         return true;
       });
-  ClearPixelViews(ctx, 7);
+  ClearPixelViews(ctx, 8);
 }
 
 void CrystalDrawParticles(dxsystem_dx11& r) {

@@ -124,9 +124,9 @@ void RuinsDrawPuddles(dxsystem_dx11& r) {
   c.RippleCount = n;
   UploadDiscard(ctx, slot->constantBuffer, &c, sizeof c);
   BindConstants(ctx, slot->constantBuffer, {gpu::Stage::Vertex, gpu::Stage::Pixel});
-  gpu::ShaderResourceView* views[5] = {r.brick.reflectionView, r.brick.sceneCopyView, r.ruins.puddleNormalView,
-                                       r.ruins.puddleMaskView, r.brick.groundMaskView};
-  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 5, views);
+  gpu::ShaderResourceView* views[6] = {r.brick.reflectionView, r.brick.sceneCopyView, r.ruins.puddleNormalView,
+                                       r.ruins.puddleMaskView, r.brick.groundMaskView, r.brick.goalSpotView};
+  ctx->SetShaderResources(gpu::Stage::Pixel, 0, 6, views);
   DrawWaterGrid(r);
   ctx->OMSetDepthStencilState(remembered, reference);
   RestoreDefaultStates(ctx);

@@ -86,6 +86,14 @@ bool UpdateGroundMaskTexture(dxsystem_dx11& r, const StageImage& stage) {
   return MakeCellMaskTexture(r.m_pDevice, mask, &r.brick.groundMaskTexture, &r.brick.groundMaskView);
 }
 
+bool UpdateGoalSpotTexture(dxsystem_dx11& r, const StageImage& stage) {
+  gpu::SafeRelease(r.brick.goalSpotTexture);
+  gpu::SafeRelease(r.brick.goalSpotView);
+  uint8_t mask[kGroundMaskSide * kGroundMaskSide];
+  BuildGoalSpotMask(stage, mask);
+  return MakeCellMaskTexture(r.m_pDevice, mask, &r.brick.goalSpotTexture, &r.brick.goalSpotView);
+}
+
 bool MakeCellMaskTexture(gpu::Device* device, const uint8_t mask[kGroundMaskSide * kGroundMaskSide],
                          gpu::Texture2D** texture, gpu::ShaderResourceView** view) {
   if (device == nullptr) return false;

@@ -1,7 +1,8 @@
 // Pixel program of crystal objects and, with CRYSTAL_CHARACTER, of the characters among them:
 // faceted glass (normal map) that refracts the scene copy with coloured fringes, mirrors the
 // reflection picture at grazing angles, glints where the specular map lets it, and takes the
-// light of the orbs.
+// light of the orbs. The tops of the goal spots (g_GoalSpots) keep their own colours: they neither
+// refract nor mirror, the orbs light them in their colours and an orb's glow veils them less.
 layout(binding = 0) uniform sampler2D g_BaseTexture;
 layout(binding = 1) uniform sampler2D g_NormalMap;
 layout(binding = 2) uniform sampler2D g_SpecularMap;
@@ -10,6 +11,19 @@ layout(binding = 4) uniform sampler2D g_RefractionMap;
 layout(binding = 5) uniform sampler2DShadow g_ShadowMap;
 layout(binding = 6) uniform sampler2D g_NoiseTexture;
 #include "object_in.glsl"
+#ifndef CRYSTAL_CHARACTER
+layout(binding = 7) uniform sampler2D g_GoalSpots;
+#include "goal_spots.glsl"
+#endif
+
+// 1 on the top face of a goal spot's floor (not on what stands on it), easing off at its rim.
+float GoalTop(vec3 n) {
+#ifdef CRYSTAL_CHARACTER
+  return 0.0;
+#else
+  return GoalSpot(v_worldPos.xz) * step(0.5, n.y) * step(v_worldPos.y, 9.0);
+#endif
+}
 
 struct CrystalMaterial {
   float eta;         // refractive index ratio
@@ -47,6 +61,7 @@ vec3 FacetNormal(vec3 n, float tilt) {
 
 void Crystal(inout vec4 c, vec3 n, vec4 base, float shadow) {
   CrystalMaterial m = Material();
+  float goal = GoalTop(n);
   vec3 view = SafeNormalize(CameraPos.xyz - v_worldPos);
   vec3 nf = FacetNormal(n, m.facets);
   vec3 toLight = SafeNormalize(LightDir.xyz);
@@ -59,17 +74,18 @@ void Crystal(inout vec4 c, vec3 n, vec4 base, float shadow) {
 
   // The orbs: their light on the surface, a glint of each and the glow of the orb in front.
   float toSurface = length(v_worldPos - CameraPos.xyz);
+  vec3 haze = vec3(0.0);
   for (int i = 0; i < min(ActiveLightOrbs, 16); ++i) {
     vec3 colour = LightOrbColors[i].rgb * LightOrbColors[i].a;
     vec3 d = LightOrbPositions[i].xyz - v_worldPos;
     vec3 l = SafeNormalize(d);
     float fall = OrbFalloff(length(d), LightOrbPositions[i].w);
-    surface += colour * fall * (0.2 + 0.3 * max(dot(nf, l), 0.0));
+    surface += colour * fall * (0.2 + 0.3 * max(dot(nf, l), 0.0)) * mix(vec3(1.0), base.rgb, goal);
     glints += colour * fall * pow(max(dot(nf, SafeNormalize(l + view)), 0.0), 60.0) * gloss * gloss;
     vec3 toOrb = LightOrbPositions[i].xyz - CameraPos.xyz;
     float along = clamp(dot(toOrb, -view), 0.0, toSurface);
     float miss = length(toOrb + view * along) / (LightOrbPositions[i].w * 0.2);
-    surface += colour * exp(-miss * miss) * 0.35;
+    haze += colour * exp(-miss * miss) * 0.35;
   }
   surface = min(surface + m.emissive, vec3(1.0));
 
@@ -87,7 +103,7 @@ void Crystal(inout vec4 c, vec3 n, vec4 base, float shadow) {
                      texture(g_RefractionMap, screen + bend).g,
                      texture(g_RefractionMap, screen + bend * (1.0 - spread)).b);
   }
-  vec3 body = mix(refracted, surface, m.diffusion);
+  vec3 body = mix(refracted, surface, mix(m.diffusion, 1.0, goal));
 
   // The reflection picture is taken from the mirrored eye: upside down on the screen.
   vec3 reflected = vec3(0.62, 0.7, 0.9);
@@ -97,7 +113,10 @@ void Crystal(inout vec4 c, vec3 n, vec4 base, float shadow) {
   }
   float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(nf, view), 0.0), max(m.fresnelPower, 1.0));
   // The specular map sets how much the facets mirror and glint.
-  c.rgb = min(mix(body, reflected, clamp(fresnel * (0.4 + 0.6 * gloss), 0.0, 0.8)) + glints, vec3(1.0));
+  c.rgb = min(mix(body, reflected, clamp(fresnel * (0.4 + 0.6 * gloss), 0.0, 0.8) * (1.0 - goal)) + glints, vec3(1.0));
+  // The orbs' glow lies between the eye and the surface: it lightens what it covers as far as that
+  // is dark (a screen blend), by at most half (a quarter on a goal spot), so the pattern shows through.
+  c.rgb += (1.0 - c.rgb) * min(haze, vec3(mix(0.5, 0.25, goal)));
 }
 #define OBJ_BASE g_BaseTexture
 #define OBJ_SHADOWMAP g_ShadowMap

@@ -1,5 +1,5 @@
-// Brick Street's goal spots (g_GoalSpots: one texel per cell, 255 on a goal spot): the water
-// leaves them clear and the floor there stays dry.
+// The stage's goal spots (g_GoalSpots: one texel per cell, 255 on a goal spot), which the water,
+// the puddles and the crystal's glare leave clear.
 // 1 over a goal spot, easing to 0 over the outermost unit of its cell; 0 elsewhere.
 float GoalSpot(vec2 xz) {
   vec2 at = (xz + 6.0) / 12.0;

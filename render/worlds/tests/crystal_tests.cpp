@@ -115,7 +115,7 @@ TEST_F(CrystalDraws, TheFirstDrawableItemAppliesItsEffectAndTheViewsAreClearedAf
   EXPECT_EQ(draws[before]->topology, Topology::PatchList3);
   EXPECT_EQ(draws[before + 1]->shaders[0], g_shaderManager.slot(EFFECT_CRYSTAL_CHARACTER).vertexShader);
   const PipelineState& s = r->m_pImmediateContext->state();
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(s.stage(Stage::Pixel).resources[i].get(), nullptr) << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(s.stage(Stage::Pixel).resources[i].get(), nullptr) << i;
   EXPECT_EQ(s.stage(Stage::Domain).constantBuffers[1].get(), g_shaderManager.slot(EFFECT_CRYSTAL_CHARACTER).constantBuffer);
 }
 

@@ -2,7 +2,6 @@
 #include "game/puzzle/puzzle_internal.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace puzzle {
 
@@ -13,7 +12,7 @@ bool PlayerHolds(const Tick& t, int r, int c) {
   // Where the running move ends: its start plus one cell, whichever cell the position counts as now.
   const double endX = t.playerX + g.moveVelocityX * g.moveTicksX;
   const double endZ = t.playerZ + g.moveVelocityZ * g.moveTicksZ;
-  return r == static_cast<int>(std::lround(endX / 12.0)) && c == static_cast<int>(std::lround(endZ / 12.0));
+  return r == PlayerCellIndex(static_cast<float>(endX)) && c == PlayerCellIndex(static_cast<float>(endZ));
 }
 
 namespace {

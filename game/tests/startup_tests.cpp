@@ -118,14 +118,15 @@ int InChild(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// 10: another process could take the lock; 11: it is held.
+// What another process finds when it tries the instance lock, as its exit code.
+constexpr int kLockFree = 10, kLockHeld = 11, kLockFailed = 12;
 int LockStateSeenByOthers() {
   return InChild([] {
     InstanceLock lock;
     switch (lock.Acquire()) {
-      case InstanceLockResult::Acquired: return 10;
-      case InstanceLockResult::HeldByOther: return 11;
-      default: return 12;
+      case InstanceLockResult::Acquired: return kLockFree;
+      case InstanceLockResult::HeldByOther: return kLockHeld;
+      default: return kLockFailed;
     }
   });
 }
@@ -271,7 +272,7 @@ TEST_F(Startup, SettingsToolIsWaitedForAndTheRecordReadAgain) {
   shell.onStart = [&](const std::string& path, bool wait) {
     EXPECT_EQ(path, exe_.path() + "Marrowvale3_multi_setting_設定.exe");
     EXPECT_TRUE(wait);
-    EXPECT_EQ(LockStateSeenByOthers(), 10) << "the start screen holds no lock";
+    EXPECT_EQ(LockStateSeenByOthers(), kLockFree) << "the start screen holds no lock";
     SaveData tool = Stored(3);
     switch (++round) {
       case 1:  // the tool saves a new language, the high-resolution music and an impossible size
@@ -390,9 +391,9 @@ TEST_F(Startup, PlayHoldsTheLockAndPlaysUntilTheStageNumberIsMinusOne) {
     EXPECT_EQ(Run(shell, std::move(frame)), c.exitCode);
     EXPECT_EQ(shell.log, c.want);
     if (c.createOk && c.initOk) {
-      EXPECT_EQ(lockDuringPlay, 11);
+      EXPECT_EQ(lockDuringPlay, kLockHeld);
     }
-    EXPECT_EQ(LockStateSeenByOthers(), 10) << "the lock ends with the program";
+    EXPECT_EQ(LockStateSeenByOthers(), kLockFree) << "the lock ends with the program";
   }
 }
 

@@ -93,11 +93,32 @@ struct Tick {
   void Reregister() { host.RegisterOccluders(g); }
 };
 
-// Baggage and the player never share a cell. The player holds the cell it stands on and, while a
-// move runs, the cell the move ends on: no belt, slide or throw brings baggage there. Baggage on
-// its way into a cell holds that cell: no walk or push starts into it.
+// The player's body and baggage never overlap. The player holds every cell its body overlaps
+// (two while it walks) and the cell its running move ends on: no belt, slide, throw or landing
+// brings baggage there. Baggage holds the cells it is on its way into (for a diagonal move, also
+// the two cells whose corners it crosses), and thrown baggage the cell it flies over and the next
+// one along its flight, or, stopped below head height, the cell it hangs over: no walk, push or
+// belt starts into them.
 bool PlayerHolds(const Tick& t, int r, int c);
 bool BaggageBoundFor(const Tick& t, int r, int c);
+// Thrown baggage holds (r, c); the flight of `exceptCell` (its own cell) does not count.
+bool FlightHolds(const Tick& t, int r, int c, int exceptCell = -1);
+// (r, c) lies in the way of a move of one cell from (fr, fc) by (sr, sc): the cell it goes to
+// and, for a diagonal move, the two cells whose corners it crosses.
+inline bool InTheWay(int fr, int fc, int sr, int sc, int r, int c) {
+  if (sr == 0 && sc == 0) return false;
+  if (r == fr + sr && c == fc + sc) return true;
+  return sr != 0 && sc != 0 && ((r == fr + sr && c == fc) || (r == fr && c == fc + sc));
+}
+// The player holds a cell in the way of that move.
+inline bool PlayerInTheWay(const Tick& t, int fr, int fc, int sr, int sc) {
+  return PlayerHolds(t, fr + sr, fc + sc) ||
+         (sr != 0 && sc != 0 && (PlayerHolds(t, fr + sr, fc) || PlayerHolds(t, fr, fc + sc)));
+}
+// Baggage on the ground or in the air holds (r, c).
+inline bool Bound(const Tick& t, int r, int c, int exceptCell = -1) {
+  return BaggageBoundFor(t, r, c) || FlightHolds(t, r, c, exceptCell);
+}
 
 // Objects in motion, in tick order.
 void SinkOverNoFloor(Tick& t);

@@ -59,8 +59,8 @@ void EndBaggageMove(Tick& t, int r, int c) {
   const float inFlight = diagonal ? da.inFlight : a.inFlight;
   const float beyondShortLanding = InGrid(r + 1, c + 1) ? t.anim(r + 1, c + 1).shortLanding : 0.0f;
   const int nr = dr + sr, nc = dc + sc;
-  const bool slides = s.floor[dr][dc] == FLOOR_ICE && !HoldsWallOrBaggage(s, nr, nc) && !PlayerHolds(t, nr, nc) &&
-                      !BaggageBoundFor(t, nr, nc) && inFlight == 0.0f && beyondShortLanding == 0.0f;
+  const bool slides = s.floor[dr][dc] == FLOOR_ICE && !HoldsWallOrBaggage(s, nr, nc) && !PlayerInTheWay(t, dr, dc, sr, sc) &&
+                      !Bound(t, nr, nc) && inFlight == 0.0f && beyondShortLanding == 0.0f;
   if (slides) {
     t.g.stage.bagMoveTicks[d] = kMoveTicks;
     if (sr != 0) da.velocityX = a.velocityX;
@@ -85,18 +85,38 @@ void EndBaggageMove(Tick& t, int r, int c) {
 
 bool BaggageBoundFor(const Tick& t, int r, int c) {
   const GameState& g = t.g;
-  // Pushed, sliding and belt-carried baggage moves one cell, straight or diagonally.
+  // Pushed, sliding and belt-carried baggage moves one cell from a neighbour F, straight or
+  // diagonally; a diagonal move also crosses the corners of F's neighbours along each axis.
   for (int dr = -1; dr <= 1; ++dr)
     for (int dc = -1; dc <= 1; ++dc) {
       const int fr = r + dr, fc = c + dc;
-      if ((dr == 0 && dc == 0) || !InGrid(fr, fc)) continue;
+      if ((dr == 0 && dc == 0) || !InGrid(fr, fc) || !HoldsBaggage(g.stage.image, fr, fc)) continue;
       const int cell = Index(fr, fc);
       const CellAnim& a = g.stage.anim[cell];
-      if (!HoldsBaggage(g.stage.image, fr, fc)) continue;
-      if (g.stage.bagMoveTicks[cell] != 0 && g.stage.flightTicks[cell] == 0 && Sign(a.velocityX) == -dr &&
-          Sign(a.velocityZ) == -dc)
-        return true;
-      if (g.beltMoveTicks[cell] != 0 && Sign(a.beltVelocityX) == -dr && Sign(a.beltVelocityZ) == -dc) return true;
+      int sr = 0, sc = 0;
+      if (g.stage.bagMoveTicks[cell] != 0 && g.stage.flightTicks[cell] == 0) sr = Sign(a.velocityX), sc = Sign(a.velocityZ);
+      else if (g.beltMoveTicks[cell] != 0) sr = Sign(a.beltVelocityX), sc = Sign(a.beltVelocityZ);
+      if (InTheWay(fr, fc, sr, sc, r, c)) return true;
+    }
+  return false;
+}
+
+bool FlightHolds(const Tick& t, int r, int c, int exceptCell) {
+  const StageRecord& st = t.g.stage;
+  for (int fr = r - 1; fr <= r + 1; ++fr)
+    for (int fc = c - 1; fc <= c + 1; ++fc) {
+      if (!InGrid(fr, fc) || st.image.block1[fr][fc] <= FLYING_BAGGAGE) continue;
+      const int cell = Index(fr, fc);
+      if (cell == exceptCell) continue;
+      const CellAnim& a = st.anim[cell];
+      if (a.inFlight == 1.0f && st.flightTicks[cell] != 0) {
+        // In flight: over its cell, and on toward the next one along the flight.
+        const int sr = static_cast<int>(21.0f * a.flightVelocityX / 12.0f);
+        const int sc = static_cast<int>(21.0f * a.flightVelocityZ / 12.0f);
+        if ((fr == r && fc == c) || InTheWay(fr, fc, sr, sc, r, c)) return true;
+      } else if (fr == r && fc == c && a.offsetY < -kBagSpeed / 2) {
+        return true;  // stopped below head height: it hangs over its cell
+      }
     }
   return false;
 }
@@ -119,30 +139,17 @@ void StartBelts(Tick& t) {
              BeltOf(s.floor[r][c], b);
              const int cell = Index(r, c);
              const int tr = r + b.dr, tc = c + b.dc;
-             if (g.beltMoveTicks[cell] != 0 || HoldsWallOrBaggage(s, tr, tc) || BaggageBoundFor(t, tr, tc)) return;
+             // The belt waits while its destination is taken, held by the player or bound for baggage.
+             if (g.beltMoveTicks[cell] != 0 || HoldsWallOrBaggage(s, tr, tc) || Bound(t, tr, tc)) return;
              const int dest = Index(tr, tc);
              CellAnim& a = g.stage.anim[cell];
-             g.beltMoveTicks[cell] = kMoveTicks;
              g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;
-             if (b.dr != 0) {
-               g.carryVelocityX[dest] = b.vx;
-               a.beltVelocityX = b.vx;
-             } else {
-               g.carryVelocityZ[dest] = b.vz;
-               a.beltVelocityZ = b.vz;
-             }
-             if (!PlayerHolds(t, tr, tc)) return;
-             // The player stands on the destination, or walks onto it: the belt waits. A player
-             // standing there and walking toward the belt cell stops.
-             g.beltMoveTicks[cell] = 0;
-             const bool stands = g.playerRow == tr && g.playerColumn == tc;
-             if (b.dr != 0) {
-               a.beltVelocityX = 0.0f;
-               if (stands && Sign(g.moveVelocityX) == -b.dr) g.moveVelocityX = 0.0, g.moveTicksX = 0;
-             } else {
-               a.beltVelocityZ = 0.0f;
-               if (stands && Sign(g.moveVelocityZ) == -b.dc) g.moveVelocityZ = 0.0, g.moveTicksZ = 0;
-             }
+             if (b.dr != 0) g.carryVelocityX[dest] = b.vx;
+             else g.carryVelocityZ[dest] = b.vz;
+             if (PlayerHolds(t, tr, tc)) return;
+             g.beltMoveTicks[cell] = kMoveTicks;
+             if (b.dr != 0) a.beltVelocityX = b.vx;
+             else a.beltVelocityZ = b.vz;
            });
 }
 

@@ -14,22 +14,25 @@ constexpr int kDescentTicks = 20;
 // A flight's step along one axis from a velocity (or an offset with its factor).
 int FlightStep(float factor, float v) { return static_cast<int>(factor * v / 12.0f); }
 
+// The baggage stays in the air over its cell, drawn over the cell's centre.
 void StopFlight(Tick& t, int cell) {
   CellAnim& a = t.g.stage.anim[cell];
   a.flightVelocityX = a.flightVelocityZ = 0.0f;
   a.flightOffsetX = a.flightOffsetZ = 0.0f;
+  a.blockOffsetX = a.blockOffsetZ = 0.0f;
   a.inFlight = 0.0f;
   a.shortLanding = 0.0f;
   t.g.stage.flightTicks[cell] = 0;
 }
 
-// Thrown baggage goes down over its own cell. It waits in the air while that cell holds a wall,
-// baggage or the player, so that nothing lands on top of them.
+// Thrown baggage goes down straight over its own cell. It waits in the air while that cell holds
+// a wall, baggage or the player, or baggage is bound for it, so that nothing lands on top of them.
 void ComeDownInPlace(Tick& t, int r, int c) {
   StageImage& s = t.img();
-  if (HoldsWallOrBaggage(s, r, c) || PlayerHolds(t, r, c) || BaggageBoundFor(t, r, c)) return;
   const int cell = Index(r, c);
   CellAnim& a = t.g.stage.anim[cell];
+  a.flightOffsetX = a.flightOffsetZ = 0.0f;
+  if (HoldsWallOrBaggage(s, r, c) || PlayerHolds(t, r, c) || Bound(t, r, c, cell)) return;
   a.offsetY -= kBagSpeed;
   if (--t.g.stage.flightTicks[cell] != 0) return;
   a.flightVelocityX = a.flightVelocityZ = 0.0f;
@@ -43,13 +46,17 @@ void ComeDownInPlace(Tick& t, int r, int c) {
 }
 
 // Thrown baggage over (r, c) lands on the cell its flight offsets reach; the target (tr, tc),
-// free in this tick, takes it when that cell is not free.
+// free in this tick, takes it when that cell is taken, held by the player or bound for baggage.
 void Land(Tick& t, int r, int c, int tr, int tc) {
   StageImage& s = t.img();
   GameState& g = t.g;
   CellAnim& a = t.anim(r, c);
+  const int self = Index(r, c);
+  const auto free = [&](int fr, int fc) {
+    return InGrid(fr, fc) && !HoldsWallOrBaggage(s, fr, fc) && !PlayerHolds(t, fr, fc) && !Bound(t, fr, fc, self);
+  };
   int lr = r + FlightStep(1.03f, a.flightOffsetX), lc = c + FlightStep(1.03f, a.flightOffsetZ);
-  if (!InGrid(lr, lc) || HoldsWallOrBaggage(s, lr, lc) || PlayerHolds(t, lr, lc)) lr = tr, lc = tc;
+  if (!free(lr, lc)) lr = tr, lc = tc;
   a.offsetY = 0.0f;
   a.flightOffsetX = a.flightOffsetZ = 0.0f;
   a.inFlight = 0.0f;
@@ -62,8 +69,7 @@ void Land(Tick& t, int r, int c, int tr, int tc) {
     CellAnim& la = g.stage.anim[landing];
     la.velocityX = a.flightVelocityX;
     la.velocityZ = a.flightVelocityZ;
-    if (floor == FLOOR_ICE && !HoldsWallOrBaggage(s, 2 * lr - r, 2 * lc - c) && !PlayerHolds(t, 2 * lr - r, 2 * lc - c))
-      g.stage.bagMoveTicks[landing] = kMoveTicks;
+    if (floor == FLOOR_ICE && free(2 * lr - r, 2 * lc - c)) g.stage.bagMoveTicks[landing] = kMoveTicks;
     if (floor == FLOOR_SPRING) {
       g.carryVelocityX[landing] = a.flightVelocityX;
       g.carryVelocityZ[landing] = a.flightVelocityZ;
@@ -85,9 +91,12 @@ void ComeDown(Tick& t, int r, int c, int sr, int sc) {
     ta.flightOffsetX = ta.flightOffsetZ = 0.0f;
     ta.blockOffsetX = ta.blockOffsetZ = 0.0f;
   }
+  // A throw that has begun to come down over its own cell goes on down there.
+  if (st.flightTicks[cell] < kDescentTicks && a.flightOffsetX == 0.0f && a.flightOffsetZ == 0.0f)
+    return ComeDownInPlace(t, r, c);
   if (Block1At(s, tr, tc) != BLOCK_NONE) return StopFlight(t, cell);
-  // The player's cell, or baggage on its way to T, keeps the throw from landing there.
-  if (PlayerHolds(t, tr, tc) || BaggageBoundFor(t, tr, tc)) return ComeDownInPlace(t, r, c);
+  // The player's cell, or baggage on its way to T or thrown toward it, keeps the throw from landing there.
+  if (PlayerInTheWay(t, r, c, sr, sc) || Bound(t, tr, tc, cell)) return ComeDownInPlace(t, r, c);
   if (!HoldsWallOrBaggage(s, tr, tc)) {
     a.offsetY -= kBagSpeed;
     a.flightOffsetX += a.flightVelocityX;
@@ -95,14 +104,17 @@ void ComeDown(Tick& t, int r, int c, int sr, int sc) {
     if (--st.flightTicks[cell] == 0) Land(t, r, c, tr, tc);
     return;
   }
-  if (a.shortLanding == 1.0f) return ComeDownInPlace(t, r, c);
+  // Short of the landing, or already below the top (T was taken while it came down), the baggage
+  // comes down where it is.
+  if (a.shortLanding == 1.0f || a.offsetY < 0.0f) return ComeDownInPlace(t, r, c);
   if (WallAt(s, tr, tc) == WALL_MAGNET) return StopFlight(t, cell);
   // Over an occupied cell the baggage goes on at the same height to the next one.
   a.flightOffsetX += a.flightVelocityX;
   a.flightOffsetZ += a.flightVelocityZ;
   if (--st.flightTicks[cell] != 0) return;
   const int nr = r + FlightStep(1.01f, a.flightOffsetX), nc = c + FlightStep(1.01f, a.flightOffsetZ);
-  if (!InGrid(nr, nc) || s.block1[nr][nc] != BLOCK_NONE || !HoldsWallOrBaggage(s, nr, nc) || a.shortLanding == 1.0f)
+  if (!InGrid(nr, nc) || s.block1[nr][nc] != BLOCK_NONE || !HoldsWallOrBaggage(s, nr, nc) || a.shortLanding == 1.0f ||
+      FlightHolds(t, nr, nc, cell))
     return;
   const int next = Index(nr, nc);
   CellAnim& na = st.anim[next];
@@ -134,8 +146,10 @@ void Rise(Tick& t, int r, int c, int sr, int sc) {
   a.flightOffsetZ += a.flightVelocityZ;
   if (--st.flightTicks[cell] != kTopTicks) return;
   const int nr = r + sr, nc = c + sc;
-  // A block (or the border) ahead stops the flight rather than being replaced.
-  if ((nr == r && nc == c) || Block1At(s, nr, nc) != BLOCK_NONE) return StopFlight(t, cell);
+  // A block (or the border) ahead, or another throw on its way there, stops the flight at the top
+  // rather than being replaced.
+  if ((nr == r && nc == c) || Block1At(s, nr, nc) != BLOCK_NONE || FlightHolds(t, nr, nc, cell))
+    return StopFlight(t, cell);
   const int next = Index(nr, nc);
   CellAnim& na = st.anim[next];
   na.inFlight = 1.0f;
@@ -189,9 +203,19 @@ void LaunchSprings(Tick& t) {
     const int tr = r + dr, tc = c + dc;
     if (Block1At(s, tr, tc) != BLOCK_NONE) return;
     // Baggage that came to rest here without a direction stays: its flight would have none.
-    if (FlightStep(21.0f, carryX) == 0 && FlightStep(21.0f, carryZ) == 0) return;
+    const int sr = FlightStep(21.0f, carryX), sc = FlightStep(21.0f, carryZ);
+    if (sr == 0 && sc == 0) return;
+    // The throw rises at the player's height toward the cell its flight goes to (the carried
+    // direction; T also counts the latest push): it waits while the player holds T or a cell in
+    // the flight's way, or other baggage is bound for them.
+    if (PlayerHolds(t, tr, tc) || PlayerInTheWay(t, r, c, sr, sc) || Bound(t, tr, tc) || Bound(t, r + sr, c + sc) ||
+        (sr != 0 && sc != 0 && (Bound(t, r + sr, c) || Bound(t, r, c + sc))))
+      return;
     a.flightVelocityZ = a.flightOffsetZ = carryZ;
     a.flightVelocityX = a.flightOffsetX = carryX;
+    // Drawn from where it starts, not where an earlier throw over this cell was last drawn.
+    a.blockOffsetZ = carryZ;
+    a.blockOffsetX = carryX;
     const bool farBlocked = WallAt(s, r + 2 * dr, c + 2 * dc) > 0 || BaggageAt(s, r + 2 * dr, c + 2 * dc) > 0;
     a.shortLanding = !HoldsWallOrBaggage(s, tr, tc) && farBlocked ? 1.0f : 0.0f;
     a.offsetY = -12.0f;

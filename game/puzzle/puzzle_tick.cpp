@@ -2,14 +2,25 @@
 #include "game/puzzle/puzzle_internal.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace puzzle {
+
+namespace {
+
+// The player's body overlaps cell i along an axis while its position is less than a cell away
+// from the cell's centre. A push brings the player up to 0.01 closer than a cell to the baggage
+// ahead (it walks 0.6005 a tick, the baggage 0.6): that much does not count.
+bool BodyOverlaps(float position, int i) { return std::abs(position - 12.0f * static_cast<float>(i)) < 11.95f; }
+
+}  // namespace
 
 bool PlayerHolds(const Tick& t, int r, int c) {
   const GameState& g = t.g;
   if (r == g.playerRow && c == g.playerColumn) return true;
-  if (g.moveTicksX == 0 && g.moveTicksZ == 0 && g.moveVelocityX == 0.0 && g.moveVelocityZ == 0.0) return false;
-  // Where the running move ends: its start plus one cell, whichever cell the position counts as now.
+  if (BodyOverlaps(t.playerX, r) && BodyOverlaps(t.playerZ, c)) return true;
+  if (g.moveTicksX == 0 && g.moveTicksZ == 0) return false;
+  // The cell the running move ends on: the position it reaches, counted as the move's end counts it.
   const double endX = t.playerX + g.moveVelocityX * g.moveTicksX;
   const double endZ = t.playerZ + g.moveVelocityZ * g.moveTicksZ;
   return r == PlayerCellIndex(static_cast<float>(endX)) && c == PlayerCellIndex(static_cast<float>(endZ));
@@ -53,10 +64,10 @@ void BreakFloor(Tick& t) {
 }
 
 // Walls and magnets stop the player, and so does captured baggage (9 and above); a passable wall
-// does not. Baggage on its way into the cell holds it too.
+// does not. Baggage on its way into the cell, or thrown over it, holds it too.
 bool StopsPlayer(const Tick& t, int r, int c) {
   const int wall = WallAt(t.g.stage.image, r, c);
-  return wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9 || BaggageBoundFor(t, r, c);
+  return wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9 || Bound(t, r, c);
 }
 
 // What the target cell refuses to the player.
@@ -71,10 +82,10 @@ bool PlayerRefused(const Tick& t, int tr, int tc, int dr, int dc) {
 }
 
 // The push kind for the baggage on T, or -1 when the push is refused: the cell it goes to holds a
-// wall or baggage, or baggage is on its way there.
+// wall or baggage, or baggage is on its way there or thrown over it.
 int PushKind(const Tick& t, int tr, int tc, int dr, int dc) {
   const StageImage& s = t.g.stage.image;
-  const auto taken = [&](int r, int c) { return HoldsWallOrBaggage(s, r, c) || BaggageBoundFor(t, r, c); };
+  const auto taken = [&](int r, int c) { return HoldsWallOrBaggage(s, r, c) || Bound(t, r, c); };
   const int code = BaggageAt(s, tr, tc);
   if (code >= BAGGAGE_ARROW_UP && code <= BAGGAGE_ARROW_RIGHT) {
     const int ar = kArrowDr[code - BAGGAGE_ARROW_UP], ac = kArrowDc[code - BAGGAGE_ARROW_UP];
@@ -179,9 +190,8 @@ void ReverseBelts(Tick& t) {
 }
 
 // A move ends on the cell the position reaches, snapped to it. Should that cell still hold
-// baggage (a push whose destination was taken meanwhile would leave it there; the tests that
-// keep cells apart leave none), the player goes back to the cell the move started from and no
-// step counts, as after a refused push.
+// baggage (the cell was held for the player all through the move, so none should), the player
+// goes back to the cell the move started from and no step counts, as after a refused push.
 void EndMove(Tick& t) {
   GameState& g = t.g;
   for (int axis = 0; axis < 2; ++axis) {

@@ -10,7 +10,7 @@
 
 #include "formats/stage_text.h"
 #include "game/puzzle/replay.h"
-#include "game/puzzle/tests/player_baggage_watch.h"
+#include "game/puzzle/tests/body_watch.h"
 
 namespace {
 
@@ -95,12 +95,10 @@ TEST_P(ShippedStage, IsValidAndItsSolutionClearsIt) {
   host.keepHistory = false;
   LoadStage(*g, host, image);
   bool fell = false;
-  PlayerBaggageWatch watch;
-  watch.Start(*g);
   std::string fault;
   const ScriptResult result = RunScript(*g, host, steps, [&] {
     fell |= g->stage.playerHeight() < 0.0f;
-    const std::string f = watch.Check(*g, host.playerX, host.playerZ);
+    const std::string f = fault.empty() ? BodyFault(*g, host.playerX, host.playerZ) : "";
     if (fault.empty() && !f.empty()) fault = "tick " + std::to_string(host.tick) + ": " + f;
   });
   EXPECT_EQ(fault, "");
@@ -115,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::Range(1, kStages + 1));
 // baggage moves by itself (belts, ice, springs) or the player is moved (warps) get more walks.
 class RandomPlay : public testing::TestWithParam<int> {};
 
-TEST_P(RandomPlay, NeverPutsBaggageOnThePlayer) {
+TEST_P(RandomPlay, KeepsThePlayersBodyClear) {
   const int n = GetParam();
   StageImage image{};
   std::string error;
@@ -131,12 +129,10 @@ TEST_P(RandomPlay, NeverPutsBaggageOnThePlayer) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % range;
   };
-  PlayerBaggageWatch watch;
   std::string script, fault;
   const int walks = lively ? 12 : 2;
   for (int walk = 0; walk < walks && fault.empty(); ++walk) {
     LoadStage(*g, host, image);
-    watch.Start(*g);
     script.clear();
     for (int action = 0; action < 300 && fault.empty(); ++action) {
       std::vector<ScriptStep> steps;
@@ -155,11 +151,10 @@ TEST_P(RandomPlay, NeverPutsBaggageOnThePlayer) {
       script += std::to_string(ticks);
       script += ' ';
       RunScript(*g, host, steps, [&] {
-        if (fault.empty()) fault = watch.Check(*g, host.playerX, host.playerZ);
+        if (fault.empty()) fault = BodyFault(*g, host.playerX, host.playerZ);
       });
       if (g->stage.playerHeight() < 0.0f) {
         LoadStage(*g, host, image);
-        watch.Start(*g);
         script.clear();
       }
     }

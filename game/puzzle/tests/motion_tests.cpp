@@ -81,33 +81,33 @@ TEST(Motion, BeltsCarryOneCellPerTwentyTicks) {
 }
 
 TEST(Motion, BeltWaitsWhileThePlayerStandsOnItsDestination) {
-  // The player leaves column 9 to the left; the cell changes after the 3rd tick of the move.
+  // The player leaves column 9 to the left; its body is clear of the cell when the step ends.
   Puzzle p = Row2(9, "----------l---", "", "..........B");
   p.Run("t10");
   EXPECT_EQ(p.Bag(2, 10), BAGGAGE_PLAIN);
   EXPECT_EQ(p.g->beltMoveTicks[2 * 60 + 10], 0);
-  p.Run("L t22");  // ticks 11 to 32: the belt starts in tick 14
+  p.Run("L t20");  // ticks 11 to 30: the step ends in tick 30, the belt starts in tick 31
+  EXPECT_EQ(p.g->beltMoveTicks[2 * 60 + 10], 0);
+  p.Run("t19");
   EXPECT_EQ(p.Bag(2, 10), BAGGAGE_PLAIN);
   p.Run("t1");
   EXPECT_EQ(p.Bag(2, 9), BAGGAGE_PLAIN);
 }
 
-TEST(Motion, BeltStopsAPlayerWalkingTowardIt) {
-  // Baggage reaches the belt at column 10 in tick 20; in tick 21 the player walking right from
-  // column 8 has just entered column 9, the belt's destination.
+TEST(Motion, BeltWaitsForAPlayerWalkingOntoItsDestination) {
+  // Baggage reaches the belt at column 10 in tick 20; the player walking right from column 8 is
+  // on its way into column 9, the belt's destination: the step ends there and the belt waits.
   Puzzle p = Row2(8, "----------ll--", "", "...........B");
-  p.Run("t2 R t19");
+  EXPECT_EQ(p.RunWatched("t2 R t19"), "");
   EXPECT_EQ(p.Bag(2, 10), BAGGAGE_PLAIN);
-  EXPECT_EQ(p.g->playerColumn, 9);
-  EXPECT_EQ(p.g->moveTicksZ, 0);
-  EXPECT_EQ(p.g->moveVelocityZ, 0.0);
-  float z = 96.0f;
-  for (int i = 0; i < 18; ++i) z = static_cast<float>(z + kWalkSpeed);
-  EXPECT_EQ(p.host.playerZ, z);
-  p.Run("t30");
-  EXPECT_EQ(p.g->stepCount, 0);
+  EXPECT_EQ(p.g->beltMoveTicks[2 * 60 + 10], 0);
+  EXPECT_EQ(p.RunWatched("t30"), "");
+  EXPECT_EQ(p.g->stepCount, 1);
+  EXPECT_EQ(p.host.playerZ, 108.0f);
   EXPECT_EQ(p.Bag(2, 10), BAGGAGE_PLAIN);
-  EXPECT_EQ(p.host.playerZ, z);
+  // Stepping back lets the belt go on.
+  EXPECT_EQ(p.RunWatched("L t20 t20"), "");
+  EXPECT_EQ(p.Bag(2, 9), BAGGAGE_PLAIN);
 }
 
 TEST(Motion, BeltReversal) {
@@ -253,8 +253,7 @@ TEST(Motion, BeltsNeverDeliverOntoThePlayer) {
         EXPECT_EQ(p.RunWatched(script), "");
         EXPECT_EQ(p.BaggageCount(), 1);
         // Either the player stands on E and the baggage waits on the last belt, or the baggage
-        // came to E first and the player stayed where it was. (A player walking toward the belt
-        // stops where the belt finds it, part-way into E.)
+        // came to E first and the player stayed where it was.
         const bool playerOnE = p.g->playerRow == 4 && p.g->playerColumn == 4;
         EXPECT_EQ(p.Bag(4, 4), playerOnE ? 0 : BAGGAGE_PLAIN);
         EXPECT_EQ(p.Bag(4 - d.dr, 4 - d.dc), playerOnE ? BAGGAGE_PLAIN : 0);

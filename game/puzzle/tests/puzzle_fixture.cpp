@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "formats/stage_text.h"
-#include "game/puzzle/tests/player_baggage_watch.h"
+#include "game/puzzle/tests/body_watch.h"
 
 std::string StageTextOf(const StageLayout& layout) {
   std::ostringstream out;
@@ -64,13 +65,24 @@ std::string Puzzle::RunWatched(const std::string& script) {
   std::vector<ScriptStep> steps;
   std::string error;
   if (!ParseScript(script, steps, &error)) return error;
-  PlayerBaggageWatch watch;
-  watch.Start(*g);
   std::string fault;
-  refusedStarts += RunScript(*g, host, steps, [&] {
-                     const std::string f = watch.Check(*g, host.playerX, host.playerZ);
-                     if (fault.empty() && !f.empty()) fault = "tick " + std::to_string(host.tick) + ": " + f;
-                   }).refusedStarts;
+  float lastX = host.playerX, lastZ = host.playerZ;
+  for (const ScriptStep& step : steps) {
+    refusedStarts += RunScript(*g, host, {step}, [&] {
+                       if (!fault.empty()) return;
+                       std::string f = BodyFault(*g, host.playerX, host.playerZ);
+                       // Only a warp moves the player by more than a tick's walk (Move back comes
+                       // between ticks): a step sent back is a jump too.
+                       const bool warped = !host.sounds.empty() && host.sounds.back().tick == host.tick &&
+                                           host.sounds.back().slot == SE_WARP;
+                       if (f.empty() && !warped && (std::abs(host.playerX - lastX) > 0.61f || std::abs(host.playerZ - lastZ) > 0.61f))
+                         f = "the player jumps from x " + std::to_string(lastX) + " z " + std::to_string(lastZ) + " to x " +
+                             std::to_string(host.playerX) + " z " + std::to_string(host.playerZ);
+                       if (!f.empty()) fault = "tick " + std::to_string(host.tick) + ": " + f;
+                       lastX = host.playerX, lastZ = host.playerZ;
+                     }).refusedStarts;
+    lastX = host.playerX, lastZ = host.playerZ;
+  }
   return fault;
 }
 

@@ -22,8 +22,9 @@ class Puzzle {
 
   // Runs a script (see replay.h); refused starts add up in refusedStarts.
   void Run(const std::string& script);
-  // The same, checking after every tick that baggage and the player never share a cell; returns
-  // the first fault ("tick N: what"), or "".
+  // The same, checking after every tick that the player's body keeps clear of baggage and walls
+  // (BodyFault) and that it moves no more than a tick's walk but for a warp; returns the first
+  // fault ("tick N: what"), or "".
   std::string RunWatched(const std::string& script);
   void RunTicks(int n);
 

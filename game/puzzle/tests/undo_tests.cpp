@@ -56,14 +56,17 @@ TEST(MoveBack, StopsTheRunningMove) {
 }
 
 TEST(MoveBack, StopsBeltMovesSoNoBaggageIsLost) {
-  // The belt waits while the player stands on its destination; the player walks away, the
-  // belt starts, and Move back returns to the stage with the baggage waiting on the belt.
+  // The belt waits while the player's body is on its destination; the player walks away, the
+  // belt starts once the step has ended, and Move back returns to the stage with the baggage
+  // waiting on the belt.
   StageLayout s;
   s.row = 1, s.column = 9;
   s.floor = "/----------l";
   s.baggage = "/..........B";
   Puzzle p(s);
-  p.Run("L t10");
+  p.Run("L t19");
+  EXPECT_EQ(p.g->beltMoveTicks[1 * 60 + 10], 0);
+  p.Run("t5");
   EXPECT_NE(p.g->beltMoveTicks[1 * 60 + 10], 0);
   p.Run("z");
   EXPECT_EQ(p.g->beltMoveTicks[1 * 60 + 10], 0);

@@ -71,8 +71,8 @@ void ResetStageAttempt(GameState& g, PuzzleHost& host) {
   std::memset(g.carryVelocityX, 0, sizeof g.carryVelocityX);
   StopMoves(g);
   g.walkFrame = 0;
-  const float x = static_cast<float>(g.stage.image.startRow * 12.0);
-  const float z = static_cast<float>(g.stage.image.startColumn * 12.0);
+  const float x = CellPosition(g.stage.image.startRow);
+  const float z = CellPosition(g.stage.image.startColumn);
   if (host.HasRenderer()) {
     host.PlayerX() = x;
     host.PlayerZ() = z;

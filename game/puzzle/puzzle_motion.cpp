@@ -111,8 +111,7 @@ bool FlightHolds(const Tick& t, int r, int c, int exceptCell) {
       const CellAnim& a = st.anim[cell];
       if (a.inFlight == 1.0f && st.flightTicks[cell] != 0) {
         // In flight: over its cell, and on toward the next one along the flight.
-        const int sr = static_cast<int>(21.0f * a.flightVelocityX / 12.0f);
-        const int sc = static_cast<int>(21.0f * a.flightVelocityZ / 12.0f);
+        const int sr = FlightStep(21.0f, a.flightVelocityX), sc = FlightStep(21.0f, a.flightVelocityZ);
         if ((fr == r && fc == c) || InTheWay(fr, fc, sr, sc, r, c)) return true;
       } else if (fr == r && fc == c && a.offsetY < -kBagSpeed / 2) {
         return true;  // stopped below head height: it hangs over its cell
@@ -255,7 +254,7 @@ void FillHoles(Tick& t) {
   ForCells(CellsWithBaggage(s) & CellsInRange(s.floor, FLOOR_HOLE, FLOOR_HOLE), [&](int r, int c) {
     float& y = t.anim(r, c).offsetY;
     y -= kBagSpeed;
-    if (y < -12.0f) {
+    if (y < -kCellUnits) {
       s.floor[r][c] = FLOOR_FILLED_HOLE;
       s.baggage[r][c] = BAGGAGE_NONE;
       y = 0.0f;

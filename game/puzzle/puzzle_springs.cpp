@@ -11,9 +11,6 @@ constexpr int kLaunchTicks = 41;
 constexpr int kTopTicks = 21;  // a flight passes to the next cell when rising reaches this
 constexpr int kDescentTicks = 20;
 
-// A flight's step along one axis from a velocity (or an offset with its factor).
-int FlightStep(float factor, float v) { return static_cast<int>(factor * v / 12.0f); }
-
 // The baggage stays in the air over its cell, drawn over the cell's centre.
 void StopFlight(Tick& t, int cell) {
   CellAnim& a = t.g.stage.anim[cell];
@@ -198,8 +195,8 @@ void LaunchSprings(Tick& t) {
         static_cast<int>(a.inFlight) != 0)
       return;
     const float carryX = g.carryVelocityX[cell], carryZ = g.carryVelocityZ[cell];
-    const int dc = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityZ + 21.0f * carryZ) / 12.0f), -1, 1);
-    const int dr = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityX + 21.0f * carryX) / 12.0f), -1, 1);
+    const int dc = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityZ + 21.0f * carryZ) / kCellUnits), -1, 1);
+    const int dr = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityX + 21.0f * carryX) / kCellUnits), -1, 1);
     const int tr = r + dr, tc = c + dc;
     if (Block1At(s, tr, tc) != BLOCK_NONE) return;
     // Baggage that came to rest here without a direction stays: its flight would have none.
@@ -218,7 +215,7 @@ void LaunchSprings(Tick& t) {
     a.blockOffsetX = carryX;
     const bool farBlocked = WallAt(s, r + 2 * dr, c + 2 * dc) > 0 || BaggageAt(s, r + 2 * dr, c + 2 * dc) > 0;
     a.shortLanding = !HoldsWallOrBaggage(s, tr, tc) && farBlocked ? 1.0f : 0.0f;
-    a.offsetY = -12.0f;
+    a.offsetY = -kCellUnits;
     a.inFlight = 1.0f;
     st.flightTicks[cell] = kLaunchTicks;
     g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;

@@ -11,7 +11,7 @@ namespace {
 // The player's body overlaps cell i along an axis while its position is less than a cell away
 // from the cell's centre. A push brings the player up to 0.01 closer than a cell to the baggage
 // ahead (it walks 0.6005 a tick, the baggage 0.6): that much does not count.
-bool BodyOverlaps(float position, int i) { return std::abs(position - 12.0f * static_cast<float>(i)) < 11.95f; }
+bool BodyOverlaps(float position, int i) { return std::abs(position - kCellUnits * static_cast<float>(i)) < kCellUnits - 0.05f; }
 
 }  // namespace
 
@@ -205,8 +205,8 @@ void EndMove(Tick& t) {
       (axis == 0 ? g.playerColumn : g.playerRow) -= direction;
     else
       g.stepCount += 1;
-    t.playerX = static_cast<float>(g.playerRow * 12.0);
-    t.playerZ = static_cast<float>(g.playerColumn * 12.0);
+    t.playerX = CellPosition(g.playerRow);
+    t.playerZ = CellPosition(g.playerColumn);
   }
 }
 
@@ -228,15 +228,15 @@ void Warp(Tick& t) {
   t.host.PlaySe(SE_WARP);
   if (t.host.KeepsHistory()) g.StoreWarpHistory(t.playerX, t.playerZ);
   g.undoCount = 0;
-  t.playerX = static_cast<float>(t.img().startRow * 12.0);
-  t.playerZ = static_cast<float>(t.img().startColumn * 12.0);
+  t.playerX = CellPosition(t.img().startRow);
+  t.playerZ = CellPosition(t.img().startColumn);
   StopPlayer(g);
 }
 
 }  // namespace
 }  // namespace puzzle
 
-int PlayerCellIndex(float position) { return static_cast<int>(position * 1.015f) / 12; }
+int PlayerCellIndex(float position) { return static_cast<int>(position * 1.015f) / kCellSize; }
 
 void ComputePlayerCell(GameState& g, float playerX, float playerZ) {
   g.playerRow = PlayerCellIndex(playerX);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kCell = 12.0f;
+constexpr float kCell = kCellUnits;
 // A push brings the player 0.0005 units a tick closer to its baggage (0.6005 against 0.6): a
 // whole push makes 0.01. Bodies closer than a cell by more than this are inside each other.
 constexpr float kSlack = 0.05f;

@@ -305,9 +305,19 @@ TEST_F(MapEditorFiles, FailuresAreReportedAndChangeNothing) {
   e.controls.worldList = 2;
   const auto before = Bytes(e.stage);
 
+  // A missing file, and a folder in the file's place: the system's reason is named.
   FileResult missing = e.OnLoadStage();
   EXPECT_FALSE(missing.ok);
-  EXPECT_NE(missing.message.find("cannot be opened"), std::string::npos) << missing.message;
+  EXPECT_NE(missing.message.find(path() + " cannot be opened: " + std::strerror(ENOENT)), std::string::npos)
+      << missing.message;
+  ASSERT_EQ(mkdir(path().c_str(), 0755), 0);
+  FileResult folder = e.OnLoadStage();
+  EXPECT_FALSE(folder.ok);
+  EXPECT_NE(folder.message.find(path() + " cannot be opened: " + std::strerror(EISDIR)), std::string::npos)
+      << folder.message;
+  EXPECT_EQ(Bytes(e.stage), before);
+  EXPECT_EQ(FolderEntries(path()), std::vector<std::string>{});
+  ASSERT_EQ(rmdir(path().c_str()), 0);
 
   StageImage bad{};
   bad.world = 8;

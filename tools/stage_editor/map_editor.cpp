@@ -178,9 +178,9 @@ FileResult MapEditor::LoadStage(const std::string& path) {
     return Failure(StageStatusMessage(status, path) + "\nThe stage was not loaded and the file was left as it is.");
   stage = loaded;
   controls.worldList = stage.world;
-  FileResult saved = SaveStage(path);
-  if (!saved.ok) saved.message = "The stage was loaded, but it could not be written back.\n" + saved.message;
-  return saved;
+  // The editor shows what a save would write; the file changes only when the player saves.
+  NormaliseForSave(stage, controls.autoGround, controls.worldList);
+  return {};
 }
 
 void MapEditor::OnClearStage() {

@@ -30,7 +30,6 @@ bool ReadPlainRecord(const std::string& path, SaveData& record) {
 }
 
 std::string PlainRecordPath() { return GetExeDirectory() + kSaveDataName; }
-std::string PackedRecordPath() { return PlainRecordPath() + kPackedSuffix; }
 
 enum class PackedRecord { Missing, Read, Unreadable };
 
@@ -67,6 +66,8 @@ std::string MoveRecordAside(const char* who) {
   return kept;
 }
 }  // namespace
+
+std::string PackedRecordPath() { return PlainRecordPath() + kPackedSuffix; }
 
 std::string KeepDamagedRecordAside(bool* leftInPlace) {
   if (leftInPlace != nullptr) *leftInPlace = false;

@@ -82,6 +82,9 @@ enum class SaveDataLoad {
 // named on stderr, unless `damaged` is given: it then tells the caller, who says what becomes of it.
 bool LoadSaveData(SaveData& record, SaveDataLoad form, bool* damaged = nullptr);
 
+// "<executable's folder>savedata.Marv3data".
+std::string PackedRecordPath();
+
 // A packed record that cannot be read is moved aside at once, as WriteSaveData would before
 // writing over it (one line on stderr says which and where). Returns the kept copy's path; "" when
 // the record was read, is missing, or could not be moved. `leftInPlace` (optional) is true only in

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "formats/record_messages.h"
 #include "tools/settings/tuner_texts.h"
 
 namespace {
@@ -93,8 +94,10 @@ void TunerModel::SetToolDefaults(SaveData& record) {
 bool TunerModel::Load() {
   SaveData r;
   SetToolDefaults(r);
-  bool read = LoadSaveData(r, SaveDataLoad::ReRead);
+  bool damaged = false;
+  const bool read = LoadSaveData(r, SaveDataLoad::ReRead, &damaged);
   Open(r);
+  recordMessage_ = damaged ? KeepDamagedRecordAsideMessage(language()) : std::string();
   return read;
 }
 

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <iterator>
 
+#include "formats/record_messages.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/settings/tests/stored_record.h"
@@ -289,6 +291,38 @@ TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAsideOnSav
     if (n.rfind("savedata.Marv3data.damaged-", 0) == 0) kept.push_back(n);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(ReadBytes(dir.path() + kept[0]), damaged);
+}
+
+// A record that cannot be read is kept aside as the tool opens, as the game does, and the window
+// the tool shows first names the kept copy in the language the tool starts with.
+TEST(TunerModelTest, ADamagedRecordIsKeptAsideAtOnceAndNamed) {
+  const struct {
+    const char* locale;
+    int language;
+  } cases[] = {{"fr_FR", 4}, {"de_DE", 1}, {"ja_JP", 0}};
+  for (const auto& c : cases) {
+    TempExeFolder dir;
+    const std::vector<uint8_t> damaged = Pattern(5000, 12);
+    WriteBytes(dir.path() + "savedata.Marv3data", damaged);
+    TunerModel m(Env(1920, 16, c.locale));
+    EXPECT_FALSE(m.Load());
+    std::vector<std::string> entries = FolderEntries(dir.path());
+    ASSERT_EQ(entries.size(), 2u) << c.locale;
+    const std::string kept = dir.path() + entries[1];
+    EXPECT_EQ(entries[1].rfind("savedata.Marv3data.damaged-", 0), 0u) << entries[1];
+    EXPECT_EQ(ReadBytes(kept), damaged);
+    EXPECT_EQ(m.language(), c.language);
+    EXPECT_EQ(m.recordMessage(), DamagedRecordMessage(c.language, kept)) << c.locale;
+    EXPECT_NE(m.recordMessage().find(kept), std::string::npos);
+  }
+  TempExeFolder dir;  // a record that reads, or none: nothing to tell
+  TunerModel none(Env());
+  none.Load();
+  EXPECT_EQ(none.recordMessage(), "");
+  ASSERT_TRUE(WriteSaveData(Stored()));
+  TunerModel stored(Env());
+  EXPECT_TRUE(stored.Load());
+  EXPECT_EQ(stored.recordMessage(), "");
 }
 
 }  // namespace

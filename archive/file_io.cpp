@@ -216,8 +216,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 }  // namespace
 
-std::string KeepFileAside(const std::string& path, const char* tag) {
-  if (FailPoint("keep.rename")) return {};
+std::string KeepFileAside(const std::string& path, const char* tag, int* error) {
+  if (error != nullptr) *error = 0;
+  errno = 0;
+  if (FailPoint("keep.rename")) {
+    if (error != nullptr) *error = errno != 0 ? errno : EIO;  // the cause the handler left
+    return {};
+  }
   const time_t now = std::time(nullptr);
   struct tm local {};
   char stamp[32] = "0";
@@ -229,8 +234,9 @@ std::string KeepFileAside(const std::string& path, const char* tag) {
       SyncFolderOf(target);
       return target;
     }
-    if (errno != EEXIST) return {};
+    if (errno != EEXIST) break;
   }
+  if (error != nullptr) *error = errno;
   return {};
 }
 

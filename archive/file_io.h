@@ -62,8 +62,9 @@ bool FileExists(const std::string& path);
 
 // Moves `path` aside, within its folder, to "<path>.<tag>-<YYYYMMDD-HHMMSS>" ("-2", "-3", ...
 // appended when that name is taken); an existing file is never replaced. Returns the new path,
-// "" when the file could not be moved (fail point "keep.rename").
-std::string KeepFileAside(const std::string& path, const char* tag);
+// "" when the file could not be moved (fail point "keep.rename"); `error` (optional) then receives
+// the system's error number.
+std::string KeepFileAside(const std::string& path, const char* tag, int* error = nullptr);
 
 // True when a file can be created in `folder` (a probe file is made and removed again; fail
 // point "probe.write").

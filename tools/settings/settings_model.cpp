@@ -170,9 +170,9 @@ SaveData TunerModel::Collected() const {
   return r;
 }
 
-bool TunerModel::Save() {
+bool TunerModel::Save(int* error) {
   SaveData r = Collected();
-  if (!WriteSaveData(r)) return false;
+  if (!WriteSaveData(r, SaveDataWrite::Whole, error)) return false;
   record_ = r;
   return true;
 }

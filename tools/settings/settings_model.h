@@ -97,8 +97,9 @@ class TunerModel {
   // The record with the controls written into it. A list without a selection keeps the stored
   // value; every byte outside the settings is the one read.
   SaveData Collected() const;
-  // Writes Collected() with the game's writer; false (old record kept) when that failed.
-  bool Save();
+  // Writes Collected() with the game's writer; false (old record kept) when that failed, with
+  // the system's error number in `error` (optional).
+  bool Save(int* error = nullptr);
 
  private:
   static int SelectionOf(int value, int count);

@@ -262,9 +262,10 @@ TEST(TunerModelTest, ReadsTheRecordTheGameWrote) {
   EXPECT_TRUE(SameRecord(back, want));
 }
 
-// Where the folder may be read but not written the tool shows the stored record; a record that
-// cannot be read is shown as the defaults and kept aside when the player saves.
-TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAsideOnSave) {
+// Where the folder may be read but not written the tool shows the stored record, and a save
+// fails with the system's reason; a record that cannot be read is shown as the defaults and kept
+// aside.
+TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAside) {
   {
     TempExeFolder dir;
     const SaveData stored = Stored();
@@ -274,7 +275,8 @@ TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAsideOnSav
       if (!DropFileAccessCapabilities()) _exit(2);
       TunerModel m(Env());
       const bool read = m.Load();
-      _exit(read && SameRecord(m.record(), stored) && !m.Save() ? 0 : 1);
+      int error = 0;
+      _exit(read && SameRecord(m.record(), stored) && !m.Save(&error) && error == EACCES ? 0 : 1);
     });
     chmod(dir.path().c_str(), 0755);
     EXPECT_TRUE(shown);
@@ -323,6 +325,29 @@ TEST(TunerModelTest, ADamagedRecordIsKeptAsideAtOnceAndNamed) {
   TunerModel stored(Env());
   EXPECT_TRUE(stored.Load());
   EXPECT_EQ(stored.recordMessage(), "");
+}
+
+// When the damaged record cannot be moved aside (a folder that cannot be written) it is left as
+// it is, the tool says so, and a save writes nothing over it and gives the system's reason.
+TEST(TunerModelTest, ADamagedRecordThatCannotBeMovedIsLeftAsItIs) {
+  TempExeFolder dir;
+  const std::string packed = dir.path() + "savedata.Marv3data";
+  const std::vector<uint8_t> damaged = Pattern(5000, 12);
+  WriteBytes(packed, damaged);
+  const std::vector<std::string> entries = FolderEntries(dir.path());
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  const bool told = FinishesWithin(20000, [&] {
+    if (!DropFileAccessCapabilities()) _exit(2);
+    TunerModel m(Env(1920, 16, "it_IT"));
+    m.Load();
+    int error = 0;
+    const bool saved = m.Save(&error);
+    _exit(m.recordMessage() == RecordLeftInPlaceMessage(5, packed) && !saved && error == EACCES ? 0 : 1);
+  });
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(ReadBytes(packed), damaged);
+  EXPECT_EQ(FolderEntries(dir.path()), entries);
 }
 
 }  // namespace

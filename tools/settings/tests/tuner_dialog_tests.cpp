@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -163,16 +164,22 @@ TEST_F(TunerDialog, LeavingWithoutSavingKeepsTheFileByteIdentical) {
   }
 }
 
+// The failure names the record and the system's reason (the fail points stand for a full disk).
 TEST_F(TunerDialog, AFailedSaveKeepsTheOldRecordAndTheDialog) {
   static std::string failing;
   for (const char* point : {"savedata.write", "pack.write", "pack.rename"}) {
     failing = point;
-    SetFailPointHandler([](const char* p) { return failing == p; });
+    SetFailPointHandler([](const char* p) {
+      if (failing != p) return false;
+      errno = ENOSPC;
+      return true;
+    });
     Find<QComboBox>("starsList")->setCurrentIndex(6);
     WithModal([&] { Click("saveButton"); },
               [&](QWidget* w) {
                 EXPECT_TRUE(ModalText(w).startsWith(Text(kSaveFailedMessage))) << point;
-                EXPECT_TRUE(ModalText(w).endsWith("savedata.Marv3data")) << point;
+                EXPECT_TRUE(ModalText(w).endsWith(QString::fromStdString(PackedPath() + ": " + std::strerror(ENOSPC))))
+                    << point << ": " << ModalText(w).toStdString();
               });
     EXPECT_TRUE(dialog_->isVisible()) << point;
     EXPECT_NE(dialog_->result(), QDialog::Accepted) << point;

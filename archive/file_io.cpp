@@ -41,8 +41,11 @@ int OpenRegularFile(const std::string& path, uint64_t* size) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    const int cause = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     close(fd);
+    errno = cause;
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -51,42 +54,48 @@ int OpenRegularFile(const std::string& path, uint64_t* size) {
 }
 
 namespace {
-// Reads min(file size, maxBytes) bytes; `whole` refuses a file larger than maxBytes.
-bool ReadFileBytes(const std::string& path, uint64_t maxBytes, bool whole, std::vector<uint8_t>& out) {
+// Reads min(file size, maxBytes) bytes; `whole` refuses a file larger than maxBytes. `error`
+// (optional) receives the system's error number of a failure.
+bool ReadFileBytes(const std::string& path, uint64_t maxBytes, bool whole, std::vector<uint8_t>& out, int* error) {
   out.clear();
+  auto fail = [error](int fd, int cause) {
+    if (fd >= 0) close(fd);
+    if (error != nullptr) *error = cause;
+    return false;
+  };
   uint64_t fileSize = 0;
   int fd = OpenRegularFile(path, &fileSize);
-  if (fd < 0) return false;
-  if (whole && fileSize > maxBytes) {
-    close(fd);
-    return false;
-  }
+  if (fd < 0) return fail(fd, errno);
+  if (whole && fileSize > maxBytes) return fail(fd, EFBIG);
   const uint64_t want = fileSize < maxBytes ? fileSize : maxBytes;
   try {
     out.resize(static_cast<size_t>(want));
   } catch (const std::bad_alloc&) {
-    close(fd);
-    return false;
+    return fail(fd, ENOMEM);
   }
   size_t got = 0;
+  int readError = EIO;  // a file that shrank while it was read
   while (got < out.size()) {
     ssize_t r = read(fd, out.data() + got, out.size() - got);
     if (r < 0 && errno == EINTR) continue;
+    if (r < 0) readError = errno;
     if (r <= 0) break;
     got += static_cast<size_t>(r);
   }
-  close(fd);
   out.resize(got);
-  return got == want;
+  if (got != want) return fail(fd, readError);
+  close(fd);
+  if (error != nullptr) *error = 0;
+  return true;
 }
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
-  return ReadFileBytes(path, maxBytes, true, out);
+  return ReadFileBytes(path, maxBytes, true, out, nullptr);
 }
 
-bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
-  return ReadFileBytes(path, maxBytes, false, out);
+bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, int* error) {
+  return ReadFileBytes(path, maxBytes, false, out, error);
 }
 
 void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix) {
@@ -207,8 +216,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 }  // namespace
 
-std::string KeepFileAside(const std::string& path, const char* tag) {
-  if (FailPoint("keep.rename")) return {};
+std::string KeepFileAside(const std::string& path, const char* tag, int* error) {
+  if (error != nullptr) *error = 0;
+  errno = 0;
+  if (FailPoint("keep.rename")) {
+    if (error != nullptr) *error = errno != 0 ? errno : EIO;  // the cause the handler left
+    return {};
+  }
   const time_t now = std::time(nullptr);
   struct tm local {};
   char stamp[32] = "0";
@@ -220,8 +234,9 @@ std::string KeepFileAside(const std::string& path, const char* tag) {
       SyncFolderOf(target);
       return target;
     }
-    if (errno != EEXIST) return {};
+    if (errno != EEXIST) break;
   }
+  if (error != nullptr) *error = errno;
   return {};
 }
 

@@ -9,15 +9,17 @@
 inline constexpr uint64_t kMaxWholeFile = uint64_t{1} << 30;
 
 // Opens a regular file for reading without blocking on anything else (a FIFO, a device); -1
-// for anything that is not a regular file. `size` (optional) receives its size.
+// for anything that is not a regular file, with errno telling why (EISDIR for a folder, EINVAL
+// for another kind of file). `size` (optional) receives its size.
 int OpenRegularFile(const std::string& path, uint64_t* size = nullptr);
 
 // Reads a whole regular file into `out` (replaced). False when it cannot be opened or read, is
 // larger than `maxBytes`, or no buffer of its size can be had.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes = kMaxWholeFile);
 
-// Reads at most `maxBytes` from the start of a regular file into `out` (replaced).
-bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
+// Reads at most `maxBytes` from the start of a regular file into `out` (replaced). `error`
+// (optional) receives the system's error number when it fails (0 on success).
+bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, int* error = nullptr);
 
 // Deletes the files of `folder` named `prefix` + a process id (+ anything after a '-') whose
 // process no longer runs: what a crashed writer left behind.
@@ -60,8 +62,9 @@ bool FileExists(const std::string& path);
 
 // Moves `path` aside, within its folder, to "<path>.<tag>-<YYYYMMDD-HHMMSS>" ("-2", "-3", ...
 // appended when that name is taken); an existing file is never replaced. Returns the new path,
-// "" when the file could not be moved (fail point "keep.rename").
-std::string KeepFileAside(const std::string& path, const char* tag);
+// "" when the file could not be moved (fail point "keep.rename"); `error` (optional) then receives
+// the system's error number.
+std::string KeepFileAside(const std::string& path, const char* tag, int* error = nullptr);
 
 // True when a file can be created in `folder` (a probe file is made and removed again; fail
 // point "probe.write").

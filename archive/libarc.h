@@ -84,10 +84,11 @@ class libarc {
 
   // Single-file packing beside the executable: "name" <-> "name.Marv3data". Both return the name;
   // `ok` (optional) tells whether the operation completed. The executable's folder is left current.
-  // DecompressFile refuses a packed file that unpacks to more than `maxSize` bytes.
+  // DecompressFile refuses a packed file that unpacks to more than `maxSize` bytes. CompressFile's
+  // `error` (optional) receives the system's error number when it fails (0 on success).
   static std::string DecompressFile(const std::string& name, bool* ok = nullptr,
                                     uint64_t maxSize = kMaxUnpackedSize);
-  static std::string CompressFile(const std::string& name, bool* ok = nullptr);
+  static std::string CompressFile(const std::string& name, bool* ok = nullptr, int* error = nullptr);
 
   // The archive the game reads: "<exe>/data/" and "gamedat" unless a tool points elsewhere.
   static void SetArchiveLocation(const std::string& dataFolder, const std::string& archiveName);

@@ -1,6 +1,7 @@
 // Packing and unpacking of single files beside the executable (the record).
 #include <zstd.h>
 
+#include <cerrno>
 #include <new>
 
 #include "archive/exe_dir.h"
@@ -25,27 +26,38 @@ std::string libarc::DecompressFile(const std::string& name, bool* ok, uint64_t m
   return name;
 }
 
-std::string libarc::CompressFile(const std::string& name, bool* ok) {
+std::string libarc::CompressFile(const std::string& name, bool* ok, int* error) {
   SetOk(ok, false);
+  int cause = EIO;  // what a failure without an error of the system stands for
+  auto failed = [&] {
+    if (error != nullptr) *error = cause;
+    return name;
+  };
   ChangeDirectory(GetExeDirectory());
   std::vector<uint8_t>& in = InputScratchBuffer();
-  if (!ReadWholeFile(name, in, 4294967294ull)) return name;
+  if (!ReadWholeFile(name, in, 4294967294ull)) return failed();
   uint64_t s = in.size();
-  if (s == 0 || s >= 4294967295ull) return name;
+  if (s == 0 || s >= 4294967295ull) return failed();
   std::vector<uint8_t>& out = OutputScratchBuffer();
   size_t bound = ZSTD_compressBound(s);
   try {
     if (out.size() < bound) out.resize(bound);
   } catch (const std::bad_alloc&) {
     TrimScratchBuffers();
-    return name;
+    cause = ENOMEM;
+    return failed();
   }
   size_t r = ZstdCompressTls(out.data(), bound, in.data(), s, CompressionLevelFor(s));
-  if (ZSTD_isError(r)) return name;
-  const bool written = WriteFileAtomic(name + kPackedSuffix, out.data(), r, "pack");
+  if (ZSTD_isError(r)) return failed();
+  const bool written = WriteFileAtomic(name + kPackedSuffix, out.data(), r, "pack", &cause);
   TrimScratchBuffers();
-  if (!written || FailPoint("pack.delete")) return name;
+  if (!written) return failed();
+  if (FailPoint("pack.delete")) {
+    cause = EIO;
+    return failed();
+  }
   ForceDeleteFile(name);
   SetOk(ok, true);
+  if (error != nullptr) *error = 0;
   return name;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,7 +31,6 @@ bool ReadPlainRecord(const std::string& path, SaveData& record) {
 }
 
 std::string PlainRecordPath() { return GetExeDirectory() + kSaveDataName; }
-std::string PackedRecordPath() { return PlainRecordPath() + kPackedSuffix; }
 
 enum class PackedRecord { Missing, Read, Unreadable };
 
@@ -55,9 +55,11 @@ bool ReadRecordFiles(SaveData& record, bool& damaged) {
 }
 
 // Moves the unreadable packed record aside; its new path, "" when it could not be moved (both
-// said on stderr by `who`).
-std::string MoveRecordAside(const char* who) {
-  const std::string kept = KeepFileAside(PackedRecordPath(), "damaged");
+// said on stderr by `who`); `error` (optional) receives the system's reason of a failure.
+std::string MoveRecordAside(const char* who, int* error = nullptr) {
+  int cause = 0;
+  const std::string kept = KeepFileAside(PackedRecordPath(), "damaged", &cause);
+  if (error != nullptr) *error = cause;
   if (kept.empty())
     std::fprintf(stderr, "%s: %s cannot be read and cannot be kept aside; it is left as it is\n", who,
                  PackedRecordPath().c_str());
@@ -67,6 +69,8 @@ std::string MoveRecordAside(const char* who) {
   return kept;
 }
 }  // namespace
+
+std::string PackedRecordPath() { return PlainRecordPath() + kPackedSuffix; }
 
 std::string KeepDamagedRecordAside(bool* leftInPlace) {
   if (leftInPlace != nullptr) *leftInPlace = false;
@@ -109,7 +113,13 @@ bool PeekSaveData(SaveData& record, bool* damaged) {
   return read;
 }
 
-bool WriteSaveData(const SaveData& record, SaveDataWrite how) {
+bool WriteSaveData(const SaveData& record, SaveDataWrite how, int* error) {
+  int cause = 0;
+  auto failed = [&] {
+    if (error != nullptr) *error = cause != 0 ? cause : EIO;
+    return false;
+  };
+  if (error != nullptr) *error = 0;
   ChangeDirectory(GetExeDirectory());
   // What the file holds now: a record that cannot be read is kept aside, never written over.
   SaveData onDisk;
@@ -121,9 +131,9 @@ bool WriteSaveData(const SaveData& record, SaveDataWrite how) {
       ReadPlainRecord(PlainRecordPath(), onDisk);
       break;
     case PackedRecord::Unreadable:
-      if (MoveRecordAside("WriteSaveData").empty()) {
+      if (MoveRecordAside("WriteSaveData", &cause).empty()) {
         std::fprintf(stderr, "WriteSaveData: the record is not written\n");
-        return false;
+        return failed();
       }
       break;
   }
@@ -134,17 +144,17 @@ bool WriteSaveData(const SaveData& record, SaveDataWrite how) {
     out.stageWorld[kHomeMadeStage] = onDisk.stageWorld[kHomeMadeStage];
   }
   // The plain file only feeds the packer; the packed record is replaced atomically.
-  if (!WriteFileAtomic(kSaveDataName, out.bytes(), kSaveDataSize, "savedata")) {
-    std::fprintf(stderr, "WriteSaveData: cannot write %s%s\n", GetExeDirectory().c_str(), kSaveDataName);
-    return false;
+  if (!WriteFileAtomic(kSaveDataName, out.bytes(), kSaveDataSize, "savedata", &cause)) {
+    std::fprintf(stderr, "WriteSaveData: cannot write %s: %s\n", PlainRecordPath().c_str(), std::strerror(cause));
+    return failed();
   }
   bool packed = false;
-  libarc::CompressFile(kSaveDataName, &packed);
+  libarc::CompressFile(kSaveDataName, &packed, &cause);
   if (!packed) {
-    std::fprintf(stderr, "WriteSaveData: cannot write %s%s%s\n", GetExeDirectory().c_str(), kSaveDataName,
-                 kPackedSuffix);
+    std::fprintf(stderr, "WriteSaveData: cannot write %s: %s\n", PackedRecordPath().c_str(),
+                 std::strerror(cause != 0 ? cause : EIO));
     ForceDeleteFile(kSaveDataName);
-    return false;
+    return failed();
   }
   return true;
 }

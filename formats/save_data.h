@@ -82,6 +82,9 @@ enum class SaveDataLoad {
 // named on stderr, unless `damaged` is given: it then tells the caller, who says what becomes of it.
 bool LoadSaveData(SaveData& record, SaveDataLoad form, bool* damaged = nullptr);
 
+// "<executable's folder>savedata.Marv3data".
+std::string PackedRecordPath();
+
 // A packed record that cannot be read is moved aside at once, as WriteSaveData would before
 // writing over it (one line on stderr says which and where). Returns the kept copy's path; "" when
 // the record was read, is missing, or could not be moved. `leftInPlace` (optional) is true only in
@@ -101,8 +104,9 @@ enum class SaveDataWrite {
 // Writes "savedata" and packs it into "savedata.Marv3data", replacing the old record atomically.
 // A packed record that cannot be read is first moved aside to
 // "savedata.Marv3data.damaged-<date>-<time>" (named on stderr); when that fails nothing is written.
-// False (with a line on stderr) when it failed; the old record is then kept.
-bool WriteSaveData(const SaveData& record, SaveDataWrite how = SaveDataWrite::Whole);
+// False (with a line on stderr) when it failed; the old record is then kept, and `error`
+// (optional) receives the system's error number of the step that failed.
+bool WriteSaveData(const SaveData& record, SaveDataWrite how = SaveDataWrite::Whole, int* error = nullptr);
 
 // Values read from disk that the game cannot use, brought into range. Steps of the start-up
 // corrections after the language question: a size not positive or below 1600 x 900 becomes

@@ -1,19 +1,14 @@
 #pragma once
 // What the player reads when files of the game were found damaged: the record of progress and
-// settings (kept aside before the language question) and entries of the game's data (after the
-// start-up load). Each text is in the player's language followed by the English line; while the
-// language is not known yet (an index outside 0 to 11) it is Japanese and English.
+// settings (kept aside before the language question; its texts are shared with the settings
+// tool) and entries of the game's data (after the start-up load). Each text is in the player's
+// language followed by the English line; while the language is not known yet (an index outside 0
+// to 11) it is Japanese and English.
 #include <string>
 #include <vector>
 
 #include "archive/libarc.h"
-
-// The record could not be read and was moved aside to `kept` ("\r\n" breaks lines).
-std::string DamagedRecordMessage(int language, const std::string& kept);
-
-// The record at `path` could not be read nor moved aside: it is left unchanged, and nothing is
-// saved while it stays ("\r\n" breaks lines).
-std::string RecordLeftInPlaceMessage(int language, const std::string& path);
+#include "formats/record_messages.h"
 
 // Entries of the game's data were found damaged; the game goes on without them ("\n" breaks lines).
 // Each file is named with the entries damaged in it (at most kDamagedNamesShown of them, then how

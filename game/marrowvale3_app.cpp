@@ -36,11 +36,8 @@ bool CMarrowvale3App::InitInstance() {
   // start's language question (in the record's language when a left-over plain record gave one).
   // When it cannot be moved it stays as it is, nothing is saved, and the player is told that.
   if (damaged) {
-    const int language = record_.languageChosen == 1 ? record_.language : -1;
-    bool leftInPlace = false;
-    const std::string kept = KeepDamagedRecordAside(&leftInPlace);
-    if (!kept.empty()) shell_.ShowMessage(DamagedRecordMessage(language, kept));
-    if (leftInPlace) shell_.ShowMessage(RecordLeftInPlaceMessage(language, BesideExe(kSaveDataName) + kPackedSuffix));
+    const std::string message = KeepDamagedRecordAsideMessage(record_.languageChosen == 1 ? record_.language : -1);
+    if (!message.empty()) shell_.ShowMessage(message);
   }
   SeedRandom();
   screen_ = shell_.PrimaryScreenSize();

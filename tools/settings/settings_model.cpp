@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "formats/record_messages.h"
 #include "tools/settings/tuner_texts.h"
 
 namespace {
@@ -93,8 +94,10 @@ void TunerModel::SetToolDefaults(SaveData& record) {
 bool TunerModel::Load() {
   SaveData r;
   SetToolDefaults(r);
-  bool read = LoadSaveData(r, SaveDataLoad::ReRead);
+  bool damaged = false;
+  const bool read = LoadSaveData(r, SaveDataLoad::ReRead, &damaged);
   Open(r);
+  recordMessage_ = damaged ? KeepDamagedRecordAsideMessage(language()) : std::string();
   return read;
 }
 
@@ -167,9 +170,9 @@ SaveData TunerModel::Collected() const {
   return r;
 }
 
-bool TunerModel::Save() {
+bool TunerModel::Save(int* error) {
   SaveData r = Collected();
-  if (!WriteSaveData(r)) return false;
+  if (!WriteSaveData(r, SaveDataWrite::Whole, error)) return false;
   record_ = r;
   return true;
 }

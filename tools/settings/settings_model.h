@@ -72,8 +72,11 @@ class TunerModel {
   static void SetToolDefaults(SaveData& record);
 
   // Tool defaults, then the record file over them (LoadSaveData), then Open. True when a record
-  // file was read.
+  // file was read. A packed record that cannot be read is moved aside at once, as the game does,
+  // and recordMessage() then says so in the tool's language (or that it had to stay as it is).
   bool Load();
+  // What the player must read before the dialog; "" when the record was read or missing.
+  const std::string& recordMessage() const { return recordMessage_; }
   // Takes a record as read and sets up the controls: checks and effects brought into range, the
   // stored size matched to the size list, the language kept when chosen or picked from the locale.
   void Open(const SaveData& record);
@@ -94,14 +97,16 @@ class TunerModel {
   // The record with the controls written into it. A list without a selection keeps the stored
   // value; every byte outside the settings is the one read.
   SaveData Collected() const;
-  // Writes Collected() with the game's writer; false (old record kept) when that failed.
-  bool Save();
+  // Writes Collected() with the game's writer; false (old record kept) when that failed, with
+  // the system's error number in `error` (optional).
+  bool Save(int* error = nullptr);
 
  private:
   static int SelectionOf(int value, int count);
 
   TunerEnvironment env_;
   SaveData record_{};
+  std::string recordMessage_;
   TunerControls controls_;
   std::vector<ResolutionEntry> resolutions_;
   std::vector<int> anisotropy_;

@@ -7,8 +7,12 @@
 #include "tools/settings/tuner_ui.h"
 
 namespace {
-InstanceLock g_instanceMutex;  // held until the process ends
-}
+InstanceLock g_instanceMutex;  // held until the run ends
+
+struct ReleaseLockAtEnd {
+  ~ReleaseLockAtEnd() { g_instanceMutex.Release(); }
+};
+}  // namespace
 
 int RunTuner(const TunerStartup& startup) {
   switch (g_instanceMutex.Acquire(kInstanceLockName)) {
@@ -20,12 +24,14 @@ int RunTuner(const TunerStartup& startup) {
     case InstanceLockResult::Failed:
       return -1;
   }
+  const ReleaseLockAtEnd release;
   if (!(startup.cpuHasAvx ? startup.cpuHasAvx() : CpuHasAvx())) {
     ShowTunerMessage(nullptr, Text(kNoAvxMessage), QMessageBox::Critical);
     return 1;
   }
   TunerModel model(startup.environment ? startup.environment() : DetectEnvironment());
   model.Load();
+  if (!model.recordMessage().empty()) ShowTunerMessage(nullptr, Text(model.recordMessage()), QMessageBox::Warning);
   CMarv3tunerDlg dialog(model);
   dialog.exec();
   return 0;

@@ -9,10 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <atomic>
+#include <cstring>
 #include <memory>
 
-#include "archive/exe_dir.h"
-#include "archive/libarc.h"
 #include "platform/window/placement.h"
 #include "platform/sys/launch.h"
 #include "tools/settings/about_dialog.h"
@@ -215,13 +214,14 @@ void CMarv3tunerDlg::OnLanguageChange(int index) {
 }
 
 void CMarv3tunerDlg::OnSave() {
-  if (model_.Save()) {
+  int error = 0;
+  if (model_.Save(&error)) {
     accept();
     return;
   }
   // The old record is still in place; the player may try again or leave without saving.
-  ShowTunerMessage(this, Text(kSaveFailedMessage) + QString::fromStdString(GetExeDirectory()) +
-                             QString::fromUtf8(kSaveDataName) + QString::fromUtf8(kPackedSuffix),
+  ShowTunerMessage(this, Text(kSaveFailedMessage) + QString::fromStdString(PackedRecordPath()) + QStringLiteral(": ") +
+                             QString::fromLocal8Bit(std::strerror(error)),
                    QMessageBox::Warning);
 }
 

@@ -166,8 +166,9 @@ FileResult MapEditor::SaveStage(const std::string& path) {
 FileResult MapEditor::LoadStage(const std::string& path) {
   // One byte more than a stage tells a longer file; nothing of a refused file is written back.
   std::vector<uint8_t> bytes;
-  if (!ReadFilePrefix(path, kStageFileSize + 1, bytes))
-    return Failure(StageStatusMessage(StageStatus::CannotOpen, path) + "\nThe stage was not loaded.");
+  int error = 0;
+  if (!ReadFilePrefix(path, kStageFileSize + 1, bytes, &error))
+    return Failure(path + " cannot be opened: " + std::strerror(error) + ".\nThe stage was not loaded.");
   if (bytes.size() > kStageFileSize)
     return Failure(path + " is longer than a stage file (25203 bytes).\nThe stage was not loaded and the file "
                           "was left as it is.");
@@ -177,9 +178,9 @@ FileResult MapEditor::LoadStage(const std::string& path) {
     return Failure(StageStatusMessage(status, path) + "\nThe stage was not loaded and the file was left as it is.");
   stage = loaded;
   controls.worldList = stage.world;
-  FileResult saved = SaveStage(path);
-  if (!saved.ok) saved.message = "The stage was loaded, but it could not be written back.\n" + saved.message;
-  return saved;
+  // The editor shows what a save would write; the file changes only when the player saves.
+  NormaliseForSave(stage, controls.autoGround, controls.worldList);
+  return {};
 }
 
 void MapEditor::OnClearStage() {

@@ -95,9 +95,10 @@ class MapEditor {
   // Normalises the block and writes it to `path` (replaced atomically; through a symbolic link,
   // the file it leads to). A failure names the system's reason and leaves the file as it was.
   FileResult SaveStage(const std::string& path);
-  // Reads `path`; a file that cannot be opened, is not 25,203 bytes long or names no world
-  // changes nothing, neither the editor nor the file. Otherwise the world list follows the file
-  // and the stage is saved back, normalised.
+  // Reads `path`; a file that cannot be opened (the system's reason is named), is not 25,203
+  // bytes long or names no world changes nothing. Otherwise the world list follows the file and
+  // the block is normalised as a save would write it. Loading never writes: the file stays byte
+  // for byte as it was until the player saves.
   FileResult LoadStage(const std::string& path);
   // All layers 0, start cell NO_START; the world stays.
   void OnClearStage();

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <iterator>
 
+#include "formats/record_messages.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/settings/tests/stored_record.h"
@@ -260,9 +262,10 @@ TEST(TunerModelTest, ReadsTheRecordTheGameWrote) {
   EXPECT_TRUE(SameRecord(back, want));
 }
 
-// Where the folder may be read but not written the tool shows the stored record; a record that
-// cannot be read is shown as the defaults and kept aside when the player saves.
-TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAsideOnSave) {
+// Where the folder may be read but not written the tool shows the stored record, and a save
+// fails with the system's reason; a record that cannot be read is shown as the defaults and kept
+// aside.
+TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAside) {
   {
     TempExeFolder dir;
     const SaveData stored = Stored();
@@ -272,7 +275,8 @@ TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAsideOnSav
       if (!DropFileAccessCapabilities()) _exit(2);
       TunerModel m(Env());
       const bool read = m.Load();
-      _exit(read && SameRecord(m.record(), stored) && !m.Save() ? 0 : 1);
+      int error = 0;
+      _exit(read && SameRecord(m.record(), stored) && !m.Save(&error) && error == EACCES ? 0 : 1);
     });
     chmod(dir.path().c_str(), 0755);
     EXPECT_TRUE(shown);
@@ -289,6 +293,61 @@ TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAsideOnSav
     if (n.rfind("savedata.Marv3data.damaged-", 0) == 0) kept.push_back(n);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(ReadBytes(dir.path() + kept[0]), damaged);
+}
+
+// A record that cannot be read is kept aside as the tool opens, as the game does, and the window
+// the tool shows first names the kept copy in the language the tool starts with.
+TEST(TunerModelTest, ADamagedRecordIsKeptAsideAtOnceAndNamed) {
+  const struct {
+    const char* locale;
+    int language;
+  } cases[] = {{"fr_FR", 4}, {"de_DE", 1}, {"ja_JP", 0}};
+  for (const auto& c : cases) {
+    TempExeFolder dir;
+    const std::vector<uint8_t> damaged = Pattern(5000, 12);
+    WriteBytes(dir.path() + "savedata.Marv3data", damaged);
+    TunerModel m(Env(1920, 16, c.locale));
+    EXPECT_FALSE(m.Load());
+    std::vector<std::string> entries = FolderEntries(dir.path());
+    ASSERT_EQ(entries.size(), 2u) << c.locale;
+    const std::string kept = dir.path() + entries[1];
+    EXPECT_EQ(entries[1].rfind("savedata.Marv3data.damaged-", 0), 0u) << entries[1];
+    EXPECT_EQ(ReadBytes(kept), damaged);
+    EXPECT_EQ(m.language(), c.language);
+    EXPECT_EQ(m.recordMessage(), DamagedRecordMessage(c.language, kept)) << c.locale;
+    EXPECT_NE(m.recordMessage().find(kept), std::string::npos);
+  }
+  TempExeFolder dir;  // a record that reads, or none: nothing to tell
+  TunerModel none(Env());
+  none.Load();
+  EXPECT_EQ(none.recordMessage(), "");
+  ASSERT_TRUE(WriteSaveData(Stored()));
+  TunerModel stored(Env());
+  EXPECT_TRUE(stored.Load());
+  EXPECT_EQ(stored.recordMessage(), "");
+}
+
+// When the damaged record cannot be moved aside (a folder that cannot be written) it is left as
+// it is, the tool says so, and a save writes nothing over it and gives the system's reason.
+TEST(TunerModelTest, ADamagedRecordThatCannotBeMovedIsLeftAsItIs) {
+  TempExeFolder dir;
+  const std::string packed = dir.path() + "savedata.Marv3data";
+  const std::vector<uint8_t> damaged = Pattern(5000, 12);
+  WriteBytes(packed, damaged);
+  const std::vector<std::string> entries = FolderEntries(dir.path());
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  const bool told = FinishesWithin(20000, [&] {
+    if (!DropFileAccessCapabilities()) _exit(2);
+    TunerModel m(Env(1920, 16, "it_IT"));
+    m.Load();
+    int error = 0;
+    const bool saved = m.Save(&error);
+    _exit(m.recordMessage() == RecordLeftInPlaceMessage(5, packed) && !saved && error == EACCES ? 0 : 1);
+  });
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(ReadBytes(packed), damaged);
+  EXPECT_EQ(FolderEntries(dir.path()), entries);
 }
 
 }  // namespace

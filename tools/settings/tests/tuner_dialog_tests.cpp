@@ -17,12 +17,14 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
 
 #include "archive/failpoint.h"
+#include "formats/record_messages.h"
 #include "platform/sys/instance_lock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/time_scale.h"
@@ -162,16 +164,22 @@ TEST_F(TunerDialog, LeavingWithoutSavingKeepsTheFileByteIdentical) {
   }
 }
 
+// The failure names the record and the system's reason (the fail points stand for a full disk).
 TEST_F(TunerDialog, AFailedSaveKeepsTheOldRecordAndTheDialog) {
   static std::string failing;
   for (const char* point : {"savedata.write", "pack.write", "pack.rename"}) {
     failing = point;
-    SetFailPointHandler([](const char* p) { return failing == p; });
+    SetFailPointHandler([](const char* p) {
+      if (failing != p) return false;
+      errno = ENOSPC;
+      return true;
+    });
     Find<QComboBox>("starsList")->setCurrentIndex(6);
     WithModal([&] { Click("saveButton"); },
               [&](QWidget* w) {
                 EXPECT_TRUE(ModalText(w).startsWith(Text(kSaveFailedMessage))) << point;
-                EXPECT_TRUE(ModalText(w).endsWith("savedata.Marv3data")) << point;
+                EXPECT_TRUE(ModalText(w).endsWith(QString::fromStdString(PackedPath() + ": " + std::strerror(ENOSPC))))
+                    << point << ": " << ModalText(w).toStdString();
               });
     EXPECT_TRUE(dialog_->isVisible()) << point;
     EXPECT_NE(dialog_->result(), QDialog::Accepted) << point;
@@ -378,6 +386,41 @@ TEST_F(TunerDialog, ScoreSiteSaysWhenNoBrowserTookTheAddress) {
   });
   setenv("PATH", oldPath.c_str(), 1);
   EXPECT_TRUE(dialog_->isVisible());
+}
+
+// A record that cannot be read is kept aside as the tool starts, and a window names the kept
+// copy, in the language the tool starts with, before the dialog opens.
+TEST_F(TunerDialog, ADamagedRecordIsNamedBeforeTheDialogOpens) {
+  dialog_.reset();
+  setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+  const std::vector<uint8_t> damaged = Pattern(300, 8);
+  WriteBytes(PackedPath(), damaged);
+  std::vector<std::string> shown;  // the modal windows in order
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w == nullptr || !w->isVisible()) return;
+    shown.push_back(qobject_cast<QMessageBox*>(w) != nullptr ? "message " + ModalText(w).toStdString()
+                                                             : "dialog " + w->windowTitle().toStdString());
+    w->close();
+  });
+  timer.start();
+  TunerStartup startup{[] { return true; }, [] {
+                         TunerEnvironment e = Env();
+                         e.localeName = "es_ES";
+                         return e;
+                       }};
+  EXPECT_EQ(RunTuner(startup), 0);
+  timer.stop();
+  std::string kept;
+  for (const std::string& n : FolderEntries(dir_.path()))
+    if (n.rfind("savedata.Marv3data.damaged-", 0) == 0) kept = dir_.path() + n;
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(ReadBytes(kept), damaged);
+  EXPECT_EQ(shown, (std::vector<std::string>{"message " + Text(DamagedRecordMessage(6, kept)).toStdString(),
+                                             "dialog " + std::string(TunerTextsFor(6).title)}));
+  EXPECT_FALSE(Exists(PackedPath()));  // closed without saving: nothing written
 }
 
 TEST_F(TunerDialog, StartUpMessagesForTheLockAndTheProcessor) {

@@ -1,4 +1,5 @@
 // The editing model: cells under the mouse, painting and strokes, stamps, save, load and clear.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,7 +269,8 @@ TEST_F(MapEditorFiles, SaveAndLoadTheHomeStage) {
   ASSERT_TRUE(e.OnSaveStage().ok);
   EXPECT_EQ(ReadBytes(path()), saved);
 
-  // Loading takes the file's world and writes the file back normalised.
+  // Loading takes the file's world and shows the stage normalised, as a save will write it; the
+  // file itself stays as it is.
   StageImage other{};
   other.floor[5][5] = FLOOR_FILLED_HOLE;
   other.world = 3;
@@ -280,6 +282,8 @@ TEST_F(MapEditorFiles, SaveAndLoadTheHomeStage) {
   EXPECT_EQ(f.stage.floor[5][5], FLOOR_ICE);
   EXPECT_EQ(f.stage.ground[4][4], 1);
   EXPECT_EQ(f.stage.startColumn, NO_START);
+  EXPECT_EQ(ReadBytes(path()), Bytes(other));
+  ASSERT_TRUE(f.OnSaveStage().ok);
   EXPECT_EQ(ReadBytes(path()), Bytes(f.stage));
 
   // A stage the game refuses to play (baggage on the start cell) loads too, to be mended.
@@ -305,9 +309,19 @@ TEST_F(MapEditorFiles, FailuresAreReportedAndChangeNothing) {
   e.controls.worldList = 2;
   const auto before = Bytes(e.stage);
 
+  // A missing file, and a folder in the file's place: the system's reason is named.
   FileResult missing = e.OnLoadStage();
   EXPECT_FALSE(missing.ok);
-  EXPECT_NE(missing.message.find("cannot be opened"), std::string::npos) << missing.message;
+  EXPECT_NE(missing.message.find(path() + " cannot be opened: " + std::strerror(ENOENT)), std::string::npos)
+      << missing.message;
+  ASSERT_EQ(mkdir(path().c_str(), 0755), 0);
+  FileResult folder = e.OnLoadStage();
+  EXPECT_FALSE(folder.ok);
+  EXPECT_NE(folder.message.find(path() + " cannot be opened: " + std::strerror(EISDIR)), std::string::npos)
+      << folder.message;
+  EXPECT_EQ(Bytes(e.stage), before);
+  EXPECT_EQ(FolderEntries(path()), std::vector<std::string>{});
+  ASSERT_EQ(rmdir(path().c_str()), 0);
 
   StageImage bad{};
   bad.world = 8;
@@ -378,7 +392,7 @@ TEST_F(MapEditorFiles, SaveThroughALinkUpdatesItsTarget) {
         ASSERT_EQ(lstat(link.c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.what << " " << link;
       }
-      // A load reads through the link and writes the normalised stage back to the target.
+      // A load reads through the link.
       MapEditor f;
       ASSERT_TRUE(f.OnLoadStage().ok) << c.what;
       EXPECT_EQ(f.controls.worldList, 5);
@@ -393,6 +407,54 @@ TEST_F(MapEditorFiles, SaveThroughALinkUpdatesItsTarget) {
   FileResult loop = MapEditor{}.OnSaveStage();
   EXPECT_FALSE(loop.ok);
   EXPECT_NE(loop.message.find(std::strerror(ELOOP)), std::string::npos) << loop.message;
+}
+
+// Loading leaves the file byte for byte as it was, the same file with the same time; the editor
+// shows what a save will write, and only a save changes the file: here the automatic ground
+// clears three hand-painted ground cells (bytes 11106, 12041 and 12631).
+TEST_F(MapEditorFiles, LoadNeverWritesOnlySavingChangesTheFile) {
+  StageImage s{};
+  s.floor[10][10] = FLOOR_ICE;
+  for (int r = 9; r <= 11; ++r)
+    for (int c = 9; c <= 11; ++c) s.ground[r][c] = 1;  // the automatic ground of the ice
+  s.ground[5][6] = s.ground[20][41] = s.ground[30][31] = 1;
+  s.startColumn = s.startRow = 2;
+  s.world = 1;
+  const std::vector<uint8_t> file = Bytes(s);
+  WriteBytes(path(), file);
+  const timespec longAgo[2] = {{1000000000, 5}, {1000000000, 5}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path().c_str(), longAgo, 0), 0);
+  struct stat before;
+  ASSERT_EQ(stat(path().c_str(), &before), 0);
+
+  MapEditor e;
+  ASSERT_TRUE(e.OnLoadStage().ok);
+  struct stat after;
+  ASSERT_EQ(stat(path().c_str(), &after), 0);
+  EXPECT_EQ(ReadBytes(path()), file);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(after.st_mtim.tv_nsec, 5);
+  EXPECT_EQ(FolderEntries(dir.data()), std::vector<std::string>{"stagexxx.map"});
+  EXPECT_EQ(e.stage.ground[5][6], 0);  // as the save will write it
+  EXPECT_EQ(e.stage.ground[10][10], 1);
+
+  ASSERT_TRUE(e.OnSaveStage().ok);
+  const std::vector<uint8_t> saved = ReadBytes(path());
+  ASSERT_EQ(saved.size(), file.size());
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < file.size(); ++i)
+    if (saved[i] != file[i]) changed.push_back(i);
+  EXPECT_EQ(changed, (std::vector<size_t>{11106, 12041, 12631}));
+
+  // Without the automatic ground the painted cells show, and a save keeps them.
+  WriteBytes(path(), file);
+  MapEditor f;
+  f.controls.autoGround = false;
+  ASSERT_TRUE(f.OnLoadStage().ok);
+  EXPECT_EQ(f.stage.ground[20][41], 1);
+  ASSERT_TRUE(f.OnSaveStage().ok);
+  EXPECT_EQ(ReadBytes(path()), file);
 }
 
 // A failed save names the system's reason and leaves the saved stage as it was.

@@ -1,10 +1,15 @@
 #include "sound/bgm_stream.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "archive/file_io.h"
 #include "platform/dsound/mixer.h"
 #include "sound/loop_comments.h"
+#include "sound/scramble.h"
 
 BgmStreamState BgmStream;
 
@@ -29,6 +34,15 @@ void FillSegment(const PcmSource& source, uint8_t* dst, size_t len) {
 }
 
 }  // namespace
+
+int OpenMusicFile(const std::string& path, uint64_t& size) {
+  const int fd = OpenRegularFile(path, &size);
+  if (fd < 0 || size <= kMaxMusicFileBytes) return fd;
+  std::fprintf(stderr, "%s: a music file of %llu bytes is larger than the %llu bytes a track may have.\n", path.c_str(),
+               static_cast<unsigned long long>(size), static_cast<unsigned long long>(kMaxMusicFileBytes));
+  close(fd);
+  return -1;
+}
 
 RingSegments RefillSegments(uint32_t last, uint32_t write, uint32_t ringBytes) {
   RingSegments s;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 namespace dsound {
@@ -37,9 +38,14 @@ struct BgmStreamState {
   uint8_t loopMemory[kBgmLoopMemoryBytes] = {};
   int64_t loopMemoryHeld = 0;
   std::thread streamThread;
+  uint64_t fileBytesRead = 0;  // bytes read from music files so far (for measuring the readers)
 };
 
 extern BgmStreamState BgmStream;
+
+// Opens a music file for reading: its descriptor (and `size`), or -1 when it is no readable
+// regular file or is larger than kMaxMusicFileBytes (said on stderr, naming the file).
+int OpenMusicFile(const std::string& path, uint64_t& size);
 
 // A decoder as the ring fill sees it: `fill` delivers up to n bytes of the loop (fewer only at
 // the loop end or where the stream cannot go on); `rewind` goes back to the loop start.

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstring>
 
-#include "archive/file_io.h"
+#include "sound/ogg_pages.h"
 #include "sound/scramble.h"
 #include "sound/sound_state.h"
 
@@ -23,12 +23,15 @@ FLAC__StreamDecoderReadStatus FlacScrambledRead(const FLAC__StreamDecoder*, FLAC
   FlacReader* r = Self(client);
   if (*bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
   const off_t p = lseek(r->fd, 0, SEEK_CUR);
-  const ssize_t got = read(r->fd, buffer, *bytes);
-  if (p < 0 || got <= 0) {
+  const ssize_t got = p < 0 || static_cast<uint64_t>(p) >= r->end
+                          ? 0
+                          : read(r->fd, buffer, std::min<uint64_t>(*bytes, r->end - static_cast<uint64_t>(p)));
+  if (got <= 0) {
     *bytes = 0;
     return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
   }
   *bytes = static_cast<size_t>(got);
+  BgmStream.fileBytesRead += *bytes;
   ScrambleMusicBytes(kFlacMusicKey, static_cast<uint64_t>(p), buffer, *bytes);
   return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
 }
@@ -46,16 +49,13 @@ FLAC__StreamDecoderTellStatus FlacTell(const FLAC__StreamDecoder*, FLAC__uint64*
 }
 
 FLAC__StreamDecoderLengthStatus FlacLength(const FLAC__StreamDecoder*, FLAC__uint64* length, void* client) {
-  struct stat st;
-  if (fstat(Self(client)->fd, &st) != 0) return FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR;
-  *length = static_cast<FLAC__uint64>(st.st_size);
+  *length = Self(client)->end;
   return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
 }
 
 FLAC__bool FlacEof(const FLAC__StreamDecoder*, void* client) {
-  struct stat st;
   const off_t p = lseek(Self(client)->fd, 0, SEEK_CUR);
-  return fstat(Self(client)->fd, &st) != 0 || p < 0 || p >= st.st_size;
+  return p < 0 || static_cast<uint64_t>(p) >= Self(client)->end;
 }
 
 FLAC__StreamDecoderWriteStatus FlacWrite(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
@@ -113,14 +113,15 @@ FlacReader* FlacReader::Create(const std::string& fileName, FlacStreamInfo& info
 
 FlacReader::~FlacReader() { Close(); }
 
-bool FlacReader::StartDecoder(bool ogg) {
+bool FlacReader::StartDecoder(bool ogg, uint64_t fileSize) {
   if (decoder != nullptr) {
     FLAC__stream_decoder_finish(decoder);
     FLAC__stream_decoder_delete(decoder);
   }
   streamInfoSeen = false;
   decoder = FLAC__stream_decoder_new();
-  if (decoder == nullptr || lseek(fd, 0, SEEK_SET) != 0) return false;
+  end = ogg ? static_cast<uint64_t>(OggStreamEnd(fd, fileSize, kFlacMusicKey)) : fileSize;
+  if (decoder == nullptr || end == 0 || lseek(fd, 0, SEEK_SET) != 0) return false;
   const auto init = ogg ? FLAC__stream_decoder_init_ogg_stream : FLAC__stream_decoder_init_stream;
   if (init(decoder, FlacScrambledRead, FlacSeekCallback, FlacTell, FlacLength, FlacEof, FlacWrite, FlacMetadata,
            FlacError, this) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
@@ -132,9 +133,10 @@ bool FlacReader::StartDecoder(bool ogg) {
 
 bool FlacReader::Open(const std::string& fileName, FlacStreamInfo& info) {
   info = FlacStreamInfo{};
-  fd = OpenRegularFile(fileName);
+  uint64_t size = 0;
+  fd = OpenMusicFile(fileName, size);
   if (fd < 0) return false;
-  if (!StartDecoder(false) && !StartDecoder(true)) {
+  if (!StartDecoder(false, size) && !StartDecoder(true, size)) {
     Close();
     return false;
   }

@@ -32,6 +32,9 @@ class FlacReader {
   FLAC__StreamDecoderWriteStatus StoreFrame(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
 
   int fd = -1;
+  // Where the stream ends as the decoder sees it: the file's end, for Ogg FLAC the end of its last
+  // page (the Ogg FLAC seek would search whatever follows for pages again at every jump).
+  uint64_t end = 0;
   FLAC__StreamDecoder* decoder = nullptr;
   uint32_t minBlockSize = 0, maxBlockSize = 0;
   uint32_t minFrameSize = 0, maxFrameSize = 0;
@@ -51,7 +54,7 @@ class FlacReader {
 
  private:
   FlacReader() = default;
-  bool StartDecoder(bool ogg);
+  bool StartDecoder(bool ogg, uint64_t fileSize);
 };
 
 // Opens the high-resolution file into the game state's reader (replacing any), sets the stream

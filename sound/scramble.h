@@ -20,6 +20,10 @@ extern const MusicKey kFlacMusicKey;
 // The file name of normal track `track`: "BGM%04d.Marv3".
 std::string BgmFileName(int track);
 
+// The largest music file the players open: several times a long 96 kHz 24-bit FLAC track
+// (about 20 MB a minute), so that a damaged or padded file cannot hold the opener for long.
+inline constexpr uint64_t kMaxMusicFileBytes = uint64_t{256} << 20;
+
 inline constexpr const char* kLoopStartTag = "LOOPSTART=";
 inline constexpr const char* kLoopLengthTag = "LOOPLENGTH=";
 

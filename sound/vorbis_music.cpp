@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "archive/file_io.h"
 #include "sound/loop_comments.h"
+#include "sound/ogg_pages.h"
 #include "sound/scramble.h"
 
 namespace {
@@ -19,8 +19,17 @@ constexpr int kVorbisBytesPerFrame = 4;
 constexpr long kVorbisReadBytes = 4096;
 constexpr int kMaxHoles = 64;  // holes skipped in one fill before it gives up
 
+// The music file as vorbisfile sees it: it ends where its last Ogg page ends, so that whatever
+// follows (padding, a damaged tail) is never searched for pages, which vorbisfile does in time
+// that grows with the square of such a tail.
+struct VorbisSource {
+  FILE* file = nullptr;
+  int64_t end = 0;
+};
+
 struct VorbisState {
   OggVorbis_File vorbisFile{};
+  VorbisSource vorbisSource;
   bool vorbisOpen = false;
   int vorbisSection = 0;
   std::vector<uint8_t> vorbisCarry = std::vector<uint8_t>(kVorbisCarryBytes);
@@ -28,20 +37,30 @@ struct VorbisState {
 } g_vorbis;
 
 size_t OggScrambledRead(void* buffer, size_t size, size_t count, void* source) {
-  FILE* f = static_cast<FILE*>(source);
-  const off_t pos = ftello(f);
-  const size_t items = std::fread(buffer, size, count, f);
-  if (pos >= 0) ScrambleMusicBytes(kVorbisMusicKey, static_cast<uint64_t>(pos), static_cast<uint8_t*>(buffer), items * size);
+  auto* s = static_cast<VorbisSource*>(source);
+  const off_t pos = ftello(s->file);
+  if (pos < 0 || size == 0 || pos >= s->end) return 0;
+  count = std::min<size_t>(count, static_cast<size_t>(s->end - pos) / size);
+  const size_t items = std::fread(buffer, size, count, s->file);
+  ScrambleMusicBytes(kVorbisMusicKey, static_cast<uint64_t>(pos), static_cast<uint8_t*>(buffer), items * size);
+  BgmStream.fileBytesRead += items * size;
   return items;
 }
 
 int OggScrambledSeek(void* source, ogg_int64_t offset, int origin) {
-  return fseeko(static_cast<FILE*>(source), static_cast<off_t>(offset), origin);
+  auto* s = static_cast<VorbisSource*>(source);
+  if (origin == SEEK_END) return fseeko(s->file, static_cast<off_t>(s->end + offset), SEEK_SET);
+  return fseeko(s->file, static_cast<off_t>(offset), origin);
 }
 
-int OggClose(void* source) { return std::fclose(static_cast<FILE*>(source)); }
+int OggClose(void* source) {
+  auto* s = static_cast<VorbisSource*>(source);
+  const int r = std::fclose(s->file);
+  s->file = nullptr;
+  return r;
+}
 
-long OggTell(void* source) { return static_cast<long>(ftello(static_cast<FILE*>(source))); }
+long OggTell(void* source) { return static_cast<long>(ftello(static_cast<VorbisSource*>(source)->file)); }
 
 constexpr ov_callbacks kCallbacks{OggScrambledRead, OggScrambledSeek, OggClose, OggTell};
 
@@ -74,15 +93,17 @@ bool VorbisStreamOpen() { return g_vorbis.vorbisOpen; }
 int OpenOggBgm(const std::string& fileName) {
   ClearVorbisStream();
   SetLoopPoints(0, 0, 0);
-  const int fd = OpenRegularFile(fileName);
-  FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
-  if (f == nullptr) {
-    if (fd >= 0) close(fd);
-    return -1;
-  }
-  if (ov_open_callbacks(f, &g_vorbis.vorbisFile, nullptr, 0, kCallbacks) < 0) {
+  uint64_t size = 0;
+  const int fd = OpenMusicFile(fileName, size);
+  if (fd < 0) return -1;
+  const int64_t end = OggStreamEnd(fd, size, kVorbisMusicKey);
+  FILE* f = end > 0 ? fdopen(fd, "rb") : nullptr;
+  if (f == nullptr) close(fd);
+  g_vorbis.vorbisSource = {f, end};
+  if (f == nullptr || ov_open_callbacks(&g_vorbis.vorbisSource, &g_vorbis.vorbisFile, nullptr, 0, kCallbacks) < 0) {
     std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
-    std::fclose(f);
+    if (f != nullptr) std::fclose(f);
+    g_vorbis.vorbisSource = {};
     g_vorbis.vorbisFile = OggVorbis_File{};
     return -1;
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "archive/archive_writer.h"
+#include "sound/effect_slots.h"
 #include "sound/scramble.h"
 #include "sound/tests/test_tracks.h"
 #include "tests/support/run_program.h"
@@ -38,6 +39,8 @@ TEST(SoundTool, TrackIsRenderedThroughItsLoopWithSeamlessSeams) {
   for (const auto& seam : j["seams"]) EXPECT_LT(seam["step"].get<double>(), 1.3 * slope) << seam;
   EXPECT_EQ(ReadBytes(wav).size(), 44u + 4 * 96000 * 4);
 
+  EXPECT_EQ(j["seamCount"], 3);
+
   EXPECT_NE(Tool({"sound", "track", dir.path(), "../BGM0004.Marv3", "4", wav}).exitCode, 0);
   EXPECT_NE(Tool({"sound", "track", dir.path(), "BGM0004.Marv3", "0", wav}).exitCode, 0);
 }
@@ -62,6 +65,61 @@ TEST(SoundTool, EveryEffectIsMeasured) {
     EXPECT_NEAR(e["peak"].get<double>(), 0.5, 0.01);
   }
   EXPECT_FALSE(ReadBytes(dir.path() + "out/wavok.wav").empty());
+}
+
+// A loop of one frame has a seam at every frame: the first ones are listed, all are counted.
+TEST(SoundTool, SeamsOfAShortLoopAreCountedBeyondTheListedOnes) {
+  TempExeFolder dir;
+  mkdir((dir.path() + "bgm").c_str(), 0755);
+  WriteBytes(dir.path() + "bgm/BGM0001.Marv3",
+             MakeVorbisMusicFile(EncodeVorbis(Tone(8820, 441, 0.3), 44100, {"LOOPSTART=4410", "LOOPLENGTH=1"})));
+  const ProgramResult r = Tool({"sound", "track", dir.path(), "BGM0001.Marv3", "2", dir.path() + "t.wav"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json j = Json::parse(r.out);
+  EXPECT_EQ(j["loopLength"], 1);
+  EXPECT_EQ(j["seams"].size(), 100u);
+  EXPECT_EQ(j["seamCount"], 2 * 44100 - 4411);  // loop ends 4,411 to 88,199
+}
+
+// Effects that cannot be had are said on stderr and fail the command; what could be measured is
+// still printed.
+TEST(SoundTool, EffectsFromAMissingOrDamagedArchiveFail) {
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, Bytes>> archive;  // entries; empty: no archive
+    Bytes randomIndex;                                    // written as the index when not empty
+    const char* said;
+  } cases[] = {
+      {"no archive", {}, {}, "gamedat.afl is missing"},
+      {"a random archive", {}, Pattern(5000, 3), "gamedat.afl"},
+      {"an effect with no sound in it", {{"wavok.wav", Pattern(3000, 5)}, {"wavji.wav", EffectWav(Tone(441, 441, 0.5))}},
+       {}, "wavok.wav in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempExeFolder dir;
+    if (!c.randomIndex.empty()) {
+      WriteBytes(dir.data() + "gamedat.afl", c.randomIndex);
+      WriteBytes(dir.data() + "gamedat.afd", Pattern(20000, 4));
+    }
+    if (!c.archive.empty()) {
+      std::vector<ArchiveInput> files;
+      for (const auto& [name, bytes] : c.archive) {
+        WriteBytes(dir.path() + name, bytes);
+        files.push_back({name, dir.path() + name});
+      }
+      std::string error;
+      ASSERT_TRUE(WriteArchive(files, dir.data() + "gamedat", &error)) << error;
+    }
+    const ProgramResult r = Tool({"sound", "effects", dir.path(), dir.path() + "out"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    if (c.archive.empty()) continue;
+    const Json j = Json::parse(r.out);
+    ASSERT_EQ(j.size(), 14u);
+    EXPECT_EQ(j[SE_OK - 1]["damaged"], dir.data() + "gamedat.afd");
+    EXPECT_NEAR(j[SE_MAGNET - 1]["seconds"].get<double>(), 0.01, 0.006);
+  }
 }
 
 }  // namespace

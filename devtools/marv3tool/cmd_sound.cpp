@@ -17,6 +17,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Seams listed one by one; past these they are only counted (a loop of one frame has a seam at
+// every frame).
+constexpr size_t kSeamsListed = 100;
+
 void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -74,14 +78,20 @@ Json Measures(const std::vector<float>& s) {
 }
 
 int Effects(const std::string& outDir) {
+  const std::string problem = libarc::ArchiveProblem();
+  if (!problem.empty()) return CliError("sound effects: " + problem);
   mkdir(outDir.c_str(), 0755);
+  ClearDamagedEntries();
   Json list = Json::array();
   for (int slot = SE_SLIDE; slot < kSoundEffectCount; ++slot) {
     const Rendering r = RenderEffect(slot);
     Json j;
     j["slot"] = slot;
     j["name"] = SoundEffect[slot];
-    if (r.stereo.empty()) {
+    const std::string damagedIn = DamagedEntryFile(SoundEffect[slot]);
+    if (!damagedIn.empty()) {
+      j["damaged"] = damagedIn;
+    } else if (r.stereo.empty()) {
       j["missing"] = true;
     } else {
       j.update(Measures(r.stereo));
@@ -91,7 +101,10 @@ int Effects(const std::string& outDir) {
   }
   EndRendering();
   std::printf("%s\n", list.dump(1).c_str());
-  return 0;
+  int status = 0;
+  for (const DamagedEntry& e : DamagedEntries())
+    status = CliError("sound effects: " + e.name + " in " + e.file + " is damaged");
+  return status;
 }
 
 int Track(const std::string& name, double seconds, const std::string& out) {
@@ -109,15 +122,18 @@ int Track(const std::string& name, double seconds, const std::string& out) {
   j.update(Measures(r.stereo));
   // The biggest step within 1 ms of each place where the loop end is heard.
   Json seams = Json::array();
+  int64_t seamCount = 0;
   if (r.sourceRate > 0 && r.loopLength > 0) {
-    for (int64_t end = r.loopStart + r.loopLength;; end += r.loopLength) {
+    for (int64_t end = r.loopStart + r.loopLength;; end += r.loopLength, ++seamCount) {
       const auto at = static_cast<size_t>(double(end) * kRenderRate / r.sourceRate);
       if (at >= r.stereo.size() / 2) break;
-      seams.push_back({{"second", double(at) / kRenderRate},
-                       {"step", LargestStep(r.stereo, at - std::min<size_t>(at, 96), at + 96)}});
+      if (seams.size() < kSeamsListed)
+        seams.push_back({{"second", double(at) / kRenderRate},
+                         {"step", LargestStep(r.stereo, at - std::min<size_t>(at, 96), at + 96)}});
     }
   }
   j["seams"] = seams;
+  j["seamCount"] = seamCount;
   if (!WriteWav(out, r.stereo)) return CliError("sound: cannot write " + out);
   std::printf("%s\n", j.dump(1).c_str());
   return 0;

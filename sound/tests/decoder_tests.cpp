@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "sound/flac_music.h"
 #include "sound/scramble.h"
@@ -10,6 +11,9 @@
 #include "sound/tests/test_tracks.h"
 #include "sound/vorbis_music.h"
 #include "tests/support/temp_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +271,87 @@ TEST_F(Decoders, BrokenOrMissingFlacIsSilent) {
   EXPECT_EQ(Ring(FillRingFlac, 600), Bytes(600, 0));
   OpenFlacBgm(Write("v.Marv3H", EncodeVorbis(Sweep(2000), 44100, {})));
   EXPECT_EQ(ActiveFlacReader(), nullptr) << "not FLAC";
+}
+
+// Bytes after a track (padding, a damaged tail) cost reading time in proportion to their size:
+// opening, playing and jumping back to the loop start read each byte a bounded number of times,
+// and the music is the same as without them.
+TEST_F(Decoders, PaddedTracksAreReadInTimeLinearInTheirSize) {
+  const Bytes ogg = EncodeVorbis(Sweep(20000), 44100, {"LOOPSTART=3000", "LOOPLENGTH=12000"});
+  const Bytes flac = EncodeFlac(Ramp(20000, 2, 24), 2, 24, 96000, false);
+  const Bytes oggFlac = EncodeFlac(Ramp(20000, 2, 24), 2, 24, 96000, true);
+  const LoopPoints loop{3000, 12000};
+  constexpr size_t kPadding = size_t{4} << 20;
+  std::mt19937 rng(7);
+  Bytes noise(kPadding);
+  for (auto& b : noise) b = static_cast<uint8_t>(rng());
+  const Bytes zeros(kPadding, 0);
+  auto append = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct Case {
+    const char* what;
+    bool hires;
+    Bytes plain, padded;
+  } cases[] = {
+      {"Vorbis, zeros after it", false, MakeVorbisMusicFile(ogg), append(MakeVorbisMusicFile(ogg), zeros)},
+      {"Vorbis, noise after it", false, MakeVorbisMusicFile(ogg), append(MakeVorbisMusicFile(ogg), noise)},
+      {"FLAC, zeros before the loop", true, MakeFlacMusicFile(flac, loop),
+       MakeFlacMusicFile(append(flac, zeros), loop)},
+      {"FLAC, noise before the loop", true, MakeFlacMusicFile(flac, loop),
+       MakeFlacMusicFile(append(flac, noise), loop)},
+      {"Ogg FLAC, zeros before the loop", true, MakeFlacMusicFile(oggFlac, loop),
+       MakeFlacMusicFile(append(oggFlac, zeros), loop)},
+  };
+  // The first 8,000 frames, a jump back to the loop start, 4,000 frames more.
+  auto play = [](bool hires, const std::string& path) {
+    if (hires) {
+      OpenFlacBgm(path);
+    } else {
+      OpenOggBgm(path);
+    }
+    const PcmSource& source = hires ? kFlacSource : kVorbisSource;
+    const int frameBytes = hires ? 6 : 4;
+    Bytes pcm(12000 * frameBytes);
+    BgmStream.bytesDelivered = 0;
+    source.fill(pcm.data(), 8000 * frameBytes);
+    source.rewind();
+    source.fill(pcm.data() + 8000 * frameBytes, 4000 * frameBytes);
+    return pcm;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes want = play(c.hires, Write("plain.Marv3", c.plain));
+    BgmStream.fileBytesRead = 0;
+    const Bytes got = play(c.hires, Write("padded.Marv3", c.padded));
+    EXPECT_LE(BgmStream.fileBytesRead, 3 * c.padded.size());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(BgmStream.loopStart, 3000);
+    EXPECT_EQ(BgmStream.loopLength, 12000);
+  }
+}
+
+// A file larger than any track is refused before anything is read from it.
+TEST_F(Decoders, MusicFilesLargerThanAnyTrackAreRefusedUnread) {
+  const std::string vorbis = Write("big.Marv3", MakeVorbisMusicFile(EncodeVorbis(Sweep(3000), 44100, {})));
+  const std::string flac = Write("big.Marv3H", MakeFlacMusicFile(EncodeFlac(Ramp(3000, 2, 24), 2, 24, 96000, false),
+                                                                   {0, 3000}));
+  for (const std::string& path : {vorbis, flac}) {
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kMaxMusicFileBytes + 1)), 0);  // a sparse tail
+    BgmStream.fileBytesRead = 0;
+    testing::internal::CaptureStderr();
+    if (path == vorbis) {
+      EXPECT_EQ(OpenOggBgm(path), -1);
+    } else {
+      OpenFlacBgm(path);
+      EXPECT_EQ(ActiveFlacReader(), nullptr);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_NE(err.find("larger than the 268435456 bytes a track may have"), std::string::npos) << err;
+    EXPECT_EQ(BgmStream.fileBytesRead, 0u);
+  }
 }
 
 }  // namespace

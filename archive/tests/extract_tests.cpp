@@ -324,6 +324,15 @@ TEST(Extract, AnIndexLargerThanAnIndexCanBeIsRefusedUnread) {
   }));
 }
 
+// An archive without entries is one no reader accepts: the writer refuses it and writes nothing.
+TEST(ArchiveWriter, NoFilesIsNoArchive) {
+  TempExeFolder dir;
+  std::string error;
+  EXPECT_FALSE(WriteArchive({}, dir.data() + "gamedat", &error));
+  EXPECT_NE(error.find("no files to pack"), std::string::npos) << error;
+  EXPECT_EQ(FolderEntries(dir.data()), std::vector<std::string>{});
+}
+
 TEST(Extract, AnUnusableIndexIsReadAgainAtTheNextLookup) {
   TempExeFolder dir;
   WriteBytes(dir.data() + "gamedat.afl", {5});

@@ -38,6 +38,7 @@ bool ListFolderFiles(const std::string& folder, std::vector<ArchiveInput>& out, 
 }
 
 bool WriteArchive(const std::vector<ArchiveInput>& files, const std::string& stem, std::string* error) {
+  if (files.empty()) return Fail(error, "no files to pack: an archive without entries is one no reader accepts");
   std::vector<ArchiveInput> sorted = files;
   std::sort(sorted.begin(), sorted.end(), [](const ArchiveInput& a, const ArchiveInput& b) { return a.name < b.name; });
   std::vector<uint8_t> index, data, content;

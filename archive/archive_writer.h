@@ -12,5 +12,6 @@ struct ArchiveInput {
 bool ListFolderFiles(const std::string& folder, std::vector<ArchiveInput>& out, std::string* error);
 
 // One zstd frame per file, recording its content size, at the level the size calls for; entries in
-// name order. Both files are replaced atomically. False with a message in `error` on failure.
+// name order. Both files are replaced atomically. False with a message in `error` on failure; no
+// files at all is a failure too (nothing is written), since an index without entries is refused.
 bool WriteArchive(const std::vector<ArchiveInput>& files, const std::string& stem, std::string* error);

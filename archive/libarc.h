@@ -29,10 +29,26 @@ struct ArchiveIndexRecord {
   ArchiveEntry entry;
 };
 
-// Records of an index image in file order. Parsing stops at a length byte below 10 or a
-// record (with its trailing pad byte) that runs past the end. `parsed` (optional) receives the
-// bytes the records take: a whole index ends with its last record.
+// An index holds at most kMaxIndexRecords records of at most kMaxIndexRecordBytes bytes (a length
+// byte of 255 and the pad byte after the record), so an index file larger than kMaxIndexBytes
+// (16 MiB) is refused unread. The game's index holds a few hundred records.
+inline constexpr size_t kMaxIndexRecords = 65536;
+inline constexpr size_t kMaxIndexRecordBytes = 256;
+inline constexpr uint64_t kMaxIndexBytes = uint64_t{kMaxIndexRecords} * kMaxIndexRecordBytes;
+
+// Records of an index image in file order. Parsing stops at a length byte below 10, a record
+// (with its trailing pad byte) that runs past the end, or after kMaxIndexRecords records.
+// `parsed` (optional) receives the bytes the records take: a whole index ends with its last record.
 std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t size, size_t* parsed = nullptr);
+
+// What keeps the file at `path` from being read: "<path> is missing" or "<path> cannot be read";
+// "" when it is a regular file that can be opened. `size` (optional) receives its size.
+std::string FileProblem(const std::string& path, uint64_t* size = nullptr);
+
+// Reads the index file at `path` whole; false, with `why` naming the file and its fault (missing,
+// unreadable, larger than an index can be), when it cannot. Its size is checked before anything
+// is read.
+bool ReadArchiveIndexFile(const std::string& path, std::vector<uint8_t>& out, std::string* why = nullptr);
 
 // A name with leading and trailing white space removed.
 std::string TrimName(const std::string& s);
@@ -40,12 +56,14 @@ std::string TrimName(const std::string& s);
 // True for a bare file name: not empty, no '/', '\\' or NUL, not "." or "..".
 bool IsBareFileName(const std::string& name);
 
-// An entry that was found but cannot be used: its packed bytes do not unpack, or the reader that
-// asked for it refused what they hold. `file` is where it was read from: the archive's data file,
-// or the packed or plain file of that name in the data folder.
+// An entry that was found but cannot be used: it is cut short in the data file, its packed bytes
+// do not unpack, or the reader that asked for it refused what they hold. `file` is where it was
+// read from: the archive's data file, or the packed or plain file of that name in the data folder.
+// `why` says what is wrong with it.
 struct DamagedEntry {
   std::string file;
   std::string name;
+  std::string why;
 };
 // Every entry reported damaged in this run, each (file, name) once, in the order they were met.
 std::vector<DamagedEntry> DamagedEntries();
@@ -64,13 +82,19 @@ class libarc {
   // the name to open relative to it: a private extraction file when the entry was found in the
   // archive or as a packed file; the requested name when neither exists (the caller then opens a
   // plain file of that name, if any); "" when the name is not a bare file name or the entry is
-  // broken (corrupt, failing its checksum, or claiming more than kMaxUnpackedSize bytes), so the
-  // caller's open fails.
+  // broken (corrupt, failing its checksum, claiming more than kMaxUnpackedSize bytes, or cut short
+  // in the data file with no packed or plain file of that name to stand in), so the caller's open
+  // fails. A broken entry is reported damaged; nothing is written for one whose index record or
+  // frame header already shows it.
   std::string Extract(const std::string& name);
-  // The entry of the last Extract is damaged (its reader refused what it holds): it joins
-  // DamagedEntries. Extract itself reports an entry that does not unpack. Nothing happens when the
-  // last Extract found no file of that name.
-  void ReportDamaged();
+  // The entry of the last Extract is damaged (its reader refused what it holds, for the reason
+  // `why`): it joins DamagedEntries, and the first report of each entry writes one line on the
+  // debug output naming the file, the entry and its fault. Extract itself reports an entry that
+  // does not unpack. Nothing happens when the last Extract found no file of that name.
+  void ReportDamaged(const std::string& why = "");
+  // What is wrong with the entry of the last Extract when it was found but is broken; "" when it
+  // was extracted or not found.
+  const std::string& damage() const { return damage_; }
   // Deletes what Extract made; after a successful extraction the executable's folder is current.
   void Release();
   void ReleaseAndDestroy() { Release(); }
@@ -93,9 +117,13 @@ class libarc {
   // The archive the game reads: "<exe>/data/" and "gamedat" unless a tool points elsewhere.
   static void SetArchiveLocation(const std::string& dataFolder, const std::string& archiveName);
   static std::string DataFolder();
-  // What keeps the archive from being read, naming the file: missing or unreadable, an index
-  // with no entries, a data file shorter than its index needs, an entry that is not a packed
-  // file. "" when nothing does.
+  // What keeps the archive's two files from being read at all, naming the file: missing,
+  // unreadable, an index larger than an index can be. "" when nothing does.
+  static std::string ArchiveFilesProblem();
+  // The same, then an index with no entries or with an entry that ends before it starts, a data
+  // file that holds none of its entries whole, an entry that is not a packed file. An entry cut
+  // short by a short data file does not stop the archive: it is a damaged entry. "" when nothing
+  // does.
   static std::string ArchiveProblem();
   // Forgets every cached index (tests, tools that rewrite an archive).
   static void ClearIndexCache();
@@ -106,4 +134,6 @@ class libarc {
   std::string entryName_;   // the name given to Extract
   std::string outputPath_;  // the extracted plain file, absolute
   std::string source_;      // where the last Extract read from: the data file, a packed or plain file
+  std::string damage_;      // what is wrong with the entry of the last Extract, "" when nothing
+  bool cut_ = false;        // the entry runs past the end of the data file
 };

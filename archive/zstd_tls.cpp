@@ -4,7 +4,10 @@
 #include <zstd.h>
 #include <zstd_errors.h>
 
+#include <unistd.h>
+
 #include <new>
+#include <string>
 
 #include "archive/file_io.h"
 
@@ -88,29 +91,63 @@ uint64_t FrameCapacity(const void* src, size_t size) {
   return capacity;
 }
 
-uint64_t FrameContentSize(const void* src, size_t size, uint64_t maxSize) {
-  unsigned long long n = ZSTD_getFrameContentSize(src, size);
-  if (n == ZSTD_CONTENTSIZE_UNKNOWN || n == ZSTD_CONTENTSIZE_ERROR || n > maxSize) return 0;
-  if (n > FrameCapacity(src, size)) return 0;
-  return n;
+uint64_t MaxPackedSize(uint64_t maxSize) { return ZSTD_compressBound(static_cast<size_t>(maxSize)); }
+
+std::string FrameProblem(const void* src, size_t size, uint64_t maxSize, uint64_t* contentSize) {
+  const unsigned long long n = ZSTD_getFrameContentSize(src, size);
+  if (n == ZSTD_CONTENTSIZE_ERROR) return "it is no zstd frame";
+  if (n == ZSTD_CONTENTSIZE_UNKNOWN) return "its frame does not record its unpacked size";
+  if (n == 0) return "its frame records no bytes";
+  if (n > maxSize)
+    return "its frame claims " + std::to_string(n) + " bytes unpacked, more than the " + std::to_string(maxSize) +
+           " it may hold";
+  const uint64_t capacity = FrameCapacity(src, size);
+  if (capacity == 0) return "its frame is cut short or its blocks are damaged";
+  if (n > capacity)
+    return "its frame claims " + std::to_string(n) + " bytes unpacked, more than its blocks can hold (" +
+           std::to_string(capacity) + ")";
+  if (contentSize != nullptr) *contentSize = n;
+  return {};
 }
 
-int64_t UnpackFrame(const void* src, size_t size, uint64_t maxSize) {
-  uint64_t n = FrameContentSize(src, size, maxSize);
-  if (n == 0) return -1;
+uint64_t FrameContentSize(const void* src, size_t size, uint64_t maxSize) {
+  uint64_t n = 0;
+  return FrameProblem(src, size, maxSize, &n).empty() ? n : 0;
+}
+
+namespace {
+int64_t Refuse(std::string* why, const std::string& text) {
+  if (why != nullptr) *why = text;
+  return -1;
+}
+}  // namespace
+
+int64_t UnpackFrame(const void* src, size_t size, uint64_t maxSize, std::string* why) {
+  uint64_t n = 0;
+  const std::string problem = FrameProblem(src, size, maxSize, &n);
+  if (!problem.empty()) return Refuse(why, problem);
   std::vector<uint8_t>& out = OutputScratchBuffer();
   try {
     if (out.size() < n) out.resize(n);
   } catch (const std::bad_alloc&) {
-    return -1;
+    return Refuse(why, "no memory for its " + std::to_string(n) + " bytes");
   }
   size_t r = ZstdDecompressTls(out.data(), n, src, size);
-  if (ZSTD_isError(r) || r != n) return -1;
+  if (ZSTD_isError(r)) return Refuse(why, std::string("it does not unpack: ") + ZSTD_getErrorName(r));
+  if (r != n) return Refuse(why, "it unpacks to " + std::to_string(r) + " bytes, its frame claims " + std::to_string(n));
   return static_cast<int64_t>(n);
 }
 
-int64_t ReadPackedFile(const std::string& path, uint64_t maxSize) {
+int64_t ReadPackedFile(const std::string& path, uint64_t maxSize, std::string* why) {
   std::vector<uint8_t>& in = InputScratchBuffer();
-  if (!ReadWholeFile(path, in, ZSTD_compressBound(maxSize)) || in.empty()) return -1;
-  return UnpackFrame(in.data(), in.size(), maxSize);
+  uint64_t fileSize = 0;
+  const int fd = OpenRegularFile(path, &fileSize);
+  if (fd < 0) return Refuse(why, "it cannot be read");
+  close(fd);
+  if (fileSize > MaxPackedSize(maxSize))
+    return Refuse(why, "it has " + std::to_string(fileSize) + " bytes, more than a frame of at most " +
+                           std::to_string(maxSize) + " bytes unpacked can take");
+  if (!ReadWholeFile(path, in, MaxPackedSize(maxSize))) return Refuse(why, "it cannot be read");
+  if (in.empty()) return Refuse(why, "it is empty");
+  return UnpackFrame(in.data(), in.size(), maxSize, why);
 }

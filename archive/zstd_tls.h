@@ -21,11 +21,23 @@ size_t ZstdCompressTls(void* dst, size_t capacity, const void* src, size_t size,
 // 9 up to 10 MiB, 6 up to 100 MiB, else 3.
 int CompressionLevelFor(uint64_t size);
 
-// Largest unpacked size a frame header is trusted with (the biggest asset is far smaller).
-constexpr uint64_t kMaxUnpackedSize = uint64_t{1} << 30;
+// Largest unpacked size of an archive entry or packed file (256 MiB). The biggest entry the game
+// ships is about 16 MB, and a loader holds an entry about three times over (unpacked, the extracted
+// file read back, decoded), so this leaves a wide margin while keeping a lying frame from taking
+// gigabytes of memory or disk.
+constexpr uint64_t kMaxUnpackedSize = uint64_t{256} << 20;
 
-// The decompressed size a frame header records; 0 when it records none, an error, a size above
-// `maxSize`, or more than the frame's blocks can produce.
+// The most bytes a frame of at most `maxSize` unpacked bytes can take (zstd's bound).
+uint64_t MaxPackedSize(uint64_t maxSize = kMaxUnpackedSize);
+
+// What keeps `size` bytes from being one whole frame that unpacks to at most `maxSize` bytes, read
+// from its header and block headers only: no frame, a frame that does not record its unpacked size,
+// records more than `maxSize` or more than its blocks can produce, or is cut short. "" when nothing
+// does; `contentSize` (optional) then receives the recorded size.
+std::string FrameProblem(const void* src, size_t size, uint64_t maxSize = kMaxUnpackedSize,
+                         uint64_t* contentSize = nullptr);
+
+// The decompressed size a frame header records; 0 when FrameProblem finds anything wrong.
 uint64_t FrameContentSize(const void* src, size_t size, uint64_t maxSize = kMaxUnpackedSize);
 
 // The most bytes `size` bytes of one frame can decompress to, from its block headers; 0 when
@@ -33,9 +45,11 @@ uint64_t FrameContentSize(const void* src, size_t size, uint64_t maxSize = kMaxU
 uint64_t FrameCapacity(const void* src, size_t size);
 
 // Decompresses one whole frame into OutputScratchBuffer; returns the size or -1 on any error (no
-// recorded size, above `maxSize` or the frame's capacity, corrupt, checksum or size mismatch).
-int64_t UnpackFrame(const void* src, size_t size, uint64_t maxSize = kMaxUnpackedSize);
+// recorded size, above `maxSize` or the frame's capacity, corrupt, checksum or size mismatch), with
+// the fault in `why` (optional). Nothing is allocated for a frame whose header is refused.
+int64_t UnpackFrame(const void* src, size_t size, uint64_t maxSize = kMaxUnpackedSize, std::string* why = nullptr);
 
-// Reads a packed file (one frame of at most `maxSize` bytes unpacked; a larger file is refused
-// unread) and unpacks it into OutputScratchBuffer; the size or -1.
-int64_t ReadPackedFile(const std::string& path, uint64_t maxSize = kMaxUnpackedSize);
+// Reads a packed file (one frame of at most `maxSize` bytes unpacked; a file larger than such a
+// frame can be is refused unread) and unpacks it into OutputScratchBuffer; the size or -1, with
+// the fault in `why` (optional).
+int64_t ReadPackedFile(const std::string& path, uint64_t maxSize = kMaxUnpackedSize, std::string* why = nullptr);

@@ -16,10 +16,10 @@ bool LoadModelTableEntry(int j, int motion) {
   libarc arc;
   const std::string file = arc.Extract(name);
   bool ok = false;
-  bool damaged = false;
+  std::string damage;
   if (file.empty()) AppendEmptyModel();  // a name the archive refuses
-  else ok = LoadModel(file, &damaged);
-  if (damaged) arc.ReportDamaged();
+  else ok = LoadModel(file, &damage);
+  if (!damage.empty()) arc.ReportDamaged(damage);  // named as the entry, not the extracted file
   arc.Release();
   return ok;
 }

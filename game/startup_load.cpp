@@ -109,12 +109,10 @@ bool CMainFrame::InitGame() {
   }
   if (!InitJoystick(window_.get())) return false;
   if (!g_pDXSystem->init()) {
-    // Textures the renderer cannot do without may be what stopped it.
+    // Textures the renderer cannot do without may be what stopped it (each said its line on stderr
+    // when it was met).
     std::string text = kRendererFailedMessage;
-    for (const std::string& line : DamagedEntryLines(DamagedEntries())) {
-      std::fprintf(stderr, "CMainFrame::InitGame: damaged: %s\n", line.c_str());
-      text += "\n\nDamaged: " + line;
-    }
+    for (const std::string& line : DamagedEntryLines(DamagedEntries())) text += "\n\nDamaged: " + line;
     if (desktop_.showMessage)
       RunDialog([this, &text](const FrameDesktop::Idle& idle) { desktop_.showMessage(text, idle); });
     return false;
@@ -133,13 +131,11 @@ bool CMainFrame::InitGame() {
   return true;
 }
 
-// Everything the renderer's set-up and the load found damaged, said once: on stderr and in one
-// message; the game goes on with what loaded.
+// Everything the renderer's set-up and the load found damaged, gathered in one message (each entry
+// said its one line on stderr when it was met); the game goes on with what loaded.
 void CMainFrame::ReportDamagedData() {
   const std::vector<DamagedEntry> damaged = DamagedEntries();
   if (damaged.empty()) return;
-  for (const std::string& line : DamagedEntryLines(damaged))
-    std::fprintf(stderr, "CMainFrame::InitGame: damaged: %s\n", line.c_str());
   const std::string text = DamagedDataMessage(LanguageIndex(record_), damaged);
   if (desktop_.showMessage)
     RunDialog([this, &text](const FrameDesktop::Idle& idle) { desktop_.showMessage(text, idle); });

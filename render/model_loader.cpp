@@ -51,9 +51,11 @@ class PictureCache {
     auto it = views_.find(key);
     if (it != views_.end()) return it->second;
     gpu::ShaderResourceView* view = nullptr;
-    // Only a bare file name goes to the archive.
+    // Only a bare file name goes to the archive. A damaged picture entry has said so itself, by its
+    // own name, once.
     if (!IsBareFileName(name) || !Loadbmp(name, &view)) {
-      DebugOutput("Failed to load texture: " + name + "\n");
+      if (!IsBareFileName(name) || DamagedEntryFile(MapImageNameForHdr(name)).empty())
+        DebugOutput("Failed to load texture: " + name + "\n");
       view = nullptr;
     }
     views_.emplace(key, view);
@@ -93,13 +95,13 @@ gpu::Buffer* MakeVertexBuffer(gpu::Device* device, const std::vector<MeshVertex>
 
 }  // namespace
 
-ModelRange ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order, bool* refused) {
+ModelRange ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order, std::string* refused) {
   const int32_t first = MeshCount();
   std::vector<GltfMesh> meshes;
   std::string why;
   if (!ConvertGltfPrimitives(data, meshes, &why, order)) {
-    DebugOutput("ConvertGltfToMeshes: " + why + "\n");
-    if (refused != nullptr) *refused = true;
+    if (refused != nullptr) *refused = why;
+    else DebugOutput("ConvertGltfToMeshes: " + why + "\n");
     return {first, first};
   }
   gpu::Device* device = g_pDXSystem != nullptr ? g_pDXSystem->m_pDevice : nullptr;
@@ -140,7 +142,7 @@ ModelRange ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOr
   return {first, MeshCount()};
 }
 
-bool LoadModel(const std::string& fileName, bool* damaged) {
+bool LoadModel(const std::string& fileName, std::string* damage) {
   if (g_pDXSystem == nullptr) return false;
   if (fileName.empty()) {
     AppendEmptyModel();
@@ -152,12 +154,14 @@ bool LoadModel(const std::string& fileName, bool* damaged) {
   std::string why;
   const bool read = ReadWholeFile(fileName, bytes);
   if (!read || !ParseGlb(bytes.data(), bytes.size(), data, &why, &order)) {
-    DebugOutput("LoadModel: cannot read " + fileName + (why.empty() ? "" : ": " + why) + "\n");
-    if (read && damaged != nullptr) *damaged = true;
+    if (read && damage != nullptr) *damage = "it holds no model: " + why;  // the caller names the entry
+    else DebugOutput("LoadModel: cannot read " + fileName + (why.empty() ? "" : ": " + why) + "\n");
     AppendEmptyModel();
     return false;
   }
-  const ModelRange made = ConvertGltfToMeshes(data, &order, damaged);
+  std::string refused;
+  const ModelRange made = ConvertGltfToMeshes(data, &order, damage != nullptr ? &refused : nullptr);
+  if (!refused.empty()) *damage = "its meshes do not fit its buffers: " + refused;
   AppendRange(made.firstMesh, made.endMesh);
   return made.endMesh > made.firstMesh;
 }

@@ -17,9 +17,10 @@ class Model;
 // appends exactly one ModelRange to g_pDXSystem->modelList, so the new handle is the previous
 // number of models whatever happens. True when the file produced at least one mesh, or when the
 // name is empty (an empty model); false for a missing, unreadable or broken file (an empty model).
-// `damaged` (optional) is set when the file was read but is no model this loader can use.
-// Device work (buffers, pictures) happens under g_renderLock.
-bool LoadModel(const std::string& fileName, bool* damaged = nullptr);
+// When the file was read but is no model this loader can use, `damage` (optional) receives what is
+// wrong with it and the caller, who knows the entry's name, reports it; without `damage` the loader
+// says it on the debug output. Device work (buffers, pictures) happens under g_renderLock.
+bool LoadModel(const std::string& fileName, std::string* damage = nullptr);
 
 // Appends an empty model (the entry an empty name gives).
 void AppendEmptyModel();
@@ -28,10 +29,10 @@ void AppendEmptyModel();
 // buffers and base-colour picture (pictures named alike within the call share one view), and
 // returns the new records as their range in the store. The vertices and indices are copied once,
 // into their buffers; the records keep the converted lists themselves. A file whose accessors or
-// indices do not fit its buffers gives none (and sets `refused`, when given). A primitive whose
-// buffer cannot be made is left out.
+// indices do not fit its buffers gives none (why goes to `refused` when given, else to the debug
+// output). A primitive whose buffer cannot be made is left out.
 ModelRange ConvertGltfToMeshes(const tinygltf::Model& data, const GlbAttributeOrder* order = nullptr,
-                               bool* refused = nullptr);
+                               std::string* refused = nullptr);
 
 // The box of model `handle` placed at `position`: the axis-aligned bounds of all its vertices,
 // moved by the position. A handle outside the model list leaves the box untouched; a model

@@ -11,12 +11,13 @@
 #include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "formats/stage_file.h"
+#include "platform/sys/debug_output.h"
 
 namespace {
 
 PictureDevice g_pictureDevice;
 
-void Debug(const char* message) { std::fputs(message, stderr); }
+void Debug(const char* message) { DebugOutput(message); }
 
 // Holds the render lock, when there is one, for the device work of a loader.
 class DeviceLock {
@@ -189,12 +190,16 @@ bool ReadPictureForBackBuffer(const std::string& name, gpu::Format backBufferFor
   try {
     ok = read && DecodePicture(bytes.data(), bytes.size(), ChoosePictureReader(mapped), out, why);
   } catch (...) {
-    Debug("Loadbmp: Exception during LoadFromWICFile\n");
-    arc.ReportDamaged();
+    // The entry's one line names it and its fault.
+    arc.ReportDamaged("reading its picture raised an exception");
     arc.Release();
     return false;
   }
-  if (read && !ok) arc.ReportDamaged();  // bytes that are no picture
+  if (read && !ok) {  // bytes that are no picture: said once, by the entry's own name
+    arc.ReportDamaged("it holds no picture: " + why);
+    arc.Release();
+    return false;
+  }
   arc.Release();
   if (!ok) {
     Debug("Loadbmp: LoadFromWICFile failed\n");

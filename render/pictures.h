@@ -29,7 +29,8 @@ std::string TextureSlotPictureName(int slot, int language);
 
 // Reads the picture `name` from the archive as the back buffer's format, alpha premultiplied.
 // False, after its message on stderr, for a name with a path in it, a missing or unreadable
-// file, or a failed conversion.
+// file, or a failed conversion. An entry that is damaged (the archive refuses it, or it holds no
+// picture) is reported damaged, which writes its one line the first time.
 bool ReadPictureForBackBuffer(const std::string& name, gpu::Format backBufferFormat, Image& out);
 
 // The picture as a one-mip 2-D view in the back buffer's format; false (the view untouched) on

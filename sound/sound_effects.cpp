@@ -37,7 +37,7 @@ void LoadEffect(int slot, const std::string& name) {
   arc.Release();
   if (!read) return;  // the slot stays as it was
   const WavData wav = ScanWavData(bytes.data(), bytes.size(), bytes.size());
-  if (!wav.found) arc.ReportDamaged();  // bytes with no sound in them
+  if (!wav.found) arc.ReportDamaged("it holds no sound");
   s.SoundBufferSlots[slot].reset();
   if (!s.soundDevice || !wav.found) return;
   auto buffer = s.soundDevice->CreateSoundBuffer(kEffectFormat, wav.size);

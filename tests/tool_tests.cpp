@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "archive/libarc.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -178,6 +179,14 @@ TEST(Tool, FailuresSayWhatIsWrong) {
   WriteBytes(d + "cut.afl", index);
   WriteBytes(d + "empty.afl", {});
   WriteBytes(d + "empty.afd", {});
+  // An archive whose data file ends inside its last entry, an index of 1000 MiB, an empty folder.
+  ASSERT_EQ(Tool({"archive", "pack", src, d + "short"}).exitCode, 0);
+  std::vector<uint8_t> shortData = ReadBytes(d + "short.afd");
+  shortData.resize(shortData.size() - 7);
+  WriteBytes(d + "short.afd", shortData);
+  MakeSparseFile(d + "huge.afl", uint64_t{1000} << 20);
+  WriteBytes(d + "huge.afd", {});
+  mkdir((d + "none/").c_str(), 0755);
   // A record folder whose packed record is damaged.
   const std::string damaged = d + "damaged/";
   mkdir(damaged.c_str(), 0755);
@@ -199,6 +208,13 @@ TEST(Tool, FailuresSayWhatIsWrong) {
       {{"archive", "list", d + "cut"}, 1, "cut.afl is damaged or cut: 2 whole records"},
       {{"archive", "list", d + "empty"}, 1, "empty.afl is empty"},
       {{"archive", "list"}, 2, "missing arguments: it takes list STEM"},
+      {{"archive", "list", d + "huge"}, 1, "huge.afl is too large for an index: it has 1048576000 bytes"},
+      {{"archive", "extract", d + "huge", "a.map", d + "x.out"}, 1, "huge.afl is too large for an index"},
+      {{"archive", "extract", d + "absent", "a.map", d + "x.out"}, 1, "archive extract: " + d + "absent.afl is missing"},
+      {{"archive", "extract", d + "short", "c.wav", d + "x.out"}, 1,
+       "the entry c.wav in " + d + "short.afd is damaged: it is cut short"},
+      {{"archive", "extract", d + "short", "z.map", d + "x.out"}, 1, "no entry z.map in " + d + "short.afl"},
+      {{"archive", "pack", d + "none/", d + "none"}, 1, "archive pack: " + d + "none/ holds no files: nothing to pack"},
       {{"solve", d + "s.txt", "--script"}, 2, "option --script needs a value: a file"},
       {{"solve", d + "s.txt", "--script", "--weight", "2"}, 2, "option --script needs a value"},
       {{"bench", "1", "--frames", "0"}, 2, "bad --frames \"0\": a whole number from 1 to 100000"},
@@ -231,6 +247,9 @@ TEST(Tool, FailuresSayWhatIsWrong) {
   EXPECT_EQ(Tool({"archive", "list", d + "cut"}).out.find("a.map.Marv3data"), 0u);
   EXPECT_FALSE(Exists(d + "t.wav"));
   EXPECT_FALSE(Exists(d + "x.png"));
+  EXPECT_FALSE(Exists(d + "x.out"));
+  EXPECT_FALSE(Exists(d + "none.afl") || Exists(d + "none.afd"));
+  EXPECT_EQ(ReadBytes(d + "short.afd"), shortData);
   EXPECT_EQ(ReadBytes(damaged + "savedata.Marv3data"), Pattern(5000, 6));
   EXPECT_EQ(Tool({"record", "dump", damaged}).err.find("kept aside before"), std::string::npos);
   EXPECT_FALSE(Exists(d + "savedata.Marv3data"));  // record set refused before writing

@@ -83,6 +83,7 @@ TEST(Frames, OnlyWholeFramesThatHoldWhatTheyClaimUnpack) {
       {"record-no-checksum.zst", kMaxUnpackedSize, 5692},  // written before checksums: still read
       {"record-checksum.zst", 5691, -1},                   // more than the caller expects
       {"claims-1gib.zst", kMaxUnpackedSize, -1},           // 17 bytes cannot hold 1 GiB
+      {"rle-claims-300mib.zst", kMaxUnpackedSize, -1},     // its blocks can, but no entry may
       {"truncated.zst", kMaxUnpackedSize, -1},
       {"stage-flipped-bytes.zst", kMaxUnpackedSize, -1},   // decodes, but fails its checksum
   };

@@ -52,6 +52,13 @@ TEST(ArchiveIndex, ParsesRecordsUntilTheFirstBadOne) {
     EXPECT_EQ(got, c.names) << c.what;
     EXPECT_EQ(parsed, c.parsed) << c.what;
   }
+  // No more records are taken than an index may hold, however many its bytes hold.
+  const Bytes x = Record("x", 0, 1);
+  Bytes many;
+  for (size_t i = 0; i <= kMaxIndexRecords; ++i) many.insert(many.end(), x.begin(), x.end());
+  size_t parsed = 0;
+  EXPECT_EQ(ParseArchiveIndex(many.data(), many.size(), &parsed).size(), kMaxIndexRecords);
+  EXPECT_EQ(parsed, kMaxIndexRecords * 11);
   auto recs = ParseArchiveIndex(b.data(), b.size());
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].entry.start, 10u);

@@ -11,5 +11,8 @@ namespace alloc_count {
 uint64_t Total();
 // Those made so far by the calling thread.
 uint64_t OnThisThread();
+// The largest single allocation (in bytes) any thread asked for since the last ResetLargest.
+uint64_t Largest();
+void ResetLargest();
 
 }  // namespace alloc_count

@@ -6,27 +6,36 @@
 #include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "devtools/marv3tool/cli.h"
+#include "platform/sys/debug_output.h"
 
 namespace {
 
 int Pack(const std::string& dir, const std::string& stem) {
   std::vector<ArchiveInput> files;
   std::string error;
-  if (!ListFolderFiles(dir, files, &error) || !WriteArchive(files, stem, &error)) return CliError("archive pack: " + error);
+  if (!ListFolderFiles(dir, files, &error)) return CliError("archive pack: " + error);
+  // An archive without entries is one the game and `archive list` refuse: nothing is written.
+  if (files.empty()) return CliError("archive pack: " + dir + " holds no files: nothing to pack");
+  if (!WriteArchive(files, stem, &error)) return CliError("archive pack: " + error);
   std::printf("packed %zu files into %s.afl/.afd\n", files.size(), stem.c_str());
   return 0;
 }
 
 // Lists the records it can read; an index without records, or one that does not end with its
-// last whole record, is an error after the listing.
+// last whole record, is an error after the listing. An index larger than an index can be is
+// refused unread.
 int List(const std::string& stem) {
   const std::string path = stem + ".afl";
   std::vector<uint8_t> index;
-  if (!ReadWholeFile(path, index)) return CliError("archive list: cannot read " + path);
+  std::string why;
+  if (!ReadArchiveIndexFile(path, index, &why)) return CliError("archive list: " + why);
   size_t parsed = 0;
   const std::vector<ArchiveIndexRecord> records = ParseArchiveIndex(index.data(), index.size(), &parsed);
   for (const ArchiveIndexRecord& r : records) std::printf("%s %u %u\n", r.name.c_str(), r.entry.start, r.entry.end);
   if (index.empty()) return CliError("archive list: " + path + " is empty: it holds no entries");
+  if (parsed != index.size() && records.size() == kMaxIndexRecords)
+    return CliError("archive list: " + path + " is damaged: it holds more than the " +
+                    std::to_string(kMaxIndexRecords) + " records an index may hold");
   if (parsed != index.size())
     return CliError("archive list: " + path + " is damaged or cut: " + std::to_string(records.size()) +
                     " whole records in its first " + std::to_string(parsed) + " of " + std::to_string(index.size()) +
@@ -39,9 +48,15 @@ int Extract(const std::string& stemArg, const std::string& name, const std::stri
   SplitPath(AbsolutePath(stemArg), folder, stem);
   const std::string out = AbsolutePath(outArg);
   libarc::SetArchiveLocation(folder, stem);
+  const std::string problem = libarc::ArchiveFilesProblem();
+  if (!problem.empty()) return CliError("archive extract: " + problem);
   libarc arc;
+  SetDebugOutputSink([](const std::string&) {});  // a damaged entry is said once, by the error below
   std::string got = arc.Extract(name);
-  if (!arc.extracted()) return CliError("archive extract: no usable entry " + name + " in " + stemArg);
+  SetDebugOutputSink({});
+  if (!arc.damage().empty())
+    return CliError("archive extract: the entry " + name + " in " + DamagedEntryFile(name) + " is damaged: " + arc.damage());
+  if (!arc.extracted()) return CliError("archive extract: no entry " + name + " in " + stemArg + ".afl");
   std::vector<uint8_t> bytes;
   bool ok = ReadWholeFile(libarc::DataFolder() + got, bytes);
   arc.Release();

@@ -7,6 +7,7 @@
 #include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/sys/debug_output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetExeDirectoryOverride(dir);
   libarc::SetArchiveLocation("", "");
   libarc::ClearIndexCache();
+  ClearDamagedEntries();  // each input's damaged entries are its own
+  static const bool quiet = (SetDebugOutputSink([](const std::string&) {}), true);
+  (void)quiet;
   WriteFuzzFile(dir + "data/gamedat.afl", data + 2, indexSize);
   WriteFuzzFile(dir + "data/gamedat.afd", data + 2 + indexSize, size - 2 - indexSize);
   const std::string suffix = kPackedSuffix;

@@ -290,8 +290,17 @@ TEST(GameRun, TheClickThatChoosesMoveBackIsUsedUpInEveryOrder) {
 }
 
 // A missing or damaged archive and a data folder that cannot be written are named in the message
-// that ends the start-up, before anything is loaded.
+// that ends the start-up, before anything is loaded; a data file cut short stops it only where the
+// renderer cannot do without an entry it cut, which the message names.
 TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
+  // The first `bytes` of the data file in place of it.
+  auto keepHead = [](const std::string& d, size_t bytes) {
+    std::vector<char> head(bytes);
+    std::ifstream in(d + "gamedat.afd", std::ios::binary);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    unlink((d + "gamedat.afd").c_str());
+    WriteBytes(d + "gamedat.afd", std::vector<uint8_t>(head.begin(), head.begin() + in.gcount()));
+  };
   struct Case {
     const char* what;
     std::function<void(const std::string& data)> spoil;
@@ -299,15 +308,10 @@ TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
     std::string want;
   } cases[] = {
       {"no index", [](const std::string& d) { unlink((d + "gamedat.afl").c_str()); }, false, "gamedat.afl is missing"},
-      {"truncated data file",
-       [](const std::string& d) {
-         std::vector<char> head(1 << 20);
-         std::ifstream in(d + "gamedat.afd", std::ios::binary);
-         in.read(head.data(), static_cast<std::streamsize>(head.size()));
-         unlink((d + "gamedat.afd").c_str());
-         WriteBytes(d + "gamedat.afd", std::vector<uint8_t>(head.begin(), head.begin() + in.gcount()));
-       },
-       false, "gamedat.afd is truncated"},
+      {"data file holding no entry whole", [&](const std::string& d) { keepHead(d, 16); }, false,
+       "gamedat.afd is truncated"},
+      {"data file cut before a texture the renderer needs", [&](const std::string& d) { keepHead(d, 1 << 20); }, false,
+       "data/gamedat.afd: rennga_ambient.dds is damaged: it is cut short"},
       {"data folder not writable", [](const std::string&) {}, true, "data/ cannot be written"},
   };
   for (const Case& c : cases) {
@@ -327,39 +331,50 @@ TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
   }
 }
 
-// A damaged picture inside the archive (the title picture): the start-up load names it once, with
-// the archive file, in the player's language and in English, and the game goes on. The title
-// scene draws its empty picture slot every frame; stderr says so once, however many frames run.
+// A damaged picture inside the archive (the title picture), its bytes flipped or cut short at the
+// end of the data file: the start-up load names it once, with the archive file, in the player's
+// language and in English, and the game goes on. The title scene draws its empty picture slot
+// every frame; stderr says so once, however many frames run.
 TEST(GameRun, ADamagedArchiveEntryIsNamedOnceAndTheGameGoesOn) {
-  HarnessOptions o = MenuSized();
-  o.language = 4;
-  GameHarness h(o);
-  ClearDamagedEntries();
-  ASSERT_TRUE(DamageArchiveEntry(h.folder() + "data/", "__title.png"));
-  constexpr int kTitleFrames = 400;
-  const std::string out = TestFrameFolder("GameRun");
-  h.OnFrame([&](GameHarness& g) {
-    if (g.frame() == kLogoFrame) g.Click(kW / 2, kH - 10, 2);
-    if (g.frame() == kOpeningFrames + kMenuShown + 2) g.SaveFrame(out + "damaged-title-picture.png");
-    if (g.frame() == kOpeningFrames + kTitleFrames) g.CloseWindow();
-  });
-  ASSERT_TRUE(h.CreateWindow());
-  testing::internal::CaptureStderr();
-  EXPECT_TRUE(h.RunInitGame());
-  const std::string err = testing::internal::GetCapturedStderr();
-  ClearDamagedEntries();
-  EXPECT_GE(h.frame(), kOpeningFrames + kTitleFrames);
-  auto count = [&err](const std::string& what) {
-    int n = 0;
-    for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(count("message: "), 1) << err;
-  const std::string named = h.folder() + "data/gamedat.afd: __title.png";
-  EXPECT_NE(err.find("message: Une partie des données du jeu est endommagée."), std::string::npos) << err;
-  EXPECT_NE(err.find("\nPart of the game's data is damaged."), std::string::npos) << err;
-  EXPECT_EQ(count(named), 2) << err;  // in the message and on its own stderr line
-  EXPECT_EQ(count("Invalid texture index"), 1) << err;
+  const struct {
+    const char* what;
+    bool (*spoil)(const std::string& dataFolder, const std::string& name);
+    const char* shot;
+  } cases[] = {{"bytes flipped", DamageArchiveEntry, "damaged-title-picture.png"},
+               {"cut short", CutArchiveEntry, "cut-title-picture.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HarnessOptions o = MenuSized();
+    o.language = 4;
+    GameHarness h(o);
+    ClearDamagedEntries();
+    ASSERT_TRUE(c.spoil(h.folder() + "data/", "__title.png"));
+    constexpr int kTitleFrames = 400;
+    const std::string out = TestFrameFolder("GameRun");
+    h.OnFrame([&](GameHarness& g) {
+      if (g.frame() == kLogoFrame) g.Click(kW / 2, kH - 10, 2);
+      if (g.frame() == kOpeningFrames + kMenuShown + 2) g.SaveFrame(out + c.shot);
+      if (g.frame() == kOpeningFrames + kTitleFrames) g.CloseWindow();
+    });
+    ASSERT_TRUE(h.CreateWindow());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(h.RunInitGame());
+    const std::string err = testing::internal::GetCapturedStderr();
+    ClearDamagedEntries();
+    EXPECT_GE(h.frame(), kOpeningFrames + kTitleFrames);
+    auto count = [&err](const std::string& what) {
+      int n = 0;
+      for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("message: "), 1) << err;
+    const std::string named = h.folder() + "data/gamedat.afd: __title.png";
+    EXPECT_NE(err.find("message: Une partie des données du jeu est endommagée."), std::string::npos) << err;
+    EXPECT_NE(err.find("\nPart of the game's data is damaged."), std::string::npos) << err;
+    EXPECT_EQ(count("__title.png"), 2) << err;  // in the message and on its own stderr line
+    EXPECT_EQ(count(named), 2) << err;
+    EXPECT_EQ(count("Invalid texture index"), &c == &cases[0] ? 1 : 0) << err;  // once a run
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "render/worlds/world_textures.h"
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -21,7 +22,11 @@ bool LoadArchiveDds(gpu::Device* device, const char* name, gpu::ShaderResourceVi
     hr = LoadDdsTexture(device, file.c_str(), out);
   }
   // A file that is there but no texture this loader can make (a lack of memory is no fault of it).
-  if (!file.empty() && gpu::Failed(hr) && hr != texres::kOutOfMemory && FileExists(file)) arc.ReportDamaged();
+  if (!file.empty() && gpu::Failed(hr) && hr != texres::kOutOfMemory && FileExists(file)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+    arc.ReportDamaged(std::string("it holds no texture this loader can make (result ") + code + ")");
+  }
   arc.Release();
   if (gpu::Failed(hr)) gpu::SafeRelease(*out);
   return *out != nullptr;
@@ -29,7 +34,8 @@ bool LoadArchiveDds(gpu::Device* device, const char* name, gpu::ShaderResourceVi
 
 bool LoadRequiredDds(gpu::Device* device, const char* name, gpu::ShaderResourceView** out, const char* note) {
   if (LoadArchiveDds(device, name, out)) return true;
-  DebugOutput(std::string("Failed to load ") + name + note + "\n");
+  // A damaged entry has said so itself, by its name, once.
+  if (DamagedEntryFile(name).empty()) DebugOutput(std::string("Failed to load ") + name + note + "\n");
   return false;
 }
 

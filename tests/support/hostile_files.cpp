@@ -61,6 +61,30 @@ bool FinishesWithin(int ms, const std::function<void()>& fn) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool CutArchiveEntry(const std::string& dataFolder, const std::string& name) {
+  std::vector<uint8_t> index = ReadBytes(dataFolder + "gamedat.afl");
+  std::vector<uint8_t> data = ReadBytes(dataFolder + "gamedat.afd");
+  size_t at = 0;
+  for (const ArchiveIndexRecord& r : ParseArchiveIndex(index.data(), index.size())) {
+    const size_t length = index[at];
+    if (r.name == name + kPackedSuffix && r.entry.start + 2 <= r.entry.end && r.entry.end <= data.size()) {
+      const std::vector<uint8_t> entry(data.begin() + r.entry.start, data.begin() + r.entry.end);
+      const uint32_t start = static_cast<uint32_t>(data.size()), end = start + static_cast<uint32_t>(entry.size());
+      for (int k = 0; k < 4; ++k) {
+        index[at + length - 8 + k] = static_cast<uint8_t>(start >> (24 - 8 * k));
+        index[at + length - 4 + k] = static_cast<uint8_t>(end >> (24 - 8 * k));
+      }
+      data.insert(data.end(), entry.begin(), entry.begin() + static_cast<long>(entry.size() / 2));
+      for (const char* file : {"gamedat.afl", "gamedat.afd"}) unlink((dataFolder + file).c_str());
+      WriteBytes(dataFolder + "gamedat.afl", index);
+      WriteBytes(dataFolder + "gamedat.afd", data);
+      return ReadBytes(dataFolder + "gamedat.afd") == data;
+    }
+    at += length + 1;
+  }
+  return false;
+}
+
 void MakeSparseFile(const std::string& path, uint64_t size) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) throw std::runtime_error("cannot make " + path);

@@ -19,6 +19,12 @@ bool FinishesWithin(int ms, const std::function<void()>& fn);
 // archive has no such entry or cannot be rewritten.
 bool DamageArchiveEntry(const std::string& dataFolder, const std::string& name);
 
+// Replaces the archive in `dataFolder` (links replaced, their targets left alone) by a copy whose
+// data file ends inside the entry of file `name`: the entry's bytes are moved to the end of the
+// data file (its index record follows them) and the last half of them is cut off. False when the
+// archive has no such entry or cannot be rewritten.
+bool CutArchiveEntry(const std::string& dataFolder, const std::string& name);
+
 // A sparse file of `size` bytes (nothing written).
 void MakeSparseFile(const std::string& path, uint64_t size);
 

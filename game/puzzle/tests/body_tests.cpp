@@ -170,8 +170,8 @@ TEST(Body, RandomRoomsWithEverythingMoving) {
     std::string script;
     for (int action = 0; action < 250; ++action) {
       const uint32_t a = rnd(20);
-      script += a == 0 ? "z " : std::string(1, "UDLR"[a % 4]) + " ";
-      script += "t" + std::to_string(rnd(a < 10 ? 4 : 30)) + " ";
+      script.push_back(a == 0 ? 'z' : "UDLR"[a % 4]);
+      script.append(" t").append(std::to_string(rnd(a < 10 ? 4 : 30))).push_back(' ');
     }
     SCOPED_TRACE("room " + std::to_string(room) + ", script " + script);
     const std::string fault = p.RunWatched(script);

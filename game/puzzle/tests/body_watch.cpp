@@ -16,7 +16,10 @@ bool Overlaps(float a, float b) { return std::abs(a - b) < kCell - kSlack; }
 
 std::string Where(float x, float z) { return "x " + std::to_string(x) + " z " + std::to_string(z); }
 
-std::string Cell(int r, int c) { return "(" + std::to_string(r) + ", " + std::to_string(c) + ")"; }
+std::string Cell(int r, int c) {
+  std::string s = "(";
+  return s.append(std::to_string(r)).append(", ").append(std::to_string(c)).append(")");
+}
 
 bool IsWall(int code) { return code == WALL_SOLID || code == WALL_MAGNET || code > WALL_CAPTURED; }
 

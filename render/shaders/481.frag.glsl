@@ -1,7 +1,8 @@
 #version 450
 // Puddles: reflection and refraction where the mask says water lies, the surface textured by the
 // puddle normal map, and rings running out from the ripples: their crests catch the light and
-// bend what the water shows, and wet the ground they cross. No water lies on the goal spots.
+// bend what the water shows, and wet the ground they cross. No water lies on the goal spots'
+// rings; it thins out softly around them.
 #include "common.glsl"
 #include "cb_ruins_puddle.glsl"
 layout(binding = 0) uniform sampler2D g_ReflectionMap;
@@ -53,5 +54,8 @@ void main() {
   bool inside = all(greaterThanEqual(cell, vec2(0.0))) && all(lessThan(cell, vec2(1.0)));
   float ground = inside ? step(0.5, texture(g_GroundMask, cell).r) : 0.0;
   float mask = texture(g_PuddleMask, v_worldPos.xz / 96.0).r;
-  o_colour = vec4(water, ground * max(0.8 * mask, 0.85 * min(cover, 1.0)) * (1.0 - GoalSpot(v_worldPos.xz)));
+  // The goal spot's ring (4.4 units out from its centre) stays dry; the water thins out around it
+  // over 3.6 units, across the cell's border, so no square is cut out of a puddle.
+  float dry = GoalSpotRound(v_worldPos.xz, 4.8, 8.4);
+  o_colour = vec4(water, ground * max(0.8 * mask, 0.85 * min(cover, 1.0)) * (1.0 - dry));
 }

@@ -65,13 +65,14 @@ const Command kCommands[] = {
      "  bench --startup [--stars N] [...]  the same for the game's start-up: load and opening\n"
      "                               (loadMs, startupMs to the title scene), then title frames\n"},
     {"solve", RunSolve,
-     "  solve STAGE [--max-moves N] [--max-states N] [--weight N] [--script OUT]  the shortest\n"
-     "                               solution of a stage file or its text form (.txt) as JSON\n"
-     "                               (--weight: a solution found sooner, best-first); OUT receives\n"
-     "                               its replay script\n"},
+     "  solve STAGE [--max-moves N] [--max-states N] [--max-work N] [--weight N] [--script OUT]\n"
+     "                               the shortest solution of a stage file or its text form (.txt)\n"
+     "                               as JSON (--weight: a solution found sooner, best-first); OUT\n"
+     "                               receives its replay script; the search gives up at 400 inputs,\n"
+     "                               3000000 states or 3000000000 cells of work unless raised\n"},
     {"generate", RunGenerate,
      "  generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N]\n"
-     "           [--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N]\n"
+     "           [--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N] [--max-work N]\n"
      "                               candidate stages from a template (text form): random\n"
      "                               baggage, walls and start on its plain floor, goal spots\n"
      "                               where the baggage ends farthest away (--choose-goals: among\n"

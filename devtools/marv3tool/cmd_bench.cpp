@@ -245,7 +245,7 @@ nlohmann::json Settings(const BenchOptions& o) {
 int BenchStage(const std::string& stage, const BenchOptions& o) {
   StagePlaySession session;
   std::string error;
-  if (!session.Start(stage, o.play, error)) return CliError(error);
+  if (!session.Start(stage, o.play, error)) return CliError("bench: " + error);
   FrameMeter meter(o.warmup, o.frames);  // released before the session's renderer
   while (!meter.Done()) {
     meter.Begin();

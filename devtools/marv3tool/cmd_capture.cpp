@@ -142,7 +142,7 @@ int RunCapture(const Args& args) {
   const std::string out = AbsolutePath(positional[1]);
   StagePlaySession session;
   std::string error;
-  if (!session.Start(positional[0], o.play, error)) return CliError(error);
+  if (!session.Start(positional[0], o.play, error)) return CliError("capture: " + error);
   GameState& g = session.game();
   ScriptShell& shell = session.shell();
   InputFeed feed(o.moves, g, session.host(), session.window());

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
 #include "archive/libarc.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_scale.h"
 
 namespace {
 
@@ -301,6 +303,28 @@ TEST(Tool, CaptureOfTheHomeMadeStageNamesItsFile) {
   EXPECT_EQ(played.exitCode, 0) << played.err;
   EXPECT_EQ(played.err, "");
   EXPECT_TRUE(Exists(png));
+}
+
+// SIGTERM stops a long capture or bench (SDL's own handler would only queue a quit event that
+// they never read): the tool ends with 128 + 15 and writes no picture. `timeout` sends SIGTERM
+// after three seconds, wherever the tool is then (starting the renderer or drawing frames), and
+// SIGKILL much later as a guard against a tool that does not end.
+TEST(Tool, SigtermStopsTheDrawingCommands) {
+  TempExeFolder dir;
+  const std::string png = dir.path() + "out.png";
+  const std::vector<std::vector<std::string>> commands = {
+      {"capture", "1", png, "--size", "64x36", "--effects", "off", "--frames", "1000000"},
+      {"bench", "1", "--backend", "recording", "--frames", "100000", "--warmup", "0"},
+      {"bench", "--startup", "--backend", "recording", "--frames", "100000", "--warmup", "0"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    std::vector<std::string> args = {"--preserve-status", "-k", std::to_string(300 * kTestTimeScale), "3",
+                                     BuiltBinFolder() + "marv3tool"};
+    args.insert(args.end(), command.begin(), command.end());
+    const ProgramResult r = RunProgram("/usr/bin/timeout", args);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << command[0] << " " << command[1] << ": " << r.err;
+  }
+  EXPECT_FALSE(Exists(png));
 }
 
 TEST(Tool, TheBuiltArchiveHoldsTheStages) {

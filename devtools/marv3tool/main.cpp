@@ -6,6 +6,7 @@
 
 #include "devtools/marv3tool/cli.h"
 #include "devtools/marv3tool/render_session.h"
+#include "platform/sys/termination.h"
 
 namespace {
 struct Command {
@@ -111,12 +112,13 @@ int Run(const Command& c, const Args& args) {
   }
 }
 
-// A drawing command prints the libraries' diagnostic lines only when it fails.
+// A drawing command prints the libraries' diagnostic lines only when it fails (not when it was
+// asked to stop).
 int RunDrawing(const Command& c, const Args& args) {
   PrepareDrawingCommand();
   HeldDiagnostics held;
   const int code = Run(c, args);
-  if (code != 0) held.Show();
+  if (code != 0 && TerminationSignal() == 0) held.Show();
   return code;
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "devtools/marv3tool/cli.h"
 #include "platform/sys/debug_output.h"
+#include "platform/sys/termination.h"
 #include "render/dxsystem_dx11.h"
 #include "render/hidden_renderer.h"
 #include "render/screenshot.h"
@@ -50,6 +52,7 @@ void PrepareDrawingCommand() {
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  InstallTerminationHandlers();
 }
 
 namespace {
@@ -88,4 +91,11 @@ void HeldDiagnostics::Show() {
   std::lock_guard<std::mutex> lock(g_heldMutex);
   std::fputs(g_held.c_str(), stderr);
   g_held.clear();
+}
+
+int StoppedOnRequest(const std::string& command, long long frames) {
+  const int signal = TerminationSignal();
+  std::fprintf(stderr, "marv3tool: %s: stopped by %s after %lld frames\n", command.c_str(),
+               signal == SIGINT ? "SIGINT" : "SIGTERM", frames);
+  return TerminationExitCode(signal);
 }

@@ -10,6 +10,7 @@
 #include "game/scenes/loading.h"
 #include "game/scenes/scenes.h"
 #include "game/frame_host.h"
+#include "platform/sys/termination.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/frame.h"
@@ -82,6 +83,8 @@ bool CMainFrame::CreateGameWindow(const std::string& title) {
   cs.title = title;
   cs.visible = true;
   if (!PreCreateWindow(cs)) return false;
+  // Before SDL starts: SIGTERM and SIGINT then close the window from any scene loop.
+  InstallTerminationHandlers();
   std::string error;
   window_ = win::GameWindow::Create(cs, &error);
   if (window_ == nullptr) {

@@ -1,5 +1,7 @@
 #include "render/hidden_renderer.h"
 
+#include <utility>
+
 #include "platform/sys/debug_output.h"
 #include "render/dxsystem_dx11.h"
 #include "render/settings_record.h"
@@ -15,10 +17,10 @@ bool StartHiddenRenderer(int width, int height, std::unique_ptr<win::GameWindow>
   win::SetMainGameWindow(window.get());
   window->SetFocusForTests(true);
   std::string lines;
-  SetDebugOutputSink([&lines](const std::string& s) { lines += s; });
+  auto previous = SetDebugOutputSink([&lines](const std::string& s) { lines += s; });
   g_pDXSystem = new dxsystem_dx11();
   const bool ok = g_pDXSystem->init();
-  SetDebugOutputSink({});
+  SetDebugOutputSink(std::move(previous));
   if (!ok) log += "the renderer did not start:\n";
   log += lines;
   return ok;

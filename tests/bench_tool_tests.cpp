@@ -19,6 +19,7 @@ json Bench(const std::vector<std::string>& args) {
   all.insert(all.end(), args.begin(), args.end());
   const ProgramResult r = Tool(all);
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // the libraries' diagnostic lines (the joystick's, the renderer's) only on failure
   return json::parse(r.out, nullptr, false);
 }
 
@@ -80,7 +81,7 @@ TEST(BenchTool, RefusesWhatItCannotMeasure) {
     int exitCode;  // 2: against the usage, 1: failed
   } cases[] = {
       {{"bench"}, "usage", 2},
-      {{"bench", "111"}, "bad stage", 1},
+      {{"bench", "111"}, "bad stage", 2},
       {{"bench", "1", "--frames", "0"}, "bad --frames \"0\": a whole number from 1 to 100000", 2},
       {{"bench", "1", "--backend", "vulkan"}, "bad --backend", 2},
       {{"bench", "1", "--anisotropy", "3"}, "bad --anisotropy", 2},

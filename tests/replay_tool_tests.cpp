@@ -76,6 +76,25 @@ TEST(ReplayTool, TraceAndMoveBack) {
   EXPECT_TRUE(trace[21].contains("cells"));
 }
 
+// The player's cell is the cell of the position printed with it: a warp puts the player back on
+// the start cell in the tick its move ends, and both say so in that tick's line.
+TEST(ReplayTool, ThePlayersCellIsThatOfItsPosition) {
+  TempExeFolder dir;
+  const std::string stage = MakeStage(dir, "world 0\nstart 1 1\nfloor\n|\n|.-W-\n");
+  ProgramResult run = Tool({"replay", stage, "R t20", "--trace"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const Json j = Json::parse(line);
+    EXPECT_EQ(j["playerRow"], static_cast<int>(j["playerX"].get<double>() * 1.015 / 12)) << line;
+    EXPECT_EQ(j["playerColumn"], static_cast<int>(j["playerZ"].get<double>() * 1.015 / 12)) << line;
+    if (j["tick"] == 20) {
+      EXPECT_EQ(j["playerZ"], 12);  // back on the start cell
+      EXPECT_EQ(j["playerColumn"], 1);
+    }
+  }
+}
+
 // A stage's text form plays as the stage it describes, under a name ending in .txt; under another
 // name it is refused rather than read as a short stage file with no goal spots.
 TEST(ReplayTool, ReadsTheTextFormAsItselfOnly) {

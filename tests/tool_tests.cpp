@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 
 #include "archive/libarc.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_scale.h"
 
 namespace {
 
@@ -130,12 +133,49 @@ TEST(Tool, StageFromTextAndDump) {
   WriteBytes(dir.path() + "short.map", std::vector<uint8_t>(100, 0));
   EXPECT_EQ(Json::parse(Tool({"stage", "dump", dir.path() + "short.map"}).out)["status"], "short file");
   EXPECT_NE(Tool({"stage", "dump", dir.path() + "none.map"}).exitCode, 0);
+  // A stage the game refuses to play is written all the same, with a warning.
   const std::string onBaggage = "world 2\nstart 1 2\nbaggage\n|\n|..B\n";
   WriteBytes(dir.path() + "bag.txt", std::vector<uint8_t>(onBaggage.begin(), onBaggage.end()));
-  ASSERT_EQ(Tool({"stage", "from-text", dir.path() + "bag.txt", dir.path() + "bag.map"}).exitCode, 0);
+  const ProgramResult fromText = Tool({"stage", "from-text", dir.path() + "bag.txt", dir.path() + "bag.map"});
+  ASSERT_EQ(fromText.exitCode, 0);
+  EXPECT_NE(fromText.err.find("warning: " + dir.path() + "bag.map has baggage on its start cell."), std::string::npos)
+      << fromText.err;
   EXPECT_EQ(Json::parse(Tool({"stage", "dump", dir.path() + "bag.map"}).out)["status"], "start cell holds baggage");
-  EXPECT_NE(Tool({"stage"}).exitCode, 0);
-  EXPECT_NE(Tool({"frobnicate"}).exitCode, 0);
+  EXPECT_EQ(Tool({"stage"}).exitCode, 2);
+  const ProgramResult unknown = Tool({"frobnicate"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_NE(unknown.err.find("unknown command frobnicate"), std::string::npos) << unknown.err;
+}
+
+// "stage dump" shows what any file holds, and fails with the reason when the game would not play
+// it as it is: only a file of exactly 25,203 bytes is complete.
+TEST(Tool, StageDumpFailsForAFileTheGameWouldNotPlay) {
+  TempExeFolder dir;
+  const std::string text = "world 2\nstart 1 1\nfloor\n|\n|.-G\n";
+  WriteBytes(dir.path() + "s.txt", std::vector<uint8_t>(text.begin(), text.end()));
+  ASSERT_EQ(Tool({"stage", "from-text", dir.path() + "s.txt", dir.path() + "s.map"}).exitCode, 0);
+  std::vector<uint8_t> longer = ReadBytes(dir.path() + "s.map");
+  longer.push_back(0);
+  std::vector<uint8_t> noise = Pattern(25203, 9);
+  noise[25202] = 100;  // the world byte
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* status;
+    const char* says;  // "" for a complete file
+  } cases[] = {
+      {"s.map", ReadBytes(dir.path() + "s.map"), "complete", ""},
+      {"empty.map", {}, "short file", "empty.map is shorter than a stage file (25203 bytes)."},
+      {"noise.map", noise, "world outside 0..7", "noise.map names a world outside 0 to 7."},
+      {"long.map", longer, "long file", "long.map is longer than a stage file (25203 bytes)"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir.path() + c.name, c.bytes);
+    const ProgramResult r = Tool({"stage", "dump", dir.path() + c.name});
+    EXPECT_EQ(r.exitCode, *c.says == '\0' ? 0 : 1) << c.name;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(Json::parse(r.out, nullptr, false).value("status", ""), c.status) << c.name;
+  }
 }
 
 // Every command prints its own usage on --help or -h, wherever it stands, and does nothing else.
@@ -218,12 +258,18 @@ TEST(Tool, FailuresSayWhatIsWrong) {
       {{"solve", d + "s.txt", "--script"}, 2, "option --script needs a value: a file"},
       {{"solve", d + "s.txt", "--script", "--weight", "2"}, 2, "option --script needs a value"},
       {{"bench", "1", "--frames", "0"}, 2, "bad --frames \"0\": a whole number from 1 to 100000"},
-      {{"record", "set", d, "reserved=00"}, 1, "takes 4088 hex digits (2044 bytes), not 2"},
-      {{"record", "set", d, "bogus=3"}, 1, "no field bogus; the fields are progress, "},
-      {{"record", "set", d, "bestTime[0]=1"}, 1, "bestTime[N] takes N from 1 to 299"},
-      {{"record", "set", d, "language=70000"}, 1, "language takes a whole number from 0 to 65535"},
+      {{"record", "set", d, "reserved=00"}, 2, "takes 4088 hex digits (2044 bytes), not 2"},
+      {{"record", "set", d, "bogus=3"}, 2, "no field bogus; the fields are progress, "},
+      {{"record", "set", d, "bestTime[0]=1"}, 2, "bestTime[N] takes N from 1 to 299"},
+      {{"record", "set", d, "language=70000"}, 2, "language takes a whole number from 0 to 65535"},
+      {{"record", "set", d, "progress"}, 2, "FIELD=VALUE expected"},
       {{"record", "dump", damaged}, 1, "savedata.Marv3data cannot be read (damaged or not a record); it is left"},
-      {{"capture", "0", d + "x.png"}, 1, "bad stage 0 (1 to 110, 299 or a stage file)"},
+      {{"capture", "0", d + "x.png"}, 2, "bad stage 0 (1 to 110, 299 or a stage file)"},
+      {{"bench", "299x"}, 1, "299x cannot be opened"},
+      {{"bench", "111"}, 2, "bad stage 111 (1 to 110, 299 or a stage file)"},
+      {{"replay", d + "s.txt", "R t2 Q"}, 2, "script token 3 \"Q\""},
+      {{"replay", d + "s.txt", "t999999999"}, 2, "the script runs more than 1000000 ticks"},
+      {{"replay", d + "s.txt", "t600000 R t400001"}, 2, "the script runs more than 1000000 ticks"},
       {{"capture", d + "bag.txt", d + "x.png"}, 1, "bag.txt has baggage on its start cell."},
       {{"capture", d + "bag.map", d + "x.png"}, 1, "bag.map has baggage on its start cell."},
       {{"solve", d + "bag.map"}, 1, "bag.map has baggage on its start cell."},
@@ -253,6 +299,51 @@ TEST(Tool, FailuresSayWhatIsWrong) {
   EXPECT_EQ(ReadBytes(damaged + "savedata.Marv3data"), Pattern(5000, 6));
   EXPECT_EQ(Tool({"record", "dump", damaged}).err.find("kept aside before"), std::string::npos);
   EXPECT_FALSE(Exists(d + "savedata.Marv3data"));  // record set refused before writing
+}
+
+// The home-made stage (299) is the plain file data/stagexxx.map beside the tool: without it,
+// capture names that file; with it, a capture that succeeds says nothing on stderr.
+TEST(Tool, CaptureOfTheHomeMadeStageNamesItsFile) {
+  TempExeFolder dir;
+  const std::string tool = dir.path() + "marv3tool", png = dir.path() + "out.png";
+  std::filesystem::copy_file(BuiltBinFolder() + "marv3tool", tool);
+  ASSERT_TRUE(LinkBuiltArchive(dir.data()));
+  const std::vector<std::string> capture = {"capture", "299", png, "--size", "64x36", "--frames", "2"};
+  const ProgramResult missing = RunProgram(tool, capture);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "marv3tool: capture: the home-made stage file " + dir.data() +
+                             "stagexxx.map is missing (the stage editor saves it there)\n");
+  EXPECT_FALSE(Exists(png));
+
+  const std::string text = "world 0\nstart 1 1\nfloor\n|\n|.--G\nbaggage\n|\n|..B\n";
+  WriteBytes(dir.path() + "home.txt", std::vector<uint8_t>(text.begin(), text.end()));
+  ASSERT_EQ(RunProgram(tool, {"stage", "from-text", dir.path() + "home.txt", dir.data() + "stagexxx.map"}).exitCode, 0);
+  const ProgramResult played = RunProgram(tool, capture);
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.err, "");
+  EXPECT_TRUE(Exists(png));
+}
+
+// SIGTERM stops a long capture or bench (SDL's own handler would only queue a quit event that
+// they never read): the tool ends with 128 + 15 and writes no picture. `timeout` sends SIGTERM
+// after three seconds, wherever the tool is then (starting the renderer or drawing frames), and
+// SIGKILL much later as a guard against a tool that does not end.
+TEST(Tool, SigtermStopsTheDrawingCommands) {
+  TempExeFolder dir;
+  const std::string png = dir.path() + "out.png";
+  const std::vector<std::vector<std::string>> commands = {
+      {"capture", "1", png, "--size", "64x36", "--effects", "off", "--frames", "1000000"},
+      {"bench", "1", "--backend", "recording", "--frames", "100000", "--warmup", "0"},
+      {"bench", "--startup", "--backend", "recording", "--frames", "100000", "--warmup", "0"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    std::vector<std::string> args = {"--preserve-status", "-k", std::to_string(300 * kTestTimeScale), "3",
+                                     BuiltBinFolder() + "marv3tool"};
+    args.insert(args.end(), command.begin(), command.end());
+    const ProgramResult r = RunProgram("/usr/bin/timeout", args);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << command[0] << " " << command[1] << ": " << r.err;
+  }
+  EXPECT_FALSE(Exists(png));
 }
 
 TEST(Tool, TheBuiltArchiveHoldsTheStages) {

@@ -25,6 +25,7 @@
 #include "game/start_texts.h"
 #include "game/stage_play_offscreen.h"
 #include "platform/gpu/recording.h"
+#include "platform/sys/termination.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 
@@ -245,14 +246,15 @@ nlohmann::json Settings(const BenchOptions& o) {
 int BenchStage(const std::string& stage, const BenchOptions& o) {
   StagePlaySession session;
   std::string error;
-  if (!session.Start(stage, o.play, error)) return CliError(error);
+  if (!session.Start(stage, o.play, error)) return CliError("bench: " + error);
   FrameMeter meter(o.warmup, o.frames);  // released before the session's renderer
-  while (!meter.Done()) {
+  while (!meter.Done() && TerminationSignal() == 0) {
     meter.Begin();
     const bool going = session.Frame();
     meter.End();
     if (!going) break;
   }
+  if (TerminationSignal() != 0) return StoppedOnRequest("bench", meter.seen());
   if (!meter.Done())
     return CliError("the attempt ended after " + std::to_string(meter.seen()) + " frames (" + session.shell().log + ")");
   nlohmann::json out = Settings(o);
@@ -313,10 +315,20 @@ int BenchStartup(const BenchOptions& o) {
   if (o.recording) gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
   if (!frame.CreateGameWindow(kGameWindowTitle)) return CliError("the game window did not open");
   frame.window()->SetFocusForTests(true);
+  // A request to end (SIGTERM) closes the window; here it ends the game without the close box's
+  // write of the record.
+  frame.window()->SetHandler([&frame](const win::WindowMessage& m) {
+    if (m.type == win::MessageType::Close && TerminationSignal() != 0) {
+      frame.EndWithoutSaving();
+      return 0;
+    }
+    return frame.OnMessage(m);
+  });
   const bool started = frame.InitGame();
   nlohmann::json out = Settings(o);
   meter.Release();
   frame.ReleaseRenderer();
+  if (TerminationSignal() != 0) return StoppedOnRequest("bench --startup", meter.seen());
   if (!started || startupMs < 0) return CliError("the game did not reach the title scene");
   if (!meter.Done()) return CliError("the title scene ended after " + std::to_string(meter.seen()) + " frames");
   out["stars"] = kStarCounts[o.starIndex];

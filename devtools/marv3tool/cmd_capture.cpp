@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "devtools/marv3tool/cli.h"
+#include "devtools/marv3tool/render_session.h"
 #include "devtools/marv3tool/stage_session.h"
 #include "game/game_state.h"
 #include "game/play/stage_attempt.h"
 #include "game/puzzle/replay.h"
 #include "game/stage_play_offscreen.h"
+#include "platform/sys/termination.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
 #include "render/screenshot.h"
@@ -142,7 +144,7 @@ int RunCapture(const Args& args) {
   const std::string out = AbsolutePath(positional[1]);
   StagePlaySession session;
   std::string error;
-  if (!session.Start(positional[0], o.play, error)) return CliError(error);
+  if (!session.Start(positional[0], o.play, error)) return CliError("capture: " + error);
   GameState& g = session.game();
   ScriptShell& shell = session.shell();
   InputFeed feed(o.moves, g, session.host(), session.window());
@@ -151,8 +153,9 @@ int RunCapture(const Args& args) {
   shell.presented = [&](int frame) {
     if (o.from != 0 && frame >= o.from) saved = SaveFrame(NumberedPath(out, frame)) && saved;
   };
-  while (shell.frame < o.frames && session.Frame()) {
+  while (shell.frame < o.frames && TerminationSignal() == 0 && session.Frame()) {
   }
+  if (TerminationSignal() != 0) return StoppedOnRequest("capture", shell.frame);
   if (shell.frame < o.frames)
     std::fprintf(stderr, "marv3tool: the attempt ended after %d frames (%s); its last frame is kept\n", shell.frame,
                  shell.log.empty() ? "cleared or started again" : shell.log.c_str());

@@ -174,7 +174,7 @@ int Set(const std::string& dir, const std::vector<std::string>& assignments) {
   SaveData scratch{};
   for (const std::string& a : assignments) {
     const std::string wrong = Apply(scratch, a);
-    if (!wrong.empty()) return CliError("record set: \"" + a + "\": " + wrong);
+    if (!wrong.empty()) throw UsageError("set: \"" + a + "\": " + wrong);
   }
   if (!LoadFrom(dir, record, found, false)) return CliError("record set: no folder " + dir);
   for (const std::string& a : assignments) Apply(record, a);

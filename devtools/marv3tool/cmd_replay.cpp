@@ -10,6 +10,9 @@
 
 namespace {
 
+// Ticks one script may run in all: about 4.6 hours of play, a few seconds of replay.
+constexpr int64_t kMaxReplayTicks = 1'000'000;
+
 void Append(std::string& out, const char* key, double v) {
   char buf[64];
   if (std::isfinite(v)) std::snprintf(buf, sizeof buf, "\"%s\":%.9g", key, v);
@@ -32,9 +35,11 @@ std::string Scalars(const GameState& g, const RecordingHost& host, int refusedSt
   out += ',';
   Append(out, "playerZ", host.playerZ);
   out += ',';
-  Append(out, "playerRow", static_cast<long long>(g.playerRow));
+  // The cell of the position printed above (a warp has moved the player back to the start while
+  // the rules still name the warp cell).
+  Append(out, "playerRow", static_cast<long long>(PlayerCellIndex(host.playerX)));
   out += ',';
-  Append(out, "playerColumn", static_cast<long long>(g.playerColumn));
+  Append(out, "playerColumn", static_cast<long long>(PlayerCellIndex(host.playerZ)));
   out += ',';
   Append(out, "playerHeight", g.stage.playerHeight());
   out += ',';
@@ -103,7 +108,11 @@ int RunReplay(const Args& args) {
   ExpectArguments(a, 2, 2, "STAGE SCRIPT");
   std::vector<ScriptStep> steps;
   std::string error;
-  if (!ParseScript(a[1], steps, &error)) return CliError("replay: script " + error);
+  if (!ParseScript(a[1], steps, &error)) throw UsageError("script " + error);
+  int64_t ticks = 0;
+  for (const ScriptStep& step : steps)
+    if (step.op == ScriptOp::Ticks && (ticks += step.count) > kMaxReplayTicks)
+      throw UsageError("the script runs more than " + std::to_string(kMaxReplayTicks) + " ticks");
 
   StageImage image{};
   StageStatus status = StageStatus::Complete;

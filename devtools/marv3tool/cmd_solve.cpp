@@ -25,6 +25,20 @@ std::string Moves(const std::vector<solver::Action>& actions) {
   return moves;
 }
 
+// What to say when a search gave up at a limit, with the option that raises it.
+std::string GaveUpMessage(const solver::Solution& sol, const solver::Limits& limits) {
+  switch (sol.limit) {
+    case solver::Limit::kMoves:
+      return "no solution within " + std::to_string(limits.maxMoves) + " inputs (--max-moves raises the limit)";
+    case solver::Limit::kStates:
+      return "the limit of " + std::to_string(limits.maxStates) + " states was reached (--max-states raises it)";
+    case solver::Limit::kWork:
+      return "the limit of " + std::to_string(limits.maxWork) + " cells of work was reached (--max-work raises it)";
+    case solver::Limit::kNone: break;
+  }
+  return "a limit was reached";
+}
+
 bool WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   return static_cast<bool>(out << text) && static_cast<bool>(out.flush());
@@ -36,6 +50,8 @@ void AddLimitOptions(Options& options, solver::Limits& limits, bool weight) {
   options.Number("--max-moves", 1, 1'000'000'000, [&limits](long long v) { limits.maxMoves = static_cast<int>(v); });
   options.Number("--max-states", 1, 1'000'000'000,
                  [&limits](long long v) { limits.maxStates = static_cast<size_t>(v); });
+  options.Number("--max-work", 1, 1'000'000'000'000'000,
+                 [&limits](long long v) { limits.maxWork = static_cast<uint64_t>(v); });
   if (weight)
     options.Number("--weight", 1, 1'000'000'000,
                    [&limits](long long v) { limits.weight = static_cast<int>(std::min<long long>(v, 100)); });
@@ -69,6 +85,8 @@ int RunSolve(const Args& a) {
   j["states"] = sol.states;
   j["depth"] = sol.depth;
   j["engineMoves"] = sol.engineMoves;
+  j["work"] = sol.work;
+  if (sol.verdict == solver::Verdict::kGaveUp) j["limit"] = solver::LimitName(sol.limit);
   j["seconds"] = std::round(seconds * 1000) / 1000;
   j["moves"] = Moves(sol.actions);
   if (sol.verdict == solver::Verdict::kSolved) {
@@ -79,6 +97,8 @@ int RunSolve(const Args& a) {
     if (!scriptPath.empty() && !WriteText(scriptPath, check.script)) return CliError("solve: cannot write " + scriptPath);
   }
   std::printf("%s\n", j.dump().c_str());
+  if (sol.verdict == solver::Verdict::kGaveUp)
+    std::fprintf(stderr, "marv3tool: solve: gave up: %s\n", GaveUpMessage(sol, limits).c_str());
   return sol.verdict == solver::Verdict::kSolved ? 0 : 3;
 }
 

@@ -1,8 +1,11 @@
 // marv3tool stage dump|from-text
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "archive/file_io.h"
 #include "devtools/marv3tool/cli.h"
 #include "formats/stage_file.h"
 #include "formats/stage_text.h"
@@ -11,15 +14,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The status of a file longer than a stage file: the game reads its first 25,203 bytes only.
+constexpr const char* kLongFile = "long file";
+
+// Prints the layers of whatever the file holds, so that a damaged one can be mended; a file the
+// game would not play fails with the reason.
 int Dump(const std::string& path) {
   StageImage image{};
-  size_t bytes = 0;
-  StageStatus status = ReadStageFile(path, image, &bytes);
-  if (status == StageStatus::CannotOpen) return CliError("stage dump: cannot open " + path);
+  std::vector<uint8_t> bytes;
+  if (!ReadFilePrefix(path, kStageFileSize + 1, bytes)) return CliError("stage dump: cannot open " + path);
+  const bool tooLong = bytes.size() > kStageFileSize;
+  const StageStatus status = ReadStageBytes(bytes.data(), bytes.size(), image);
   Json j;
   j["file"] = path;
-  j["status"] = StageStatusName(status);
-  j["bytes"] = bytes;
+  j["status"] = tooLong ? kLongFile : StageStatusName(status);
+  j["bytes"] = std::min(bytes.size(), kStageFileSize);
   j["world"] = image.world;
   j["start"] = {{"row", image.startRow}, {"column", image.startColumn}};
   struct Layer {
@@ -38,6 +47,10 @@ int Dump(const std::string& path) {
   }
   j["layers"] = lj;
   std::printf("%s\n", j.dump(1).c_str());
+  if (tooLong)
+    return CliError("stage dump: " + path + " is longer than a stage file (" + std::to_string(kStageFileSize) +
+                    " bytes); the game reads the first " + std::to_string(kStageFileSize) + " only");
+  if (status != StageStatus::Complete) return CliError("stage dump: " + StageStatusMessage(status, path));
   return 0;
 }
 
@@ -46,6 +59,10 @@ int FromText(const std::string& txt, const std::string& out) {
   std::string error;
   if (!ReadStageTextFile(txt, image, error)) return CliError("stage from-text: " + error);
   if (!WriteStageFile(out, image)) return CliError("stage from-text: cannot write " + out);
+  // Written all the same, so that it can be mended; the game refuses to play it.
+  if (const StageStatus status = ValidateStage(image); status != StageStatus::Complete)
+    std::fprintf(stderr, "marv3tool: stage from-text: warning: %s The game does not play it.\n",
+                 StageStatusMessage(status, out).c_str());
   return 0;
 }
 

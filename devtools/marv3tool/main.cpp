@@ -5,12 +5,15 @@
 #include <string>
 
 #include "devtools/marv3tool/cli.h"
+#include "devtools/marv3tool/render_session.h"
+#include "platform/sys/termination.h"
 
 namespace {
 struct Command {
   const char* name;
   int (*run)(const Args&);
   const char* usage;  // its lines of the tool's usage text
+  bool draws = false;  // starts the renderer (render_session.h)
 };
 
 const Command kCommands[] = {
@@ -38,11 +41,12 @@ const Command kCommands[] = {
     {"replay", RunReplay,
      "  replay STAGE SCRIPT [--trace]  play a stage file or its text form (.txt) by the puzzle\n"
      "                               rules and print the outcome as JSON; SCRIPT holds R L U D\n"
-     "                               (walk), tN (N ticks)\n"
+     "                               (walk), tN (N ticks; at most 1000000 ticks in all)\n"
      "                               and z (Move back), separated by spaces\n"},
     {"shot", RunShot,
      "  shot OUT.png [--size WxH] [--hdr] [--language N]\n"
-     "                               render the renderer's test frame headless to a PNG\n"},
+     "                               render the renderer's test frame headless to a PNG\n",
+     true},
     {"capture", RunCapture,
      "  capture STAGE OUT.png [--size WxH] [--frames N] [--from N] [--effects on|off]\n"
      "          [--moves SCRIPT] [--anisotropy none|2|4|8|16] [--seed N] [--language N]\n"
@@ -53,7 +57,8 @@ const Command kCommands[] = {
      "                               (replay's syntax) is fed as the player's input; N defaults\n"
      "                               to the first frame after the opening cover (86) or after\n"
      "                               the script's last tick; --from N also saves every frame\n"
-     "                               from N as OUT-N.png; --seed N fixes the worlds' random sets\n"},
+     "                               from N as OUT-N.png; --seed N fixes the worlds' random sets\n",
+     true},
     {"bench", RunBench,
      "  bench STAGE [--frames N] [--warmup N] [--size WxH] [--effects on|off] [--backend gl|recording]\n"
      "        [--anisotropy none|2|4|8|16] [--seed N] [--language N]\n"
@@ -63,15 +68,17 @@ const Command kCommands[] = {
      "                               allocations per frame, peak resident memory, as JSON; the\n"
      "                               recording backend draws nothing and has no GPU time\n"
      "  bench --startup [--stars N] [...]  the same for the game's start-up: load and opening\n"
-     "                               (loadMs, startupMs to the title scene), then title frames\n"},
+     "                               (loadMs, startupMs to the title scene), then title frames\n",
+     true},
     {"solve", RunSolve,
-     "  solve STAGE [--max-moves N] [--max-states N] [--weight N] [--script OUT]  the shortest\n"
-     "                               solution of a stage file or its text form (.txt) as JSON\n"
-     "                               (--weight: a solution found sooner, best-first); OUT receives\n"
-     "                               its replay script\n"},
+     "  solve STAGE [--max-moves N] [--max-states N] [--max-work N] [--weight N] [--script OUT]\n"
+     "                               the shortest solution of a stage file or its text form (.txt)\n"
+     "                               as JSON (--weight: a solution found sooner, best-first); OUT\n"
+     "                               receives its replay script; the search gives up at 400 inputs,\n"
+     "                               3000000 states or 3000000000 cells of work unless raised\n"},
     {"generate", RunGenerate,
      "  generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N]\n"
-     "           [--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N]\n"
+     "           [--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N] [--max-work N]\n"
      "                               candidate stages from a template (text form): random\n"
      "                               baggage, walls and start on its plain floor, goal spots\n"
      "                               where the baggage ends farthest away (--choose-goals: among\n"
@@ -92,6 +99,28 @@ void PrintUsage(FILE* to) {
 void PrintCommandUsage(const Command& c, FILE* to) {
   std::fprintf(to, "usage: marv3tool %s ...\n%s", c.name, c.usage);
 }
+
+int Run(const Command& c, const Args& args) {
+  try {
+    return c.run(args);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "marv3tool: %s: %s\n", c.name, e.what());
+    PrintCommandUsage(c, stderr);
+    return 2;
+  } catch (const std::exception& e) {
+    return CliError(e.what());
+  }
+}
+
+// A drawing command prints the libraries' diagnostic lines only when it fails (not when it was
+// asked to stop).
+int RunDrawing(const Command& c, const Args& args) {
+  PrepareDrawingCommand();
+  HeldDiagnostics held;
+  const int code = Run(c, args);
+  if (code != 0 && TerminationSignal() == 0) held.Show();
+  return code;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,16 +136,9 @@ int main(int argc, char** argv) {
         PrintCommandUsage(c, stdout);
         return 0;
       }
-    try {
-      return c.run(args);
-    } catch (const UsageError& e) {
-      std::fprintf(stderr, "marv3tool: %s: %s\n", c.name, e.what());
-      PrintCommandUsage(c, stderr);
-      return 2;
-    } catch (const std::exception& e) {
-      return CliError(e.what());
-    }
+    return c.draws ? RunDrawing(c, args) : Run(c, args);
   }
+  std::fprintf(stderr, "marv3tool: unknown command %s\n", argv[1]);
   PrintUsage(stderr);
-  return CliError(std::string("unknown command ") + argv[1]);
+  return 2;
 }

@@ -8,6 +8,28 @@
 
 class Options;
 
+// The set-up of a command that draws (shot, capture, bench): SDL's offscreen video driver when
+// there is no display to open a window on (so that no other driver is probed and complains on
+// stderr), and SIGTERM and SIGINT as a request to stop that the frame loops answer.
+void PrepareDrawingCommand();
+
+// The diagnostic lines of the game's libraries (DebugOutput and Qt's messages) held back while a
+// drawing command runs: a command that succeeds says nothing on stderr but its own notes, one
+// that fails shows them after its reason.
+class HeldDiagnostics {
+ public:
+  HeldDiagnostics();
+  ~HeldDiagnostics();
+  HeldDiagnostics(const HeldDiagnostics&) = delete;
+  HeldDiagnostics& operator=(const HeldDiagnostics&) = delete;
+  // Writes what was held on stderr.
+  void Show();
+};
+
+// A drawing command that stopped at a request to end (SIGTERM, SIGINT) after `frames` frames:
+// says so on stderr and returns the exit code, 128 + the signal's number.
+int StoppedOnRequest(const std::string& command, long long frames);
+
 // "WxH" with both sides 16 to 8192.
 bool ParseSize(const std::string& text, int& width, int& height);
 // --size WxH and --language N (0 to 11), as every command that draws takes them.

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "archive/file_io.h"
+#include "archive/libarc.h"
 #include "devtools/marv3tool/render_session.h"
 #include "formats/save_data.h"
 #include "formats/stage_file.h"
@@ -38,6 +40,24 @@ bool ParseStage(const std::string& arg, int& number, std::string& file) {
       std::stoi(m[1]) <= 110)
     number = std::stoi(m[1]);
   return true;
+}
+
+// A stage given by number, read as the game reads it (the archive beside the tool; the home-made
+// stage as a plain file in its data folder). False with what is missing or wrong.
+bool CanReadNumberedStage(int number, std::string& error) {
+  const std::string name = StageFileName(number);
+  const std::string path = libarc::DataFolder() + name;
+  auto image = std::make_unique<StageImage>();
+  const StageStatus status = ReadStageForPlay(name, *image);
+  if (status == StageStatus::Complete) return true;
+  if (status != StageStatus::CannotOpen) return error = StageStatusMessage(status, path), false;
+  if (number == kHomeMadeStage)
+    error = FileExists(path) ? "the home-made stage file " + path + " cannot be read"
+                             : "the home-made stage file " + path + " is missing (the stage editor saves it there)";
+  else
+    error = "stage " + std::to_string(number) + " cannot be read from the archive " + libarc::DataFolder() +
+            "gamedat.afl";
+  return false;
 }
 
 template <typename T>
@@ -90,12 +110,15 @@ int StagePlaySession::world() const { return game_->stage.image.world; }
 
 bool StagePlaySession::Start(const std::string& stage, const StagePlayOptions& o, std::string& error) {
   std::string stageFile;
-  if (!ParseStage(stage, stage_, stageFile)) return error = "bad stage " + stage + " (1 to 110, 299 or a stage file)", false;
-  if (!stageFile.empty()) {  // a file that stage play would refuse is said before the renderer starts
+  if (!ParseStage(stage, stage_, stageFile)) throw UsageError("bad stage " + stage + " (1 to 110, 299 or a stage file)");
+  // A stage that stage play would refuse is said before the renderer starts.
+  if (!stageFile.empty()) {
     given_ = std::make_unique<StageImage>();
     if (!ReadStageArgument(stageFile, *given_, error)) return false;
     const StageStatus status = ValidateStage(*given_);  // a text form is checked as the game checks a file
     if (status != StageStatus::Complete) return error = StageStatusMessage(status, stageFile), false;
+  } else if (!CanReadNumberedStage(stage_, error)) {
+    return false;
   }
   SaveData& record = RendererRecord();
   SetSaveDataDefaults(record);

@@ -35,7 +35,7 @@ class StagePlaySession {
 
   // STAGE is a number (from the archive beside the tool, as the game reads it) or a stage file
   // (its text form when the name ends in ".txt"). Starts the renderer, loads the models and
-  // pictures and the stage; false with the reason.
+  // pictures and the stage; false with the reason. A STAGE that names no stage is a UsageError.
   bool Start(const std::string& stage, const StagePlayOptions& o, std::string& error);
   // One frame of the attempt; false once it has ended.
   bool Frame();

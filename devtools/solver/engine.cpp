@@ -142,6 +142,7 @@ void EngineRunner::Load(const PlayState& s) {
     g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;
   }
   g.stage.anim[0] = CellAnim{};  // the player's height
+  host_.sounds.clear();          // nothing reads them, and a search runs many moves
   g.stage.slideSoundPlayed = 0;
   g.moveVelocityX = g.moveVelocityZ = 0.0;
   g.moveTicksX = g.moveTicksZ = 0;

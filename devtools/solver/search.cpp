@@ -87,9 +87,14 @@ class Search {
       done_[id] = true;
       const int cost = cost_[id];
       if (cost >= limits_.maxMoves) {
-        cut_ = true;
+        Cut(Limit::kMoves);
         continue;
       }
+      if (work_ >= limits_.maxWork) {
+        Cut(Limit::kWork);
+        return false;
+      }
+      work_ += static_cast<uint64_t>(b_.size());
       DecodeState(b_, store_.Key(id), cur);
       for (int k = 0; k < kActionCount; ++k) {
         const Action a = static_cast<Action>(k);
@@ -97,6 +102,7 @@ class Search {
         StepResult r;
         if (!stepper_.Apply(cur, a, next, r)) continue;
         engineMoves_ += r.byEngine;
+        if (r.byEngine) work_ += static_cast<uint64_t>(r.ticks) * kGridCells;
         EncodeState(b_, next, key);
         const uint32_t child = store_.Intern(key, added);
         const int childCost = cost + (a == kWait ? 0 : 1);
@@ -112,7 +118,7 @@ class Search {
             return true;
           }
           if (store_.size() >= limits_.maxStates) {
-            cut_ = true;
+            Cut(Limit::kStates);
             return false;
           }
         } else if (childCost < cost_[child] && !done_[child]) {
@@ -134,7 +140,9 @@ class Search {
   }
 
   uint32_t found() const { return found_; }
-  bool cut() const { return cut_; }
+  bool cut() const { return cut_ != Limit::kNone; }
+  Limit cutBy() const { return cut_; }
+  uint64_t work() const { return work_; }
   size_t states() const { return store_.size(); }
   int depth() const { return depth_; }
   size_t engineMoves() const { return engineMoves_; }
@@ -148,8 +156,14 @@ class Search {
   std::vector<Action> action_;
   std::vector<int> cost_;
   std::vector<bool> done_;
+  // A limit kept states from being searched; the first one met is named.
+  void Cut(Limit l) {
+    if (cut_ == Limit::kNone) cut_ = l;
+  }
+
   uint32_t found_ = kNoParent;
-  bool cut_ = false;
+  Limit cut_ = Limit::kNone;
+  uint64_t work_ = 0;
   int depth_ = 0;
   size_t engineMoves_ = 0;
 };
@@ -166,6 +180,16 @@ const char* VerdictName(Verdict v) {
   return "?";
 }
 
+const char* LimitName(Limit l) {
+  switch (l) {
+    case Limit::kNone: return "none";
+    case Limit::kMoves: return "moves";
+    case Limit::kStates: return "states";
+    case Limit::kWork: return "work";
+  }
+  return "?";
+}
+
 Solution Solve(const Board& b, const Limits& limits) {
   Solution sol;
   if (Cleared(b, b.startState())) {
@@ -177,8 +201,10 @@ Solution Solve(const Board& b, const Limits& limits) {
   sol.states = search.states();
   sol.depth = search.depth();
   sol.engineMoves = search.engineMoves();
+  sol.work = search.work();
   if (!found) {
     sol.verdict = search.cut() ? Verdict::kGaveUp : Verdict::kDead;
+    sol.limit = search.cutBy();
     return sol;
   }
   sol.verdict = Verdict::kSolved;

@@ -12,9 +12,12 @@
 
 namespace solver {
 
+// The defaults end on any stage within seconds to tens of seconds and a few hundred MB: the
+// shipped stages that breadth-first search can solve at all fit within them.
 struct Limits {
   int maxMoves = 400;             // inputs of the deepest state searched
-  size_t maxStates = 5'000'000;   // states kept
+  size_t maxStates = 3'000'000;   // states kept (about 100 bytes each)
+  uint64_t maxWork = 3'000'000'000;  // cells handled (see Solution::work): the search's time
   bool waits = true;              // wait for arrow turns, on stages with arrow baggage
   int weight = 0;                 // 0: breadth-first, the shortest solution; above 0: best-first by
                                   // inputs plus this many times the baggage's distance to the goal
@@ -29,6 +32,10 @@ enum class Verdict {
 };
 const char* VerdictName(Verdict v);
 
+// The limit that ended a search early.
+enum class Limit { kNone, kMoves, kStates, kWork };
+const char* LimitName(Limit l);
+
 struct Solution {
   Verdict verdict = Verdict::kGaveUp;
   std::vector<Action> actions;
@@ -38,6 +45,10 @@ struct Solution {
   size_t states = 0;       // states found
   int depth = 0;           // inputs of the deepest state found
   size_t engineMoves = 0;  // moves worked out by the rules engine
+  // Cells handled: the board's cells for every state expanded, plus the grid's cells for every
+  // tick the rules engine ran. Counts the search's time on any stage, whatever its size.
+  uint64_t work = 0;
+  Limit limit = Limit::kNone;  // what ended the search when it gave up
 };
 
 Solution Solve(const Board& b, const Limits& limits);

@@ -4,7 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -18,12 +25,14 @@
 #include "game/scenes/loading.h"
 #include "game/scenes/title_layout.h"
 #include "platform/gpu/recording.h"
+#include "platform/sys/termination.h"
 #include "platform/window/messages.h"
 #include "render/dxsystem_dx11.h"
 #include "archive/libarc.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_scale.h"
 
 namespace {
 
@@ -157,6 +166,70 @@ TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
   EXPECT_EQ(j["progress"], 1);
   EXPECT_EQ(j["bestSteps"][0], 3);
   EXPECT_EQ(j["bestTime"][0], h.record().bestTime[1]);
+}
+
+// The child process of GameRun.SigtermEndsTheGameInEveryScene runs that test with this variable
+// naming the scene in which it sends itself SIGTERM.
+constexpr const char* kSigtermScene = "MARV3_SIGTERM_SCENE";
+constexpr int kChildStillRunning = 70;  // the "busy" scene's own guard ran out
+
+// The game run up to `scene`, where the process sends itself SIGTERM; in "busy" the main thread
+// then stays in a step that looks at nothing. Prints the frames drawn after the request and
+// returns the exit code the game's main gives.
+int PlayUntilSigterm(const std::string& scene) {
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
+  GameHarness h(MenuSized());
+  std::atomic<bool> asked{false};
+  int askedAt = 0, stageStart = 0;
+  auto ask = [&](int frame) {
+    askedAt = frame;
+    asked = true;
+    kill(getpid(), SIGTERM);
+  };
+  h.OnLoadingFrame([&](GameHarness& g) {
+    if (scene == "loading" && g.loadingFrames() == 2 && !asked) ask(0);
+  });
+  h.OnFrame([&](GameHarness& g) {
+    const int f = g.frame(), title = f - kOpeningFrames;
+    if (asked) return;
+    if (f == kLogoFrame) g.Click(kW / 2, kH - 10, 2);
+    if (title == kMenuShown && scene != "stage") {
+      ask(f);
+      if (scene != "busy") return;
+      for (int s = 0; s < 60 * kTestTimeScale; ++s) sleep(1);
+      _exit(kChildStillRunning);
+    }
+    if (title == kMenuShown) PointAtItem(g, ITEM_FROM_THE_BEGINNING);
+    if (title == kMenuShown + 3) g.Click(kW / 2, kH / 2, 2);
+    if (stageStart == 0 && g.mainFrame()->stageNumber == 1) stageStart = f;
+    if (stageStart != 0 && f - stageStart == 10) ask(f);
+  });
+  const int code = h.RunProgram();
+  std::printf("frames after the request: %d\n", h.frame() - askedAt);
+  const int signal = TerminationSignal();
+  return signal != 0 ? TerminationExitCode(signal) : code;
+}
+
+// SIGTERM closes the game as its close box does in every scene: the loading, the title menu and
+// stage play end within a frame or two, and a step that looks at nothing is ended after the grace
+// period. The process exits with 128 + 15. Each scene runs in a child process.
+TEST(GameRun, SigtermEndsTheGameInEveryScene) {
+  if (const char* scene = std::getenv(kSigtermScene)) {
+    const int code = PlayUntilSigterm(scene);
+    std::fflush(stdout);
+    _exit(code);
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  for (const std::string scene : {"loading", "title", "stage", "busy"}) {
+    setenv(kSigtermScene, scene.c_str(), 1);
+    const ProgramResult r = RunProgram(self, {"--gtest_filter=GameRun.SigtermEndsTheGameInEveryScene"});
+    unsetenv(kSigtermScene);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << scene << "\n" << r.out << r.err;
+    if (scene == "busy") continue;
+    const size_t at = r.out.find("frames after the request: ");
+    ASSERT_NE(at, std::string::npos) << scene << "\n" << r.out;
+    EXPECT_LE(std::atoi(r.out.c_str() + at + 26), 2) << scene;
+  }
 }
 
 TEST(GameRun, ClosingDuringTheStartUpLoadStopsItWithTheThreadEnded) {

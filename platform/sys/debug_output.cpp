@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace {
 std::mutex g_mutex;
@@ -38,7 +39,8 @@ void DebugOutputOnce(const std::string& cause, const std::string& text) {
   DebugOutput(text);
 }
 
-void SetDebugOutputSink(std::function<void(const std::string&)> sink) {
+std::function<void(const std::string&)> SetDebugOutputSink(std::function<void(const std::string&)> sink) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_sink = std::move(sink);
+  std::swap(g_sink, sink);
+  return sink;
 }

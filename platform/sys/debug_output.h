@@ -10,5 +10,6 @@ void DebugOutputF(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // The line only the first time `cause` is given in this run: for faults met again every frame.
 void DebugOutputOnce(const std::string& cause, const std::string& text);
 
-// Tests: every line goes to `sink` instead (an empty function restores stderr).
-void SetDebugOutputSink(std::function<void(const std::string&)> sink);
+// Tests and tools: every line goes to `sink` instead (an empty function restores stderr).
+// Returns the sink it replaces, so that a caller can put it back.
+std::function<void(const std::string&)> SetDebugOutputSink(std::function<void(const std::string&)> sink);

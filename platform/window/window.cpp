@@ -12,6 +12,8 @@
 #include <vector>
 #endif
 
+#include "platform/sys/termination.h"
+
 namespace win {
 
 namespace {
@@ -219,6 +221,12 @@ int GameWindow::EventWatch(void* self, SDL_Event* e) {
 
 void GameWindow::CollectEvents() {
   ++collections_;
+  if (!closedOnRequest_ && TerminationSignal() != 0) {
+    closedOnRequest_ = true;
+    WindowMessage close;
+    close.type = MessageType::Close;
+    queue_.Post(close);
+  }
   SDL_Event e;
   uint32_t id = window_ != nullptr ? SDL_GetWindowID(window_) : 0;
   while (SDL_PollEvent(&e) != 0) {

@@ -50,8 +50,10 @@ class GameWindow final : public gpu::GlHost {
   using Handler = std::function<int(const WindowMessage&)>;
   void SetHandler(Handler h) { handler_ = std::move(h); }
   // Takes one waiting message, if any, and dispatches it; returns the handler's result, 0 when
-  // nothing was waiting. Also collects new system events (merging mouse motion). Messages
-  // belong to the thread that made the window: on any other thread this does nothing.
+  // nothing was waiting. Also collects new system events (merging mouse motion), and a request
+  // to end the process (SIGTERM, SIGINT: platform/sys/termination.h) as one Close, the message of
+  // the close box. Messages belong to the thread that made the window: on any other thread this
+  // does nothing.
   int PumpOneMessage();
   // Collects new system events into the waiting messages without dispatching any, so that the
   // window keeps answering the window manager while a dialog's own loop runs. Owner thread only.
@@ -127,6 +129,7 @@ class GameWindow final : public gpu::GlHost {
   SDL_Cursor* cursors_[8] = {};
   int focusOverride_ = -1;
   bool watching_ = false;
+  bool closedOnRequest_ = false;  // a request to end the process was turned into a Close
   uint64_t collections_ = 0;
   std::thread::id owner_;  // the thread that made the window
   std::mutex currentMutex_;  // one hand-over of the context at a time

@@ -57,6 +57,46 @@ TEST(Solver, ReportsDeadStagesAndStagesClearedAtTheStart) {
   EXPECT_EQ(Solve(Board(Stage(kCorridor)), tight).verdict, Verdict::kGaveUp);
 }
 
+// A room of 30 x 30 cells with baggage every few cells: far more states than any limit below.
+std::string OpenRoom() {
+  std::string floor = "floor\n", baggage = "baggage\n";
+  for (int r = 0; r < 34; ++r) {
+    std::string f = "|", b = "|";
+    for (int c = 0; c < 34; ++c) {
+      const bool inside = r >= 2 && r < 32 && c >= 2 && c < 32;
+      f += inside ? (r == 31 && c == 31 ? 'G' : '-') : ' ';
+      b += inside && r % 4 == 0 && c % 3 == 0 ? 'B' : ' ';
+    }
+    floor += f + "\n";
+    baggage += b + "\n";
+  }
+  return "world 0\nstart 3 3\n" + floor + baggage;
+}
+
+// Each limit ends a search that would run on, and the verdict names it: a search's states are its
+// memory, its work (cells handled) its time.
+TEST(Solver, EachLimitEndsTheSearchAndIsNamed) {
+  const Board b(Stage(OpenRoom()));
+  struct Case {
+    Limits limits;
+    Limit limit;
+  };
+  Limits moves, states, work;
+  moves.maxMoves = 3;
+  states.maxStates = 5000;
+  work.maxWork = 200 * static_cast<uint64_t>(b.size());
+  for (const Case& c : {Case{moves, Limit::kMoves}, Case{states, Limit::kStates}, Case{work, Limit::kWork}}) {
+    const Solution sol = Solve(b, c.limits);
+    EXPECT_EQ(sol.verdict, Verdict::kGaveUp) << LimitName(c.limit);
+    EXPECT_EQ(sol.limit, c.limit) << LimitName(c.limit);
+    EXPECT_LE(sol.states, c.limits.maxStates);
+    // The work is counted before a state is expanded: one expansion at most goes past the limit.
+    EXPECT_LT(sol.work, c.limits.maxWork + static_cast<uint64_t>(b.size())) << LimitName(c.limit);
+  }
+  EXPECT_EQ(Solve(b, states).states, 5000u);
+  EXPECT_GE(Solve(b, work).work, work.maxWork);
+}
+
 TEST(Solver, WaitsForAnArrowToTurn) {
   // Pushed from the left while it points up, the arrow goes diagonally into the wall's row and is
   // refused; pointing right it goes straight on to the goal spot.

@@ -69,7 +69,7 @@ CLangSelect1::CLangSelect1(SaveData& record, QWidget* parent) : QDialog(parent) 
   setFont(DialogFont(kStartDialogFace, kLanguageDialogPointSize));
   setWindowTitle(QString::fromUtf8(kLanguageDialogCaption));
   std::vector<Placed> placed;
-  for (int i = 0; i < kLanguageButtons; ++i) {
+  for (int i = 0; i < kLanguageCount; ++i) {
     const LanguageButton& item = kLanguageDialogButtons[i];
     QPushButton* b = NewButton(this, item.id);
     b->setText(QString::fromUtf8(item.text));

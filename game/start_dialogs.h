@@ -35,7 +35,7 @@ class CLangSelect1 : public QDialog {
   void reject() override;
 
  private:
-  QPushButton* buttons_[kLanguageButtons] = {};
+  QPushButton* buttons_[kLanguageCount] = {};
 };
 
 // Shows the language dialog modally (also used by the title scene's options).

@@ -1,17 +1,15 @@
 #include "game/start_texts.h"
 
 namespace {
-constexpr int kLanguages = 12;
+bool InRange(int language) { return language >= 0 && language < kLanguageCount; }
 
-bool InRange(int language) { return language >= 0 && language < kLanguages; }
-
-const char* const kManuals[kLanguages] = {
+const char* const kManuals[kLanguageCount] = {
     "manual_日本語版.pdf",   "manual_english.pdf",   "manual_中文版.pdf",   "manual_한국어판.pdf",
     "manual_française.pdf", "manual_Italiano.pdf",  "manual_française.pdf", "manual_Português.pdf",
     "manual_لغة عربية.pdf", "manual_یورڈو.pdf", "manual_မြန်မာဘာသာ.pdf", "manual_ខ្មែរ.pdf",
 };
 
-const char* const kScreenSizeMessages[kLanguages] = {
+const char* const kScreenSizeMessages[kLanguageCount] = {
     "解像度の設定がディスプレイの大きさを超えているため1600x900に初期化します。",
     "Initialize the resolution setting to 1600x900 because it exceeds the size of the display.",
     "将分辨率设置初始化为 1600x900，因为它超出了显示屏的尺寸。",
@@ -27,7 +25,7 @@ const char* const kScreenSizeMessages[kLanguages] = {
 };
 
 // Button order: IDOK, 1000, 1001, 1002, 1003, 1004.
-const StartScreenTexts kStartScreenTexts[kLanguages] = {
+const StartScreenTexts kStartScreenTexts[kLanguageCount] = {
     {"スタートアップ画面",
      {"ゲームを終了する", "ゲームを始める", "設定を開く", "マニュアルを開く", "マップツールを開く", "言語変更"}},
     {"Startup screen", {"Exit Game", "Start Game", "Open Settings", "Open Manual", "Open Map Tool", "Language Change"}},
@@ -69,7 +67,7 @@ const StartScreenButton kStartScreenButtons[kStartControls] = {
 const StartScreenTexts kStartScreenTemplate = {
     "Dialog", {"Button1", "Button1", "Button1", "Button1", "Button1", "Button1"}};
 
-const LanguageButton kLanguageDialogButtons[kLanguageButtons] = {
+const LanguageButton kLanguageDialogButtons[kLanguageCount] = {
     {"1000", "日本語", {16, 7, 50, 14}, 0},
     {"1002", "English", {71, 7, 50, 14}, 1},
     {"1001", "中国", {125, 7, 50, 14}, 2},

@@ -1,6 +1,7 @@
 #pragma once
 // Texts, file names and dialog templates of the game's start-up, by language index 0 to 11.
 // Every lookup returns nullptr for an index outside 0 to 11.
+#include "formats/save_data.h"  // kLanguageCount
 
 // The start screen's result.
 enum StartChoice : int {
@@ -62,8 +63,7 @@ struct LanguageButton {
   DialogRect rect;
   int language;
 };
-inline constexpr int kLanguageButtons = 12;
-extern const LanguageButton kLanguageDialogButtons[kLanguageButtons];  // the first is the default
+extern const LanguageButton kLanguageDialogButtons[kLanguageCount];  // one a language, the first is the default
 inline constexpr const char* kLanguageDialogCaption = "Marrowvale 3 言語選択/Language Selection";
 inline constexpr int kLanguageDialogWidth = 245, kLanguageDialogHeight = 64;  // dialog units
 inline constexpr int kLanguageDialogPointSize = 11;

@@ -234,7 +234,7 @@ bool dxsystem_dx11::init() {
   m_pImmediateContext->ClearRenderTargetView(backBufferRTV, black);
   m_pImmediateContext->ClearDepthStencilView(mainDSV, gpu::CLEAR_DEPTH | gpu::CLEAR_STENCIL, 1.0f, 0);
   BeginScene2();
-  TextDraw(record.language < kLoadingMessageLanguages ? kLoadingMessages[record.language] : "", 20, screenHeight - 90,
+  TextDraw(record.language < kLanguageCount ? kLoadingMessages[record.language] : "", 20, screenHeight - 90,
            255, 255, 255, 255);
   EndScene();
   // The Underwater world's blend and depth states.

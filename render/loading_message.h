@@ -1,8 +1,8 @@
 #pragma once
 // The message the renderer's initialisation shows while the game's data loads, by language.
+#include "formats/save_data.h"  // kLanguageCount
 
-inline constexpr int kLoadingMessageLanguages = 12;
-inline constexpr const char* kLoadingMessages[kLoadingMessageLanguages] = {
+inline constexpr const char* kLoadingMessages[kLanguageCount] = {
     "各種初期化データや設定読み込み中。お待ちください。",
     "Please wait while initialization data and settings are being read.",
     "正在读取初始化数据和设置。请稍候。",

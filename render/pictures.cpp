@@ -11,6 +11,7 @@
 #include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "formats/stage_file.h"
+#include "formats/worlds.h"
 #include "platform/sys/debug_output.h"
 
 namespace {
@@ -152,9 +153,6 @@ gpu::HRESULT CreateFromLayout(gpu::Device* device, const uint8_t* data, const Dd
 void SetPictureDevice(const PictureDevice& target) { g_pictureDevice = target; }
 
 std::string TextureSlotPictureName(int slot, int language) {
-  static const char* const kBackdrops[kWorldCount] = {"contexts_brick.png", "contexts_yuki.png",  "contexts_scrap.png",
-                                            "contexts_hai.png",   "contexts_ten.png",   "contexts_space.png",
-                                            "contexts_crystal.png", "contexts_sea.png"};
   switch (slot) {
     case 0:
       return "__star.png";
@@ -167,7 +165,7 @@ std::string TextureSlotPictureName(int slot, int language) {
     case 4:
       return language == 0 ? "rakka.png" : "rakkae.png";
     default:
-      return slot >= kBackdropSlot && slot < kBackdropSlot + kWorldCount ? kBackdrops[slot - kBackdropSlot] : "";
+      return IsWorld(slot - kBackdropSlot) ? std::string("contexts_") + NamesOfWorld(slot - kBackdropSlot).stem + ".png" : "";
   }
 }
 

@@ -46,7 +46,7 @@ struct BrickBlock {
   gpu::DepthStencilState* depthReadOnlyState = nullptr;
   gpu::Texture2D* groundMaskTexture = nullptr;  // 60 x 60 R8
   gpu::ShaderResourceView* groundMaskView = nullptr;
-  gpu::Texture2D* goalSpotTexture = nullptr;  // 60 x 60 R8: the goal spots (worlds 0, 3 and 6)
+  gpu::Texture2D* goalSpotTexture = nullptr;  // 60 x 60 R8: the goal spots (water, puddle and crystal worlds)
   gpu::ShaderResourceView* goalSpotView = nullptr;
   std::vector<FloorEdge> floorEdges;
   gpu::ShaderResourceView* waterfallPictureView = nullptr;  // held, bound by no draw

@@ -10,8 +10,9 @@ class dxsystem_dx11;
 struct StageImage;
 
 // Stage start.
-bool UpdateGroundMaskTexture(dxsystem_dx11& r, const StageImage& stage);  // worlds 0 and 3
-// The goal spots' map, which the water, the puddles and the crystal keep clear (worlds 0, 3 and 6).
+bool UpdateGroundMaskTexture(dxsystem_dx11& r, const StageImage& stage);  // Brick Street, Abandoned Houses
+// The goal spots' map, which the water, the puddles and the crystal keep clear (Brick Street,
+// Abandoned Houses, Crystal Palace).
 bool UpdateGoalSpotTexture(dxsystem_dx11& r, const StageImage& stage);
 void RuinsCollectPuddleCells(dxsystem_dx11& r, const StageImage& stage);
 void SnowUpdateMaps(dxsystem_dx11& r, const StageImage& stage);
@@ -35,8 +36,8 @@ void CrystalUpdateParticles(dxsystem_dx11& r);
 void UnderwaterUpdateParticles(dxsystem_dx11& r, float step);
 
 // Every frame, in the order of the passes.
-// Binds the world's reflection target with the main depth and clears both (worlds 0, 3, 6);
-// false when the world has none.
+// Binds the world's reflection target with the main depth and clears both (Brick Street,
+// Abandoned Houses, Crystal Palace); false when the world has none.
 bool BeginReflectionTarget(dxsystem_dx11& r, int world);
 // Binds the Underwater scene target and its depth and clears both; false when there is none.
 bool UnderwaterBeginScene(dxsystem_dx11& r);
@@ -44,7 +45,8 @@ void PostProcessBeginScene(dxsystem_dx11& r);
 void SkyBeginScene(dxsystem_dx11& r);
 void SnowUpdateFootsteps(dxsystem_dx11& r, float step, xm::float3 position);
 // Copies the picture the main pass drew (the back buffer, or the Crystal Palace's scene target)
-// into the scene copy the water and crystal surfaces read (worlds 0, 3, 6).
+// into the scene copy the water and crystal surfaces read (Brick Street, Abandoned Houses,
+// Crystal Palace).
 void CopySceneForWater(dxsystem_dx11& r);
 void CrystalDrawParticles(dxsystem_dx11& r);
 void CrystalDrawLightShafts(dxsystem_dx11& r);

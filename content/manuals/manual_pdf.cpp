@@ -2,9 +2,9 @@
 
 #include "archive/file_io.h"
 #include "content/manuals/cell_icons.h"
-#include "content/pictures/artwork.h"
 #include "content/pictures/paint_util.h"
 #include "content/pictures/picture_files.h"
+#include "formats/stage_file.h"  // kWorldCount
 #include "platform/texio/image.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -110,11 +110,12 @@ class PartLayout {
     y_ += 8;
     Heading("worlds");
     Paragraph(Q(t_.Get("worlds.intro")), 1.0, kInk, 8);
-    const qreal gap = 10, thumbWidth = (kWidth - 3 * gap) / 4, thumbHeight = thumbWidth * 9 / 16;
-    for (int row = 0; row < 2; ++row) {
+    constexpr int kColumns = 4;  // the worlds in rows of four
+    const qreal gap = 10, thumbWidth = (kWidth - (kColumns - 1) * gap) / kColumns, thumbHeight = thumbWidth * 9 / 16;
+    for (int row = 0; row < kWorldCount / kColumns; ++row) {
       qreal rowHeight = 0;
-      for (int c = 0; c < 4; ++c) {
-        const int world = row * 4 + c;
+      for (int c = 0; c < kColumns; ++c) {
+        const int world = row * kColumns + c;
         const QRectF thumb = Mirror(QRectF(kLeft + c * (thumbWidth + gap), y_, thumbWidth, thumbHeight));
         if (world < int(pictures_.worlds.size())) p_.drawImage(thumb, pictures_.worlds[size_t(world)]);
         p_.setPen(QPen(kMuted, 0.5));
@@ -282,7 +283,7 @@ bool LoadManualPictures(const std::string& folder, ManualPictures& out, std::str
     return false;
   }
   out.worlds.clear();
-  for (int w = 0; w < artwork::kWorldCount; ++w) {
+  for (int w = 0; w < kWorldCount; ++w) {
     const std::string path = dir + WorldPictureFile(w);
     std::vector<uint8_t> bytes;
     Image picture;

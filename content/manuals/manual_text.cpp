@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/stage_file.h"  // kWorldCount
+
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -65,7 +67,7 @@ const std::vector<std::string>& ManualKeys() {
     for (const char* s : {"pause", "pause.intro", "pause.back", "pause.giveup", "pause.retry", "pause.end",
                           "worlds", "worlds.intro"})
       k.push_back(s);
-    for (int w = 0; w < 8; ++w) k.push_back("world." + std::to_string(w));
+    for (int w = 0; w < kWorldCount; ++w) k.push_back("world." + std::to_string(w));
     for (const char* s : {"tools", "tools.editor", "tools.settings"}) k.push_back(s);
     return k;
   }();

@@ -15,7 +15,7 @@ Palette WorldParts(int world) { return Palette(WorldPicture(world, "parts")); }
 
 Model BuildEntry(int entry, std::vector<Palette>& worldParts, Palette& characterParts) {
   if (IsCharacterModel(entry)) return BuildCharacter(WalkFrameOfEntry(entry), characterParts);
-  const int world = (entry - 10) / 20, slot = (entry - 10) % 20;
+  const int world = WorldOfEntry(entry), slot = SlotOfEntry(entry);
   if (slot == SLOT_GOAL_MARKER) return BuildGoalMarker(worldParts[world]);
   return BuildWorldModel(world, slot, worldParts[world]);
 }
@@ -23,7 +23,7 @@ Model BuildEntry(int entry, std::vector<Palette>& worldParts, Palette& character
 
 bool GenerateModelFiles(std::vector<GeneratedFile>& out, std::string* error) {
   std::vector<Palette> parts;
-  for (int w = 0; w < kWorlds; ++w) parts.push_back(WorldParts(w));
+  for (int w = 0; w < kWorldCount; ++w) parts.push_back(WorldParts(w));
   Palette character(kCharacterPicture);
 
   std::set<std::string> referenced;
@@ -36,14 +36,16 @@ bool GenerateModelFiles(std::vector<GeneratedFile>& out, std::string* error) {
   }
 
   std::map<std::string, Picture> pictures;
-  for (int w = 0; w < kWorlds; ++w) {
+  for (int w = 0; w < kWorldCount; ++w) {
     for (Surface s : kSurfaces) pictures[WorldPicture(w, SurfaceName(s))] = PaintSurface(w, s);
     pictures[parts[w].reference()] = parts[w].Render();
   }
   pictures[kIcePicture] = PaintIce();
   pictures[character.reference()] = character.Render();
-  for (const Palette* p : {&parts[0], &parts[1], &parts[2], &parts[3], &parts[4], &parts[5], &parts[6],
-                           &parts[7], &character})
+  std::vector<const Palette*> palettes;
+  for (const Palette& p : parts) palettes.push_back(&p);
+  palettes.push_back(&character);
+  for (const Palette* p : palettes)
     if (p->size() > 64) {
       if (error) *error = "too many colours in " + p->reference();
       return false;

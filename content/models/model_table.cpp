@@ -1,10 +1,7 @@
 #include "content/models/model_table.h"
 
 int WalkFrameOfEntry(int index) {
-  if (index == 0) return -1;
-  if (index >= 1 && index <= 10) return index - 1;
-  if (index == 20) return 10;
-  if (index == 30) return 11;
-  return -2;
+  if (index == kRestingModel) return -1;
+  const int frame = WalkFrameOfModel(index);
+  return frame >= 0 ? frame : -2;
 }
-

@@ -345,58 +345,60 @@ Vec3 SeaTop(float x, float y) {
 // --- per world ------------------------------------------------------------------------------
 Vec3 Side(int w, float x, float y) {
   switch (w) {
-    case 0: return BrickSide(x, y);
-    case 1: return SnowSide(x, y);
-    case 2: return ScrapSide(x, y);
-    case 3: return RuinSide(x, y);
-    case 4: return SkySide(x, y);
-    case 5: return DarkSide(x, y);
-    case 6: return CrystalSide(x, y);
+    case WORLD_BRICK_STREET: return BrickSide(x, y);
+    case WORLD_ICE_AND_SNOW: return SnowSide(x, y);
+    case WORLD_SCRAP: return ScrapSide(x, y);
+    case WORLD_ABANDONED_HOUSES: return RuinSide(x, y);
+    case WORLD_SKY: return SkySide(x, y);
+    case WORLD_DARK_ZONE: return DarkSide(x, y);
+    case WORLD_CRYSTAL_PALACE: return CrystalSide(x, y);
+    case WORLD_UNDERWATER:
     default: return SeaSide(x, y);
   }
 }
 
 Vec3 Top(int w, float x, float y) {
   switch (w) {
-    case 0: return BrickTop(x, y);
-    case 1: return SnowTop(x, y);
-    case 2: return ScrapTop(x, y);
-    case 3: return RuinTop(x, y);
-    case 4: return SkyTop(x, y);
-    case 5: return DarkTop(x, y);
-    case 6: return CrystalTop(x, y);
+    case WORLD_BRICK_STREET: return BrickTop(x, y);
+    case WORLD_ICE_AND_SNOW: return SnowTop(x, y);
+    case WORLD_SCRAP: return ScrapTop(x, y);
+    case WORLD_ABANDONED_HOUSES: return RuinTop(x, y);
+    case WORLD_SKY: return SkyTop(x, y);
+    case WORLD_DARK_ZONE: return DarkTop(x, y);
+    case WORLD_CRYSTAL_PALACE: return CrystalTop(x, y);
+    case WORLD_UNDERWATER:
     default: return SeaTop(x, y);
   }
 }
 
 // The goal spot: the floor, a little darker, with a bold ring and a centre mark.
 Vec3 Goal(int w, float x, float y) {
-  static const Vec3 kMark[kWorlds] = {{1.0f, 0.82f, 0.15f}, {0.9f, 0.1f, 0.16f}, {1.0f, 0.78f, 0.05f},
-                                      {0.94f, 0.94f, 0.9f}, {1.0f, 0.74f, 0.2f}, {1.0f, 0.55f, 0.1f},
-                                      {1.0f, 0.84f, 0.3f},  {1.0f, 0.48f, 0.38f}};
-  const bool square = (w == 0 || w == 2);
+  static const Vec3 kMark[kWorldCount] = {{1.0f, 0.82f, 0.15f}, {0.9f, 0.1f, 0.16f}, {1.0f, 0.78f, 0.05f},
+                                          {0.94f, 0.94f, 0.9f}, {1.0f, 0.74f, 0.2f}, {1.0f, 0.55f, 0.1f},
+                                          {1.0f, 0.84f, 0.3f},  {1.0f, 0.48f, 0.38f}};
+  const bool square = (w == WORLD_BRICK_STREET || w == WORLD_SCRAP);
   const float cx = x - N / 2.0f, cy = y - N / 2.0f;
   const float r = square ? std::max(std::fabs(cx), std::fabs(cy)) : std::hypot(cx, cy);
   const float centre = square ? (std::fabs(cx) + std::fabs(cy)) * 0.75f : r;
   const float ringIn = square ? 38.0f : 34.0f, ringOut = square ? 50.0f : 47.0f, dot = 12;
   Vec3 mark = kMark[w];
-  if (w == 2) mark = Hazard(x, y);
-  if (w == 6 && centre < dot) mark = Rgb(1.0f, 0.45f, 0.75f);
-  if (w == 7 && centre < dot) mark = Rgb(0.97f, 0.95f, 0.92f);
+  if (w == WORLD_SCRAP) mark = Hazard(x, y);
+  if (w == WORLD_CRYSTAL_PALACE && centre < dot) mark = Rgb(1.0f, 0.45f, 0.75f);
+  if (w == WORLD_UNDERWATER && centre < dot) mark = Rgb(0.97f, 0.95f, 0.92f);
   const float ring = std::min(r - ringIn, ringOut - r);      // > 0 inside the ring
   const float inside = std::max(ring, dot - centre);         // > 0 on a mark
   float cover = Smooth(-0.8f, 0.8f, inside);
-  if (w == 3) cover *= Smooth(0.2f, 0.35f, TileNoise(x / N, y / N, 32, 171));  // chalk
-  Vec3 base = Mul(Top(w, x, y), w == 5 ? 1.0f : 0.82f);
-  const Vec3 rim = w == 5 ? Rgb(0.5f, 0.25f, 0.05f) : Rgb(0.08f, 0.07f, 0.06f);
-  base = Mix(base, rim, (1 - Smooth(0.0f, 2.5f, -inside)) * (w == 3 ? 0.0f : 0.85f));
+  if (w == WORLD_ABANDONED_HOUSES) cover *= Smooth(0.2f, 0.35f, TileNoise(x / N, y / N, 32, 171));  // chalk
+  Vec3 base = Mul(Top(w, x, y), w == WORLD_DARK_ZONE ? 1.0f : 0.82f);
+  const Vec3 rim = w == WORLD_DARK_ZONE ? Rgb(0.5f, 0.25f, 0.05f) : Rgb(0.08f, 0.07f, 0.06f);
+  base = Mix(base, rim, (1 - Smooth(0.0f, 2.5f, -inside)) * (w == WORLD_ABANDONED_HOUSES ? 0.0f : 0.85f));
   return Mix(base, mark, cover);
 }
 
 Vec3 Cracked(int w, float x, float y) {
   static const Cracks kCracks(301);
   Vec3 c = Top(w, x, y);
-  const Vec3 deep = w == 5 ? Rgb(1.0f, 0.25f, 0.1f) : Mul(c, 0.12f);
+  const Vec3 deep = w == WORLD_DARK_ZONE ? Rgb(1.0f, 0.25f, 0.1f) : Mul(c, 0.12f);
   c = Mul(c, 1 - 0.3f * kCracks.Rim(x, y));
   return Mix(c, deep, kCracks.At(x, y));
 }
@@ -406,50 +408,51 @@ float Border(float x, float y) { return std::min({x, y, N - x, N - y}); }
 
 Vec3 CrateSide(int w, float x, float y) {
   const float b = Border(x, y);
-  switch (w) {
-    case 0: {
+  switch (StyleOf(w).baggage) {
+    case BaggageStyle::Crate: {
       Vec3 c = Planks(x, y, 4, Rgb(0.68f, 0.47f, 0.26f), 401, false);
       const float brace = std::fabs(x - y) / 1.4142f;
       if (brace < 7) c = Mul(Planks(x - y, x + y, 1, Rgb(0.6f, 0.4f, 0.2f), 402, false), 0.95f);
       if (b < 14) c = Mul(Planks(x, y, 1, Rgb(0.52f, 0.34f, 0.17f), 403, x < 14 || x > N - 14), 1.0f);
       return Mul(c, 1 - 0.45f * (1 - Smooth(0.5f, 2.0f, std::fabs(b - 14))));
     }
-    case 1: {
+    case BaggageStyle::Parcel: {
       Vec3 c = Mul(Rgb(0.82f, 0.1f, 0.14f), 0.9f + 0.1f * TileNoise(x / N, y / N, 16, 411));
       if (Voronoi(x, y, 6, 412).centreDist < 3.0f) c = Rgb(0.95f, 0.85f, 0.85f);
       if (std::fabs(x - N / 2.0f) < 9) c = Mix(Rgb(0.97f, 0.97f, 0.95f), Rgb(0.85f, 0.85f, 0.8f), std::fabs(x - N / 2.0f) / 9);
       return c;
     }
-    case 2: {
+    case BaggageStyle::MetalCase: {
       Vec3 c = Mul(Rgb(0.36f, 0.42f, 0.24f), 0.85f + 0.2f * TileFbm(x / N, y / N, 8, 3, 421));
       if (TileNoise(x / N, y / N, 24, 422) > 0.78f) c = Rgb(0.5f, 0.32f, 0.18f);  // scratches
       if (std::fmod(y, 32.0f) < 3) c = Mul(c, 0.6f);
       if (y < 18 && y > 4) c = Hazard(x, y);
       return Mul(c, b < 3 ? 0.6f : 1.0f);
     }
-    case 3: {
+    case BaggageStyle::Carton: {
       Vec3 c = Mul(Rgb(0.74f, 0.57f, 0.36f), 0.92f + 0.06f * std::sin(x * 1.2f) + 0.08f * TileNoise(x / N, y / N, 16, 431));
       if (std::fabs(x - N / 2.0f) < 11 && y < 40) c = Rgb(0.84f, 0.76f, 0.56f);  // tape
       if (y > 90 && y < 104 && x > 20 && x < 60) c = Rgb(0.35f, 0.25f, 0.18f);   // printed label
       return Mul(c, b < 2 ? 0.7f : 1.0f);
     }
-    case 4: {
+    case BaggageStyle::WingedParcel: {
       Vec3 c = Mul(Rgb(0.97f, 0.97f, 0.99f), 0.95f + 0.05f * TileNoise(x / N, y / N, 16, 441));
       if (std::fabs(x - N / 2.0f) < 10) c = Rgb(1.0f, 0.8f, 0.3f);
       if (std::fabs(std::fabs(x - N / 2.0f) - 10) < 1.2f) c = Rgb(0.75f, 0.55f, 0.15f);
       return c;
     }
-    case 5: {
+    case BaggageStyle::NeonBox: {
       Vec3 c = Mul(Rgb(0.16f, 0.14f, 0.2f), 0.8f + 0.4f * TileFbm(x / N, y / N, 8, 3, 451));
       c = Glow(c, Rgb(1.0f, 0.55f, 0.08f), std::fabs(b - 8), 1.2f, 6);
       const float cx = x - N / 2.0f, cy = y - N / 2.0f;
       return Glow(c, Rgb(1.0f, 0.7f, 0.2f), std::fabs(std::fabs(cx) + std::fabs(cy) - 22), 1.0f, 5);
     }
-    case 6: {
+    case BaggageStyle::GemBox: {
       const Cell cell = Voronoi(x, y, 3, 461, 0.9f);
       Vec3 c = Mix(Rgb(0.45f, 0.22f, 0.68f), Rgb(0.72f, 0.45f, 0.9f), Hash01(cell.id, 0, 462));
       return Mix(Rgb(0.95f, 0.85f, 1.0f), c, Smooth(0.5f, 2.0f, cell.edge));
     }
+    case BaggageStyle::Chest:
     default: {
       Vec3 c = Planks(x, y, 5, Rgb(0.52f, 0.31f, 0.15f), 471, true);
       const bool band = (y > 14 && y < 24) || (y > N - 34 && y < N - 24) || b < 6;
@@ -462,18 +465,18 @@ Vec3 CrateSide(int w, float x, float y) {
 Vec3 CrateTop(int w, float x, float y) {
   const float b = Border(x, y);
   const float cx = std::fabs(x - N / 2.0f), cy = std::fabs(y - N / 2.0f);
-  switch (w) {
-    case 0: {
+  switch (StyleOf(w).baggage) {
+    case BaggageStyle::Crate: {
       Vec3 c = Planks(x, y, 4, Rgb(0.7f, 0.5f, 0.28f), 501, true);
       if (b < 14) c = Planks(x, y, 1, Rgb(0.52f, 0.34f, 0.17f), 502, y < 14 || y > N - 14);
       return Mul(c, 1 - 0.45f * (1 - Smooth(0.5f, 2.0f, std::fabs(b - 14))));
     }
-    case 1: {
-      Vec3 c = CrateSide(1, x, y);
+    case BaggageStyle::Parcel: {
+      Vec3 c = CrateSide(w, x, y);
       if (cy < 9) c = Mix(Rgb(0.97f, 0.97f, 0.95f), Rgb(0.85f, 0.85f, 0.8f), cy / 9);
       return c;
     }
-    case 2: {
+    case BaggageStyle::MetalCase: {
       Vec3 c = Mul(Rgb(0.38f, 0.44f, 0.25f), 0.85f + 0.2f * TileFbm(x / N, y / N, 8, 3, 521));
       if (std::fabs(cx - cy) < 5 && std::max(cx, cy) < 40) c = Rgb(0.9f, 0.85f, 0.7f);  // stencilled X
       for (float ex : {10.0f, N - 10.0f})
@@ -481,19 +484,20 @@ Vec3 CrateTop(int w, float x, float y) {
           if (std::hypot(x - ex, y - ey) < 4) c = Rgb(0.6f, 0.6f, 0.58f);
       return Mul(c, b < 3 ? 0.6f : 1.0f);
     }
-    case 3: {
-      Vec3 c = CrateSide(3, x, y);
+    case BaggageStyle::Carton: {
+      Vec3 c = CrateSide(w, x, y);
       if (cy < 1.2f) c = Rgb(0.4f, 0.3f, 0.2f);  // the flaps' seam
       if (cx < 11) c = Rgb(0.84f, 0.76f, 0.56f);
       return c;
     }
-    case 4: {
+    case BaggageStyle::WingedParcel: {
       Vec3 c = Mul(Rgb(0.97f, 0.97f, 0.99f), 0.95f + 0.05f * TileNoise(x / N, y / N, 16, 541));
       if (cx < 10 || cy < 10) c = Rgb(1.0f, 0.8f, 0.3f);
       return c;
     }
-    case 5: return CrateSide(5, x, y);
-    case 6: return CrateSide(6, y, x);
+    case BaggageStyle::NeonBox: return CrateSide(w, x, y);
+    case BaggageStyle::GemBox: return CrateSide(w, y, x);
+    case BaggageStyle::Chest:
     default: {
       Vec3 c = Planks(x, y, 5, Rgb(0.55f, 0.33f, 0.16f), 571, false);
       if (cx > 30 && cx < 40) c = Mul(Rgb(0.92f, 0.72f, 0.25f), 0.9f + 0.15f * TileNoise(x / N, y / N, 16, 572));

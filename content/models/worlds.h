@@ -3,13 +3,11 @@
 #include <string>
 
 #include "content/models/mesh.h"
-
-inline constexpr int kWorlds = 8;
+#include "formats/stage_file.h"  // kWorldCount, World
 
 enum class BaggageStyle { Crate, Parcel, MetalCase, Carton, WingedParcel, NeonBox, GemBox, Chest };
 
 struct WorldStyle {
-  const char* title;
   float bevel;            // chamfer of the cell blocks
   float baggageBevel;
   BaggageStyle baggage;

@@ -735,14 +735,14 @@ QImage Logo(QSize size) {
   const qreal w = size.width(), h = size.height(), s = h * 0.15;
   const QPointF c(w / 2, h * 0.42);
   // The eight worlds as gems on an orbit around the emblem.
-  const unsigned gems[artwork::kWorldCount] = {0xe0704a, 0xc8ecff, 0xd09050, 0x8ea884,
-                                               0x60b0ff, 0xa060f0, 0xf0b0ff, 0x40d0d0};
+  const unsigned gems[kWorldCount] = {0xe0704a, 0xc8ecff, 0xd09050, 0x8ea884,
+                                     0x60b0ff, 0xa060f0, 0xf0b0ff, 0x40d0d0};
   const qreal rx = h * 0.42, ry = h * 0.2;
   p.setPen(QPen(Rgb(0xbfe6ff, 0.5f), 2));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(c + QPointF(0, s * 0.55), rx, ry);
-  for (int i = 0; i < artwork::kWorldCount; ++i) {
-    const qreal a = kPi / 2 + i * 2 * kPi / artwork::kWorldCount;
+  for (int i = 0; i < kWorldCount; ++i) {
+    const qreal a = kPi / 2 + i * 2 * kPi / kWorldCount;
     const QPointF g = c + QPointF(0, s * 0.55) + QPointF(std::cos(a) * rx, std::sin(a) * ry);
     SoftDisc(p, g, h * 0.035, Rgb(gems[i], 0.7f));
     p.setPen(QPen(Rgb(0xffffff, 0.9f), 1.5));

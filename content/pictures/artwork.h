@@ -6,13 +6,11 @@
 
 namespace artwork {
 
-inline constexpr int kWorldCount = 8;
-
 QImage Star(int side);                           // soft star of the star field
 QImage Logo(QSize size);                         // emblem and name shown by the opening
 QImage Title(QSize size);                        // title lettering over the title menu
 QImage StageClear(QSize size, bool japanese);    // shown when a stage is cleared
 QImage Fall(QSize size, bool japanese);          // shown when the player falls
-QImage World(int world, QSize size);             // backdrop of world 0..7
+QImage World(int world, QSize size);             // backdrop of a world (World)
 
 }  // namespace artwork

@@ -2,6 +2,7 @@
 
 #include "archive/file_io.h"
 #include "content/pictures/artwork.h"
+#include "formats/worlds.h"
 
 #include <QBuffer>
 #include <stb_image_write.h>
@@ -15,15 +16,13 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-const char* const kWorldNames[artwork::kWorldCount] = {"brick", "yuki", "scrap", "hai", "ten", "space", "crystal", "sea"};
-
 void AppendBytes(void* context, void* data, int size) {
   static_cast<QByteArray*>(context)->append(static_cast<const char*>(data), size);
 }
 
 }  // namespace
 
-std::string WorldPictureFile(int world) { return std::string("contexts_") + kWorldNames[world] + ".hdr"; }
+std::string WorldPictureFile(int world) { return std::string("contexts_") + NamesOfWorld(world).stem + ".hdr"; }
 
 const std::vector<PictureFile>& PictureFiles() {
   static const std::vector<PictureFile> files = [] {
@@ -31,7 +30,7 @@ const std::vector<PictureFile>& PictureFiles() {
                                   {"__title.png", 1280, 540},      {"stageclear.hdr", 1280, 720},
                                   {"stagecleare.hdr", 1280, 720},  {"rakka.hdr", 1280, 720},
                                   {"rakkae.hdr", 1280, 720}};
-    for (int w = 0; w < artwork::kWorldCount; ++w) v.push_back({WorldPictureFile(w), 1280, 720});
+    for (int w = 0; w < kWorldCount; ++w) v.push_back({WorldPictureFile(w), 1280, 720});
     return v;
   }();
   return files;
@@ -47,7 +46,7 @@ QImage PaintPicture(const std::string& name) {
   if (name == "__title.png") return artwork::Title(size);
   if (name == "stageclear.hdr" || name == "stagecleare.hdr") return artwork::StageClear(size, name == "stageclear.hdr");
   if (name == "rakka.hdr" || name == "rakkae.hdr") return artwork::Fall(size, name == "rakka.hdr");
-  for (int w = 0; w < artwork::kWorldCount; ++w)
+  for (int w = 0; w < kWorldCount; ++w)
     if (name == WorldPictureFile(w)) return artwork::World(w, size);
   return QImage();
 }

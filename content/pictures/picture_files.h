@@ -15,7 +15,7 @@ struct PictureFile {
 
 const std::vector<PictureFile>& PictureFiles();
 
-// The backdrop file of world 0..7, e.g. "contexts_brick.hdr".
+// The backdrop file of a world (World), e.g. "contexts_brick.hdr" for Brick Street.
 std::string WorldPictureFile(int world);
 
 // The painted picture of a listed name; a null image for any other name.

@@ -14,6 +14,7 @@
 #include "devtools/solver/generate.h"
 #include "devtools/solver/script.h"
 #include "formats/stage_text.h"
+#include "formats/worlds.h"
 
 namespace {
 
@@ -199,8 +200,6 @@ int RunSummary(const Args& args) {
   struct stat st;
   if (stat(a[0].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return CliError("summary: no folder " + a[0]);
   int rows = 0;
-  const char* kWorldNames[kWorldCount] = {"Brick Street", "Ice and Snow",   "Scrap",         "Abandoned Houses",
-                                          "Sky",          "Dark Zone",      "Crystal Palace", "Underwater"};
   std::string out =
       "# The stages\n\nMade by `marv3tool summary content/stages`: each stage's shipped solution replayed "
       "through the puzzle rules. Inputs are walks and waits for an arrow to turn; steps are what the game "
@@ -233,7 +232,7 @@ int RunSummary(const Args& args) {
     solver::CountSpecialCells(image, check.touched, special, used);
     char row[512];
     std::snprintf(row, sizeof row, "| %d | %s | %s | %zu | %d | %d | %.1f | %d of %d | %s |\n", n,
-                  kWorldNames[image.world & 7], Title(text.str()).c_str(), actions.size(), check.steps, pushes,
+                  NamesOfWorld(image.world).title, Title(text.str()).c_str(), actions.size(), check.steps, pushes,
                   check.ticks / 60.0, used, special, CellKinds(image).c_str());
     out += row;
     ++rows;

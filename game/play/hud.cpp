@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "formats/save_data.h"   // kLanguageCount
+#include "formats/stage_file.h"  // kWorldCount
 #include "game/puzzle/puzzle.h"
 
 namespace {
 
 // Home-made stage, extra stage, stage.
-const char* const kStageLine[12][3] = {
+const char* const kStageLine[kLanguageCount][3] = {
     {"自作ステージ %3dfps", "エクストラステージ %03d %3dfps", "ステージ %03d %3dfps"},  // 0 Japanese
     {"Homemade Stage %3dfps", "Extra Stage %03d %3dfps", "Stage %03d %3dfps"},  // 1 English
     {"自建舞台 %3dfps", "额外阶段 %03d %3dfps", "阶段     %03d %3dfps"},  // 2 Chinese
@@ -24,7 +26,7 @@ const char* const kStageLine[12][3] = {
 };
 
 // Goal spots, steps, time.
-const char* const kCountLines[12][3] = {
+const char* const kCountLines[kLanguageCount][3] = {
     {"置き場所 %02d/%02d個", "歩数\u3000\u3000     %02d,%03d歩/最速     %02d,%03d歩", "タイム\u3000 %02d:%02d:%02d.%03d/最速 %02d:%02d:%02d.%03d"},  // 0 Japanese
     {"place to put things %02d/%02d", "steps\u3000        %02d,%03d/fastest       %02d,%03d", "time  \u3000 %02d:%02d:%02d.%03d/fastest %02d:%02d:%02d.%03d"},  // 1 English
     {"卧室     %02d/%02d件", "步数\u3000       %02d,%03d步/最快     %02d,%03d步", "时间\u3000   %02d:%02d:%02d.%03d/最快 %02d:%02d:%02d.%03d"},  // 2 Chinese
@@ -39,7 +41,7 @@ const char* const kCountLines[12][3] = {
     {"កន្លែងស្តុក %02d/%02dផ្លែ", "ចំនួនជំហាន\u3000\u3000     %02d,%03dជំហាន/ល្បឿនលឿន     %02d,%03dជំហាន", "ពេល\u3000 %02d:%02d:%02d.%03d/ល្បឿនលឿន %02d:%02d:%02d.%03d"},  // 11 Khmer
 };
 
-const char* const kWorldNames[12][8] = {
+const char* const kWorldNames[kLanguageCount][kWorldCount] = {
     {"レンガ通りの世界", "氷雪の世界", "スクラップの世界", "廃屋の世界", "天空の世界", "ダークゾーンの世界", "クリスタルパレスの世界", "海中の世界"},  // 0 Japanese
     {"World of Brick Street", "World of Ice and Snow", "World of Scrap", "World of Abandoned Houses", "World of the Sky", "World of the Dark Zone", "World of Crystal Palace", "World Under the Sea"},  // 1 English
     {"砖路世界", "冰雪世界", "废品世界", "废弃房屋的世界", "天空世界", "黑暗地带的世界", "水晶宫世界", "海底世界"},  // 2 Chinese
@@ -54,7 +56,7 @@ const char* const kWorldNames[12][8] = {
     {"ផ្លូវឥដ្ឋ", "ពិភពលោកនៃព្រិលទឹកកក", "សំណល់ដែក", "ពិភពលោកនៃផ្ទះដែលគេបោះបង់", "ពិភពលោក", "ពិភពលោកនៃតំបន់ងងឹត", "ពិភពលោកនៃគ្រីស្តាល់", "ពិភពនៅក្រោមទឹក"},  // 11 Khmer
 };
 
-bool KnownLanguage(int language) { return language >= 0 && language < 12; }
+bool KnownLanguage(int language) { return language >= 0 && language < kLanguageCount; }
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {

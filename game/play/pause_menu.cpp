@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "formats/save_data.h"  // kLanguageCount
 #include "sound/effect_slots.h"
 
 namespace {
 
 // Move back (with the count), give up, retry, end of game.
-const char* const kItemTexts[12][kPauseItems] = {
+const char* const kItemTexts[kLanguageCount][kPauseItems] = {
     {"移動を戻す[%d回]", "あきらめる", " リトライ ", "ゲーム終了"},  // 0 Japanese
     {"Move back[%dtimes]", "give up", "retry", "end of game"},  // 1 English
     {"后退[%d次]", "罢休", "重试 ", "游戏结束"},  // 2 Chinese
@@ -31,7 +32,7 @@ PauseChoice PauseItemAction(int item) {
 }
 
 std::string PauseItemText(int language, int item, int undoCount) {
-  if (language < 0 || language >= 12 || item < 0 || item >= kPauseItems) return "";
+  if (language < 0 || language >= kLanguageCount || item < 0 || item >= kPauseItems) return "";
   if (item != kPauseMoveBack) return kItemTexts[language][item];
   char buffer[128];
   std::snprintf(buffer, sizeof buffer, kItemTexts[language][item], undoCount);

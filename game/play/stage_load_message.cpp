@@ -1,6 +1,7 @@
 // What the player reads when a stage file cannot be played, in the record's language.
 #include <cstdio>
 
+#include "formats/save_data.h"  // kLanguageCount
 #include "game/play/stage_attempt.h"
 
 namespace {
@@ -13,7 +14,7 @@ struct LoadTexts {
 };
 
 // English (1) takes its reasons from the stage file's own sentences.
-const LoadTexts kLoadTexts[12] = {
+const LoadTexts kLoadTexts[kLanguageCount] = {
     {"このステージは遊べません。",
      {"%s を開けません。", "%s はステージファイル(25203バイト)より短いです。", "%s のステージタイプが0～7の範囲外です。",
       "%s の開始位置がマップの外です。", "%s の開始位置に荷物があります。"},
@@ -68,7 +69,7 @@ const LoadTexts kLoadTexts[12] = {
 };
 
 // %1$s the stage file's name, %2$s the file it was read from.
-const char* const kDamagedTexts[12] = {
+const char* const kDamagedTexts[kLanguageCount] = {
     "%1$s（%2$s 内）が壊れています。",
     "%1$s in %2$s is damaged.",
     "%2$s 中的 %1$s 已损坏。",
@@ -96,7 +97,7 @@ int ReasonIndex(StageStatus status) {
 }  // namespace
 
 std::string StageLoadMessage(int language, StageStatus status, const std::string& name) {
-  if (language < 0 || language >= 12) language = 1;
+  if (language < 0 || language >= kLanguageCount) language = 1;
   const LoadTexts& t = kLoadTexts[language];
   std::string reason;
   if (const char* format = t.reasons[ReasonIndex(status)]) {
@@ -110,7 +111,7 @@ std::string StageLoadMessage(int language, StageStatus status, const std::string
 }
 
 std::string StageDamagedMessage(int language, const std::string& name, const std::string& file) {
-  if (language < 0 || language >= 12) language = 1;
+  if (language < 0 || language >= kLanguageCount) language = 1;
   char reason[1024];
   std::snprintf(reason, sizeof reason, kDamagedTexts[language], name.c_str(), file.c_str());
   return std::string(kLoadTexts[language].heading) + "\n" + reason + "\n" + kLoadTexts[language].back;

@@ -47,5 +47,5 @@ void SubmitStagePass(const GameState& g, StagePass pass, const PassPlayer& playe
 // The player as the scene build registers it: a character instance.
 ModelSubmission PlayerInstance(const GameState& g, const PassPlayer& player);
 
-// Reflection cut height of worlds 0, 3 and 6; false for the worlds without a water reflection.
+// Reflection cut height of Brick Street, Abandoned Houses and the Crystal Palace; false for the worlds without a water reflection.
 bool ReflectionCutHeight(int world, float& cut);

@@ -13,7 +13,7 @@
 #include "game/scenes/scenes.h"
 
 // The language files, compiled in (ending_texts_data.cpp is made by the build).
-extern const char* const kEndingTextFiles[12];
+extern const char* const kEndingTextFiles[kLanguageCount];
 
 namespace {
 
@@ -26,10 +26,10 @@ struct RollTexts {
   std::vector<std::string> firstPart, final;
 };
 
-const std::array<RollTexts, 12>& AllRolls() {
-  static const std::array<RollTexts, 12> rolls = [] {
-    std::array<RollTexts, 12> all;
-    for (int i = 0; i < 12; ++i) {
+const std::array<RollTexts, kLanguageCount>& AllRolls() {
+  static const std::array<RollTexts, kLanguageCount> rolls = [] {
+    std::array<RollTexts, kLanguageCount> all;
+    for (int i = 0; i < kLanguageCount; ++i) {
       RollTexts& t = all[static_cast<size_t>(i)];
       if (!ParseEndingText(kEndingTextFiles[i], t.firstPart, t.final, nullptr)) t = RollTexts{};
     }
@@ -125,7 +125,7 @@ bool ParseEndingText(const std::string& text, std::vector<std::string>& firstPar
 
 const std::vector<std::string>& EndingRows(RollKind kind, int language) {
   static const std::vector<std::string> none;
-  if (language < 0 || language >= 12) return none;
+  if (language < 0 || language >= kLanguageCount) return none;
   const RollTexts& t = AllRolls()[static_cast<size_t>(language)];
   return kind == RollKind::FirstPart ? t.firstPart : t.final;
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const PanelTexts kLoadingPanel[kSceneLanguages] = {
+const PanelTexts kLoadingPanel[kLanguageCount] = {
     {"情報", "エフェクトモード：OFF", "エフェクトモード：ON", "異方体フィルタリング：",
      {"なし", "×2倍", "×4倍", "×8倍", "×16倍"},
      "キャラアニメーションモード", "キャラスタンドモード", "ハイレゾリューション音源モード(96kHz/24bit)", "ノーマル音源モード(44.1KHz/16bit)",
@@ -87,7 +87,7 @@ PanelTexts MakeTitlePanel(int language) {
   return t;
 }
 
-const MenuTexts kMenu[kSceneLanguages] = {
+const MenuTexts kMenu[kLanguageCount] = {
     {"はじめから", "ステージ選択", "オプション", "音楽を聴く",
      "前編エンディングを見る", "エンディングを見る", "終了", "オリジナルステージプレイ(stagexxx.map)"},
     {"beginning stage", "Select Stage", "Options", "Listen to music",
@@ -114,7 +114,7 @@ const MenuTexts kMenu[kSceneLanguages] = {
      "មើលការបញ្ចប់ផ្នែកទីមួយ", "ផ្នែកបញ្ចប់", "ទីបញ្ចប់", "ចាក់ឆាកដើម(stagexxx)"},
 };
 
-const MusicTexts kMusic[kSceneLanguages] = {
+const MusicTexts kMusic[kLanguageCount] = {
     {{"ロゴ・タイトル", "レンガ通りの世界", "氷雪の世界", "スクラップの世界", "廃屋の世界", "天空の世界", "ダークゾーンの世界", "クリスタルパレスの世界", "海中の世界", "前編エンディング", "エンディング"},
      "前編をまだクリアしていませんが、前編エンディング曲を聴きますか？",
      "最後までクリアしていませんが、エンディング曲を聴きますか？"},
@@ -153,7 +153,7 @@ const MusicTexts kMusic[kSceneLanguages] = {
      "ខ្ញុំមិនបានបញ្ចប់ផ្នែកចុងក្រោយទេតើអ្នកចង់ឮបទចម្រៀងបញ្ចប់ដែរទេ?"},
 };
 
-const OptionsTexts kOptions[kSceneLanguages] = {
+const OptionsTexts kOptions[kLanguageCount] = {
     {{"　 BGM音量", "効果音音量", "　　異方性", "　　エフェクト", "　　　言語"}, "表示", "なし"},
     {{"　 BGM Vol", "Effect Vol", "anisotropy", "　　Effects", "  Language"}, "show", "none"},
     {{"　 BGM音量", " 音效 音量", "　各向异性", "      特效", "      语言"}, "展示", "不带"},
@@ -168,12 +168,12 @@ const OptionsTexts kOptions[kSceneLanguages] = {
     {{"　 ប៊ីជីអឹម", "  បែបផែន", "anisotropy", " បែបផែន", "     ភាសា"}, "បង្ហាញ", "សូន្យ"},
 };
 
-const char* const kLanguageChangeFaces[kSceneLanguages] = {
+const char* const kLanguageChangeFaces[kLanguageCount] = {
     "MS 明朝",       "Segoe UI", "Microsoft YaHei UI", "Malgun Gothic", "Segoe UI",     "Segoe UI",
     "Segoe UI",      "Segoe UI", "Segoe UI",           "Segoe UI",      "Myanmar Text", "Khmer Mondulkiri",
 };
 
-bool Valid(int language) { return language >= 0 && language < kSceneLanguages; }
+bool Valid(int language) { return language >= 0 && language < kLanguageCount; }
 
 }  // namespace
 
@@ -181,8 +181,8 @@ const PanelTexts* LoadingPanelTexts(int language) { return Valid(language) ? &kL
 
 const PanelTexts* TitlePanelTexts(int language) {
   static const auto* panels = [] {
-    static PanelTexts all[kSceneLanguages];
-    for (int i = 0; i < kSceneLanguages; ++i) all[i] = MakeTitlePanel(i);
+    static PanelTexts all[kLanguageCount];
+    for (int i = 0; i < kLanguageCount; ++i) all[i] = MakeTitlePanel(i);
     return all;
   }();
   return Valid(language) ? &panels[language] : nullptr;

@@ -1,8 +1,7 @@
 #pragma once
 // The texts of the loading screen, the title scene's panel and menus, the options and the music
 // room, by language index 0 to 11. Every lookup returns nullptr for an index outside 0 to 11.
-
-inline constexpr int kSceneLanguages = 12;
+#include "formats/save_data.h"  // kLanguageCount
 
 // The settings panel of the loading screen and the title scene.
 struct PanelTexts {

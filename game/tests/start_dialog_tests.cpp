@@ -119,7 +119,7 @@ TEST(LanguageDialog, EachButtonStoresItsLanguage) {
   SaveData r = Record(7);
   CLangSelect1 probe(r);
   EXPECT_EQ(probe.windowTitle(), QString::fromUtf8("Marrowvale 3 言語選択/Language Selection"));
-  for (int i = 0; i < kLanguageButtons; ++i) {
+  for (int i = 0; i < kLanguageCount; ++i) {
     r.language = 99;
     CLangSelect1 dialog(r);
     QPushButton* b = dialog.button(i);

@@ -41,8 +41,11 @@ TEST(TextureSlots, PictureNamesByLanguage) {
     EXPECT_EQ(TextureSlotPictureName(3, lang), "stagecleare.png");
     EXPECT_EQ(TextureSlotPictureName(4, lang), "rakkae.png");
   }
-  EXPECT_EQ(TextureSlotPictureName(10, 0), "contexts_brick.png");
-  EXPECT_EQ(TextureSlotPictureName(17, 0), "contexts_sea.png");
+  const char* const backdrops[] = {"contexts_brick.png", "contexts_yuki.png",  "contexts_scrap.png",
+                                   "contexts_hai.png",   "contexts_ten.png",   "contexts_space.png",
+                                   "contexts_crystal.png", "contexts_sea.png"};
+  for (int slot = 10; slot <= 17; ++slot)
+    for (int lang : {0, 1}) EXPECT_EQ(TextureSlotPictureName(slot, lang), backdrops[slot - 10]) << slot;
   EXPECT_EQ(TextureSlotPictureName(5, 0), "");
   EXPECT_EQ(TextureSlotPictureName(18, 0), "");
 }

@@ -1,4 +1,4 @@
-// World 5, the Dark Zone: drifting orbs light every object.
+// The Dark Zone world: drifting orbs light every object.
 #include "render/worlds/dark.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// World 4, the Sky: the stage drawn into its own pictures, rings bending the scene, a wind pass
+// The Sky world: the stage drawn into its own pictures, rings bending the scene, a wind pass
 // over the frame and particles simulated on the graphics card.
 #include "render/worlds/sky.h"
 

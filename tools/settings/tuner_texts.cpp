@@ -1,7 +1,7 @@
 #include "tools/settings/tuner_texts.h"
 
 namespace {
-const TunerTexts kTexts[12] = {
+const TunerTexts kTexts[kLanguageCount] = {
     {// 0
      "環境設定", "解像度", "解像度確認",
      "BGM音量", "効果音音量", "言語",
@@ -137,11 +137,11 @@ const TunerTexts kTexts[12] = {
 };
 }  // namespace
 
-const char* const kLanguageNames[12] = {"日本語",    "English",   "中文",  "한국어",      "Français", "Italiano",
+const char* const kLanguageNames[kLanguageCount] = {"日本語",    "English",   "中文",  "한국어",      "Français", "Italiano",
                                         "Español", "Português", "لغة عربية", "یورڈو", "မြန်မာဘာသာ", "ខ្មែរ"};
 
 const char* AboutEntryText(int language) {
-  static const char* const kAboutEntry[12] = {
+  static const char* const kAboutEntry[kLanguageCount] = {
       "Marrowvale 3/Marrowvale 3設定 / ライセンスについて(&A)...",
       "&About Marrowvale 3 / Marrowvale 3 Settings / Licences...",
       "关于 Marrowvale 3 / Marrowvale 3 设置 / 许可证(&A)...",
@@ -155,10 +155,10 @@ const char* AboutEntryText(int language) {
       "Marrowvale 3 / Marrowvale 3 ဆက်တင်များ / လိုင်စင်များ အကြောင်း...",
       "អំពី Marrowvale 3 / ការកំណត់ Marrowvale 3 / អាជ្ញាប័ណ្ណ...",
   };
-  return kAboutEntry[language >= 0 && language < 12 ? language : 1];
+  return kAboutEntry[language >= 0 && language < kLanguageCount ? language : 1];
 }
 
 const TunerTexts& TunerTextsFor(int language) {
-  if (language < 0 || language >= 12) language = 1;
+  if (language < 0 || language >= kLanguageCount) language = 1;
   return kTexts[language];
 }

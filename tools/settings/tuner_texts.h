@@ -1,5 +1,6 @@
 #pragma once
 // Every text of the settings tool, by language index (0 Japanese ... 11 Khmer).
+#include "formats/save_data.h"  // kLanguageCount
 
 inline constexpr int kTunerStarEntries = 7;
 
@@ -33,7 +34,7 @@ struct TunerTexts {
 const TunerTexts& TunerTextsFor(int language);
 
 // The language list, each language named in its own script.
-extern const char* const kLanguageNames[12];
+extern const char* const kLanguageNames[kLanguageCount];
 
 // Start-up messages (Japanese only, as the game shows them).
 inline constexpr const char* kLockHeldMessage = "Marrowvale3の本体か設定が開いています。\r\n閉じてから実行して下さい。";

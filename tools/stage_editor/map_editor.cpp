@@ -10,6 +10,7 @@
 
 #include "archive/exe_dir.h"
 #include "archive/file_io.h"
+#include "formats/worlds.h"
 
 const std::array<const char*, 9> kModeTexts = {
     "floor", "wall", "baggage", "person", "etc.", "lay 1", "lay 2", "lay 3", "ground surface"};
@@ -29,10 +30,11 @@ const std::array<const char*, 8> kArchStampTexts = {
     "1 square arch horizontal erase", "1 square arch vertical erase",
     "3 square arch horizontal erase", "3 square arch vertical erase"};
 
-const std::array<const char*, kWorldCount> kWorldTexts = {
-    "World of Brick Street",     "World of Snow and Ice",  "World of Scrap",
-    "World of Abandoned Houses", "World of the Sky",       "World of the Dark Zone",
-    "World of Crystal Palace",   "World Under the Sea"};
+const std::array<const char*, kWorldCount> kWorldTexts = [] {
+  std::array<const char*, kWorldCount> texts{};
+  for (int w = 0; w < kWorldCount; ++w) texts[size_t(w)] = kWorldNameTable[w].editorText;
+  return texts;
+}();
 
 const std::array<const char*, 2> kBlockTexts = {"None", "block"};
 

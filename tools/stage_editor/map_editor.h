@@ -73,7 +73,7 @@ std::string HomeStagePath();
 
 class MapEditor {
  public:
-  StageImage stage{};  // start (0, 0), world 0
+  StageImage stage{};  // start (0, 0), Brick Street
   int8_t cursorColumn = 0;
   int8_t cursorRow = 0;
   uint8_t mode = MODE_FLOOR;

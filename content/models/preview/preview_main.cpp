@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "archive/file_io.h"
 #include "content/models/model_table.h"
@@ -19,7 +20,7 @@ constexpr int kSuper = 2;
 struct Backdrop {
   Vec3 top, bottom;
 };
-const Backdrop kBackdrops[kWorlds] = {
+const Backdrop kBackdrops[kWorldCount] = {
     {{0.45f, 0.55f, 0.68f}, {0.2f, 0.26f, 0.32f}}, {{0.78f, 0.85f, 0.95f}, {0.45f, 0.55f, 0.7f}},
     {{0.55f, 0.38f, 0.25f}, {0.18f, 0.12f, 0.1f}}, {{0.5f, 0.52f, 0.55f}, {0.22f, 0.23f, 0.25f}},
     {{0.35f, 0.6f, 0.95f}, {0.8f, 0.9f, 1.0f}},    {{0.08f, 0.05f, 0.12f}, {0.02f, 0.02f, 0.04f}},
@@ -62,17 +63,19 @@ class Preview {
     if (!WriteFileAtomic(out_ + "/" + name, png.data(), png.size(), "preview")) ok = false;
   }
 
-  // Every model of a world block, one per tile, with a floor block under the standing ones.
+  // Every model of a world block, one per tile, with a floor block under the standing ones; the
+  // last tile shows the character at rest.
   void Sheet(int world) {
     const int cols = 5, rows = 4, tw = 300, th = 240;
     Picture sheet(cols * tw, rows * th);
-    for (int slot = 1; slot <= 20; ++slot) {
+    for (int slot = SLOT_BLOCK; slot <= kWorldBlockSize; ++slot) {
       Canvas c(tw * kSuper, th * kSuper);
       c.Clear(kBackdrops[world].top, kBackdrops[world].bottom);
-      const int handle = slot == 20 ? 0 : WorldEntry(world, slot);
+      const bool resting = slot == kWorldBlockSize;
+      const int handle = resting ? kRestingModel : WorldEntry(world, slot);
       if (ModelTableName(handle).empty()) continue;
       const bool standing = slot >= SLOT_ARROW_UP && slot <= SLOT_BAGGAGE;
-      const bool character = slot == 20 || slot == SLOT_WALK_FRAME;
+      const bool character = resting || slot == SLOT_WALK_FRAME;
       const bool marker = slot == SLOT_GOAL_MARKER;
       const float y = (standing || character) ? 12.0f : marker ? 19.0f : 0.0f;
       OrbitCamera(c, {0, y * 0.6f + 2, 0}, 6.245f - 0.45f, -0.7f, -42);
@@ -95,17 +98,18 @@ class Preview {
   // The character at rest and in its twelve walk frames, seen from the side and from the
   // default camera.
   void Walk() {
-    const int frames[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30};
-    const int tw = 120, th = 170;
-    Picture sheet(13 * tw, 2 * th);
+    std::vector<int> frames = {kRestingModel};
+    frames.insert(frames.end(), kWalkFrameModels.begin(), kWalkFrameModels.end());
+    const int tw = 120, th = 170, count = int(frames.size());
+    Picture sheet(count * tw, 2 * th);
     for (int view = 0; view < 2; ++view)
-      for (int i = 0; i < 13; ++i) {
+      for (int i = 0; i < count; ++i) {
         Canvas c(tw * kSuper, th * kSuper);
         c.Clear({0.8f, 0.82f, 0.85f}, {0.55f, 0.57f, 0.6f});
         if (view == 0) OrbitCamera(c, {0, 14, 0}, 6.245f, -0.12f, -30);
         else OrbitCamera(c, {0, 13, 0}, 6.245f + 0.9f, -0.82899976f, -40);
-        if (const LoadedModel* m = Model(WorldEntry(0, SLOT_BLOCK))) c.Draw(*m, Placement({0, 0, 0}));
-        if (const LoadedModel* m = Model(frames[i])) c.Draw(*m, Placement({0, 12, 0}));
+        if (const LoadedModel* m = Model(WorldEntry(WORLD_BRICK_STREET, SLOT_BLOCK))) c.Draw(*m, Placement({0, 0, 0}));
+        if (const LoadedModel* m = Model(frames[size_t(i)])) c.Draw(*m, Placement({0, 12, 0}));
         const Picture tile = c.Resolve(kSuper);
         for (int y = 0; y < th; ++y)
           for (int x = 0; x < tw; ++x) sheet.At(i * tw + x, view * th + y) = x == 0 ? Vec3{} : tile.At(x, y);
@@ -126,7 +130,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Preview p(argv[1], argv[2]);
-  for (int w = 0; w < kWorlds; ++w) p.Sheet(w);
+  for (int w = 0; w < kWorldCount; ++w) p.Sheet(w);
   p.Walk();
   return p.ok ? 0 : 1;
 }

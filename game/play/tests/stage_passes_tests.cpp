@@ -124,7 +124,7 @@ TEST(StagePasses, ShadowReflectionAndInstances) {
   }
   EXPECT_EQ(shadow.serial, 0);
 
-  // World 3 cuts at 2.5: no ground, no floor; the goal is reflected at 60; the player always.
+  // Abandoned Houses cuts at 2.5: no ground, no floor; the goal is reflected at 60; the player always.
   float cut = 0.0f;
   ASSERT_TRUE(ReflectionCutHeight(3, cut));
   Recorder reflection;

@@ -24,7 +24,7 @@ TEST(ModelTable, Names) {
     empty += ModelTableName(j).empty();
     EXPECT_LE(ModelTableName(j).size(), 29u);
   }
-  EXPECT_EQ(empty, 4 * 7);  // b + 4, b + 10, b + 17 and b + 20 of worlds 1 to 7
+  EXPECT_EQ(empty, 4 * 7);  // b + 4, b + 10, b + 17 and b + 20 of every world after Brick Street
 }
 
 TEST(ModelTable, CellModelIndex) {

@@ -68,7 +68,7 @@ class TextRaster : public ::testing::Test {
 };
 
 TEST_F(TextRaster, EveryLanguageHasItsGlyphsAndInk) {
-  for (int lang = 0; lang < kLoadingMessageLanguages; ++lang) {
+  for (int lang = 0; lang < kLanguageCount; ++lang) {
     const TextRunFont font = FontFor(lang);
     EXPECT_TRUE(FontCoversText(font, kLoadingMessages[lang])) << "language " << lang;
     TextRunImage im = RasterizeTextRun(kLoadingMessages[lang], font, kTextBoxWidth);

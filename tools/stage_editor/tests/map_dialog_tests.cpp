@@ -76,7 +76,11 @@ TEST_F(MapDialog, StartsAsTheDialogSays) {
   EXPECT_EQ(Child<QComboBox>("floorList")->count(), 19);
   EXPECT_EQ(Child<QComboBox>("floorList")->itemText(15), "-");
   EXPECT_EQ(Child<QComboBox>("etcList")->itemText(7), "3 square arch vertical erase");
-  EXPECT_EQ(Child<QComboBox>("worldList")->itemText(7), "World Under the Sea");
+  const char* const worlds[] = {"World of Brick Street",     "World of Snow and Ice",  "World of Scrap",
+                                "World of Abandoned Houses", "World of the Sky",       "World of the Dark Zone",
+                                "World of Crystal Palace",   "World Under the Sea"};
+  ASSERT_EQ(Child<QComboBox>("worldList")->count(), 8);
+  for (int w = 0; w < 8; ++w) EXPECT_EQ(Child<QComboBox>("worldList")->itemText(w), worlds[w]) << w;
   EXPECT_FALSE(Child<QCheckBox>("showGround")->isChecked());
   for (const char* box : {"showFloor", "showBaggage", "showWall", "showLayer1", "showLayer2", "showLayer3", "autoGround"})
     EXPECT_TRUE(Child<QCheckBox>(box)->isChecked()) << box;

@@ -5,6 +5,7 @@
 #include "content/pictures/qt_tool.h"
 
 #include <QGuiApplication>
+#include <QHashFunctions>
 
 #include <cstdio>
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_manuals OUTPUT.pdf PICTURES_FOLDER TEXT...\n");
     return 2;
   }
+  // Qt's hash order decides the order of the fonts in the file: a fixed seed makes every build
+  // write the same bytes.
+  QHashSeed::setDeterministicGlobalSeed();
   PrepareQtTool();
   QGuiApplication app(argc, argv);
   auto fail = [](const std::string& message) {

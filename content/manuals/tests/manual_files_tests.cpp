@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -85,6 +86,21 @@ TEST(Manuals, SharedManualNamesBothPartsAndTheirFirstPages) {
       RunProgram("/usr/bin/pdftotext", {"-f", "4", "-l", "4", BuiltBinFolder() + "manual_française.pdf", "-"});
   EXPECT_NE(spanish.out.find(Load("es").Get("subtitle")), std::string::npos);
   EXPECT_NE(spanish.out.find(Load("es").Get("controls")), std::string::npos);
+}
+
+// A build writes the same manual every time: two runs of the writer on one text give the same bytes.
+TEST(Manuals, TheWriterGivesTheSameBytesEveryRun) {
+  std::vector<uint8_t> runs[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string out = testing::TempDir() + "manual_run" + std::to_string(i) + ".pdf";
+    const ProgramResult r =
+        RunProgram(MARV3_MAKE_MANUALS, {out, MARV3_MANUAL_PICTURES, std::string(MARV3_MANUAL_TEXTS) + "en.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(ReadWholeFile(out, runs[i]));
+    std::remove(out.c_str());
+  }
+  EXPECT_FALSE(runs[0].empty());
+  EXPECT_TRUE(runs[0] == runs[1]) << "the two runs differ";
 }
 
 }  // namespace

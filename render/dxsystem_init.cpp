@@ -132,6 +132,7 @@ void ReleaseRendererGlobals() {
 }
 
 bool dxsystem_dx11::init() {
+  released_ = false;
   const SaveData& record = RendererRecord();
   win::GameWindow* window = win::GetMainGameWindow();
   // The render lock follows the game window's context from now on.

@@ -37,6 +37,12 @@ dxsystem_dx11::dxsystem_dx11() : shaderManager(&g_shaderManager) {
     pcfOffsets[i] = {kPoissonDisk[i][0] * pcfScale, kPoissonDisk[i][1] * pcfScale, 0, 0};
 }
 
+namespace {
+int32_t g_releaseCount = 0;
+}  // namespace
+
+int32_t RendererReleaseCount() { return g_releaseCount; }
+
 dxsystem_dx11::~dxsystem_dx11() {
   g_renderLock.Attach(nullptr);
   ReleaseAll();
@@ -44,6 +50,9 @@ dxsystem_dx11::~dxsystem_dx11() {
 
 void dxsystem_dx11::ReleaseAll() {
   using gpu::SafeRelease;
+  if (released_) return;
+  released_ = true;
+  ++g_releaseCount;
   // The text system, the worlds' objects and the effect slots.
   ReleaseTextSystem_DX11();
   SnowRelease(*this);
@@ -110,21 +119,9 @@ void dxsystem_dx11::ReleaseAll() {
   SafeRelease(m_pDevice);
 }
 
-void ReleaseDeviceAndModels() {
-  if (g_pDXSystem != nullptr) {
-    dxsystem_dx11& r = *g_pDXSystem;
-    gpu::SafeRelease(r.shadowMapDSV);
-    gpu::SafeRelease(r.shadowMapSRV);
-    gpu::SafeRelease(r.m_pImmediateContext);
-    gpu::SafeRelease(r.m_pDevice);
-  }
-  ClearMeshList();
-}
-
 void ReleaseAndDeleteRenderer() {
   if (g_pDXSystem == nullptr) return;
   g_pDXSystem->ReleaseAll();
-  ReleaseDeviceAndModels();
   delete g_pDXSystem;
   g_pDXSystem = nullptr;
 }

@@ -50,7 +50,8 @@ class dxsystem_dx11 {
   // step fails, leaving what was made for ReleaseAll.
   bool init();
   // Releases every resource of the renderer and the worlds in the fixed order; safe on a partly
-  // built or already released object.
+  // built object. Once released, later calls (the destructor's too) do nothing until init runs
+  // again.
   void ReleaseAll();
 
   // The back buffer's format (half floats with HDR on).
@@ -160,6 +161,9 @@ class dxsystem_dx11 {
   int32_t stageWorld = 0;
   // Set by a world unit's set-up when it draws its world's lists, targets and post effects.
   uint8_t worldUnitDraws[kWorldCount] = {};
+
+ private:
+  bool released_ = false;  // ReleaseAll ran and init has not run since
 };
 
 extern dxsystem_dx11* g_pDXSystem;
@@ -176,11 +180,13 @@ extern gpu::PixelShader* g_pQuadPixelShader;
 // Releases the built-in quad programs and layout, the shadow constant buffers and the effect
 // slots' objects.
 void ReleaseRendererGlobals();
-// Releases the shadow-map views, the context and the device, and empties the mesh store.
-void ReleaseDeviceAndModels();
-// The renderer's part of the shut-down, once: when g_pDXSystem is set, ReleaseAll,
-// ReleaseDeviceAndModels, delete it and clear the pointer; later calls find nothing to do.
+// The renderer's part of the shut-down, once: when g_pDXSystem is set, ReleaseAll (the only
+// release: the destructor then finds it done), delete it and clear the pointer; later calls find
+// nothing to do.
 void ReleaseAndDeleteRenderer();
+// How many release passes renderers have made in this process: one per ReleaseAll that was not
+// already done since the last init.
+int32_t RendererReleaseCount();
 // The shadow map: 2048 x 2048, depth view D32_FLOAT and shader view R32_FLOAT.
 bool CreateShadowMapResources(gpu::Device* device);
 

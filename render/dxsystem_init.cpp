@@ -132,6 +132,7 @@ void ReleaseRendererGlobals() {
 }
 
 bool dxsystem_dx11::init() {
+  released_ = false;
   const SaveData& record = RendererRecord();
   win::GameWindow* window = win::GetMainGameWindow();
   // The render lock follows the game window's context from now on.
@@ -238,19 +239,11 @@ bool dxsystem_dx11::init() {
            255, 255, 255, 255);
   EndScene();
   // The Underwater world's blend and depth states.
-  gpu::BlendDesc alpha = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
-  m_pDevice->CreateBlendState(&alpha, &underwater.underwaterBlendState);
-  m_pDevice->CreateDepthStencilState(&lessEqualRead, &underwater.underwaterDepthState);
+  UnderwaterInitStates(*this);
   // The worlds, in their order.
   if (!BrickInit(*this) || !SnowInitParticles(*this)) return false;
   if (!SnowInit(*this)) return Fail("dxsystem_dx11::init: Failed to initialize snow system\n");
-  gpu::BufferDesc chara;
-  chara.byteWidth = 80;
-  chara.usage = gpu::Usage::Dynamic;
-  chara.bindFlags = gpu::BIND_CONSTANT_BUFFER;
-  chara.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
-  if (Failed(m_pDevice->CreateBuffer(&chara, nullptr, &snow.snowCharacterConstants)))
-    return Fail("dxsystem_dx11::init: Failed to initialize snow chara system\n");
+  if (!SnowInitCharacterConstants(*this)) return Fail("dxsystem_dx11::init: Failed to initialize snow chara system\n");
   if (!ScrapInit(*this)) return Fail("dxsystem_dx11::init: Failed to initialize Scrap system\n");
   if (!ScrapInitParticles(*this)) return Fail("dxsystem_dx11::init: Failed to initialize ScrapParticle system\n");
   if (!PostProcessInit(*this)) return Fail("dxsystem_dx11::init: Failed to initialize PostProcessSystem system\n");
@@ -288,13 +281,8 @@ bool dxsystem_dx11::init() {
     return Fail("dxsystem_dx11::init: Failed to create shadow map resources\n");
   // The text brushes.
   if (g_pD2DContext != nullptr) CreateTextBrushes();
-  // The crystal's additive blend and samplers; the shadow pass's rasterizer state.
-  gpu::BlendDesc additive = devobj::Blending(gpu::Blend::One, gpu::Blend::One);
-  m_pDevice->CreateBlendState(&additive, &crystal.additiveBlendState);
-  gpu::SamplerDesc clamp = devobj::LinearSampler(gpu::AddressMode::Clamp);
-  gpu::SamplerDesc border = devobj::LinearSampler(gpu::AddressMode::Border);
-  m_pDevice->CreateSamplerState(&clamp, &crystal.crystalLinearClampSampler);
-  m_pDevice->CreateSamplerState(&border, &crystal.crystalLinearBorderSampler);
+  // The Crystal Palace's additive blend and samplers; the shadow pass's rasterizer state.
+  CrystalInitStates(*this);
   gpu::RasterizerDesc shadowRaster;
   shadowRaster.fillMode = gpu::FillMode::Solid;
   shadowRaster.cullMode = gpu::CullMode::None;

@@ -113,7 +113,7 @@ struct SnowSystemBlock {
   float snowCharacterYaw = 0;
   alignas(16) uint8_t snowSurfaceParams[448] = {};
   gpu::ShaderResourceView* snowCubeView = nullptr;
-  gpu::Buffer* snowCharacterConstants = nullptr;  // 80 bytes, made and released by the renderer
+  gpu::Buffer* snowCharacterConstants = nullptr;  // 80 bytes, made by SnowInitCharacterConstants
   float snowCover = 0;
   xm::float3 lastFootPosition;
   gpu::ShaderResourceView* snowFootprintView = nullptr;
@@ -289,10 +289,10 @@ struct CrystalBlock {
   gpu::ShaderResourceView* shaftMaskView = nullptr;
   gpu::Texture2D* shaftMaskTexture = nullptr;
   gpu::Buffer* lightShaftConstants = nullptr;
-  gpu::SamplerState* crystalLinearClampSampler = nullptr;   // made by the renderer
-  gpu::SamplerState* crystalLinearBorderSampler = nullptr;  // made by the renderer
+  gpu::SamplerState* crystalLinearClampSampler = nullptr;   // made by CrystalInitStates
+  gpu::SamplerState* crystalLinearBorderSampler = nullptr;  // made by CrystalInitStates
   gpu::ShaderResourceView* causticsTextureView = nullptr;   // "caustics.dds", also read underwater
-  gpu::BlendState* additiveBlendState = nullptr;            // made by the renderer
+  gpu::BlendState* additiveBlendState = nullptr;            // made by CrystalInitStates
   gpu::Texture2D* bloomTextures[4] = {};
   gpu::RenderTargetView* bloomTargets[4] = {};
   gpu::ShaderResourceView* bloomViews[4] = {};
@@ -340,8 +340,8 @@ struct UnderwaterBlock {
   gpu::Buffer* kelpVertexBuffer = nullptr;
   std::vector<KelpStrand> kelpStrands;
   float underwaterTime = 0;
-  gpu::BlendState* underwaterBlendState = nullptr;         // made by the renderer
-  gpu::DepthStencilState* underwaterDepthState = nullptr;  // made by the renderer
+  gpu::BlendState* underwaterBlendState = nullptr;         // made by UnderwaterInitStates
+  gpu::DepthStencilState* underwaterDepthState = nullptr;  // made by UnderwaterInitStates
   gpu::SamplerState* underwaterLinearClampSampler = nullptr;
   // The post effect's quad matrix (dynamic, written each frame); it draws the screen quad.
   gpu::Buffer* postEffectMatrix = nullptr;

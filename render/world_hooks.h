@@ -18,6 +18,12 @@ bool DarkInit(dxsystem_dx11& r);
 bool CrystalInit(dxsystem_dx11& r);
 bool CrystalInitParticles(dxsystem_dx11& r);  // its result is not looked at
 bool underwaterInit(dxsystem_dx11& r);
+// More of the worlds' objects, each made at its own point of the renderer's initialisation: the
+// Underwater blend and depth states (before the worlds' set-up), the snow character constants
+// (right after SnowInit), the Crystal Palace additive blend and samplers (after the shadow map).
+void UnderwaterInitStates(dxsystem_dx11& r);
+bool SnowInitCharacterConstants(dxsystem_dx11& r);
+void CrystalInitStates(dxsystem_dx11& r);
 
 void SnowRelease(dxsystem_dx11& r);
 void BrickRelease(dxsystem_dx11& r);

@@ -9,6 +9,7 @@
 #include "content/models/picture.h"
 #include "content/models/textures.h"
 #include "content/models/worlds.h"
+#include "platform/texio/image_name.h"
 
 namespace {
 Palette WorldParts(int world) { return Palette(WorldPicture(world, "parts")); }
@@ -57,7 +58,7 @@ bool GenerateModelFiles(std::vector<GeneratedFile>& out, std::string* error) {
       if (error) *error = "no picture painted for " + ref;
       return false;
     }
-    out.push_back({PictureEntryName(ref), EncodePictureEntry(ref, it->second)});
+    out.push_back({MapImageNameForHdr(ref), EncodePictureEntry(ref, it->second)});
   }
   return true;
 }

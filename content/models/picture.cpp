@@ -3,19 +3,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 Picture::Picture(int w, int h, Vec3 fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
-
-std::string PictureEntryName(const std::string& reference) {
-  const size_t dot = reference.rfind('.');
-  if (dot == std::string::npos) return reference;
-  std::string ext = reference.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext != "jpg" && ext != "jpeg" && ext != "png") return reference;
-  return reference.substr(0, dot) + (reference.rfind("__", 0) == 0 ? ".png" : ".hdr");
-}
 
 bool PictureEntryIsPng(const std::string& reference) { return reference.rfind("__", 0) == 0; }
 

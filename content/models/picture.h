@@ -1,6 +1,7 @@
 #pragma once
-// Base-colour pictures of the models: painting, the file a picture reference is read from, and
-// encoding (Radiance HDR, or PNG for names starting with "__").
+// Base-colour pictures of the models: painting and encoding (Radiance HDR, or PNG for names
+// starting with "__"). The archive entry a picture reference is read from is the picture
+// loader's own renaming, MapImageNameForHdr.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,9 +19,6 @@ struct Picture {
   static int Wrap(int i, int n) { return ((i % n) + n) % n; }
 };
 
-// The archive entry a picture reference is read from: a ".png", ".jpg" or ".jpeg" reference is
-// read from the same stem with ".hdr", or with ".png" when the name starts with "__".
-std::string PictureEntryName(const std::string& reference);
 // Whether the entry is read as PNG (the name starts with "__"); else as Radiance HDR.
 bool PictureEntryIsPng(const std::string& reference);
 

@@ -5,7 +5,6 @@
 #include "formats/worlds.h"
 
 #include <QBuffer>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +13,6 @@ namespace {
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-void AppendBytes(void* context, void* data, int size) {
-  static_cast<QByteArray*>(context)->append(static_cast<const char*>(data), size);
 }
 
 }  // namespace
@@ -59,10 +54,10 @@ QByteArray EncodePng(const QImage& image) {
   return bytes;
 }
 
-QByteArray EncodeHdr(const QImage& image) {
+Picture PictureForHdr(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  std::vector<float> pixels(size_t(rgb.width()) * rgb.height() * 3);
-  size_t i = 0;
+  Picture picture(rgb.width(), rgb.height());
+  auto pixel = picture.pixels.begin();
   for (int y = 0; y < rgb.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
     for (int x = 0; x < rgb.width(); ++x) {
@@ -72,12 +67,11 @@ QByteArray EncodeHdr(const QImage& image) {
       int e = 0;
       std::frexp(std::max({c[0], c[1], c[2]}), &e);
       const float half = std::ldexp(0.5f, e - 8);
-      for (float v : c) pixels[i++] = v > 0 ? v + half : 0.0f;
+      auto lifted = [half](float v) { return v > 0 ? v + half : 0.0f; };
+      *pixel++ = {lifted(c[0]), lifted(c[1]), lifted(c[2])};
     }
   }
-  QByteArray bytes;
-  if (!stbi_write_hdr_to_func(AppendBytes, &bytes, rgb.width(), rgb.height(), 3, pixels.data())) bytes.clear();
-  return bytes;
+  return picture;
 }
 
 bool WritePicture(const std::string& name, const std::string& path, std::string& error) {
@@ -86,12 +80,18 @@ bool WritePicture(const std::string& name, const std::string& path, std::string&
     error = "unknown picture " + name;
     return false;
   }
-  const QByteArray bytes = EndsWith(name, ".png") ? EncodePng(image) : EncodeHdr(image);
-  if (bytes.isEmpty()) {
+  std::vector<uint8_t> bytes;
+  if (EndsWith(name, ".png")) {
+    const QByteArray png = EncodePng(image);
+    bytes.assign(png.begin(), png.end());
+  } else {
+    bytes = EncodeHdr(PictureForHdr(image));
+  }
+  if (bytes.empty()) {
     error = "could not encode " + name;
     return false;
   }
-  if (!WriteFileAtomic(path, bytes.constData(), size_t(bytes.size()), "picture")) {
+  if (!WriteFileAtomic(path, bytes.data(), bytes.size(), "picture")) {
     error = "could not write " + path;
     return false;
   }

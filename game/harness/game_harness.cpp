@@ -264,10 +264,6 @@ void GameHarness::PadButton(int i, bool down) {
   if (pad_ != nullptr && i >= 0 && i < 32) pad_->rgbButtons[i] = down ? 0x80 : 0;
 }
 
-void GameHarness::PadHat(int32_t pov) {
-  if (pad_ != nullptr) pad_->rgdwPOV[0] = pov < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(pov);
-}
-
 void GameHarness::CloseWindow() {
   win::GameWindow* w = framePtr_ != nullptr ? framePtr_->window() : nullptr;
   if (w == nullptr) return;

@@ -83,9 +83,8 @@ class GameHarness {
   // the window's event watch and its message pump (one message a frame), as the player's do.
   void SystemButton(int virtualKey, bool down);
   void SystemFocus(bool gained);
-  // The controller: button i, the first hat (-1 centred, else hundredths of a degree).
+  // The controller: button i.
   void PadButton(int i, bool down);
-  void PadHat(int32_t pov);
   void CloseWindow();
 
   // The back buffer now, as a PNG file; false when there is nothing to save.

@@ -18,7 +18,6 @@ struct WaveFormat {
   uint32_t samplesPerSec = 44100;
   uint16_t bitsPerSample = 16;
   uint16_t blockAlign() const { return static_cast<uint16_t>(channels * bitsPerSample / 8); }
-  uint32_t avgBytesPerSec() const { return blockAlign() * samplesPerSec; }
 };
 
 // Formats the mixer plays: 1 or 2 channels of 8, 16 or 24 bits, 1 Hz to 384 kHz.

@@ -585,8 +585,6 @@ class SwapChain final : public Object {
 // ---------------------------------------------------------------------------------------------
 // Device
 
-enum class FeatureLevel : uint32_t { Level_11_0 = 0xb000 };
-
 class Device final : public Object {
  public:
   HRESULT CreateBuffer(const BufferDesc* desc, const SubresourceData* init, Buffer** out);
@@ -620,7 +618,6 @@ class Device final : public Object {
   HRESULT CreateQuery(const QueryDesc* desc, Query** out);
 
   void GetImmediateContext(DeviceContext** out);  // adds a reference
-  FeatureLevel GetFeatureLevel() const { return FeatureLevel::Level_11_0; }
 
   // Objects of this device still alive, and made so far (the device and its context excluded).
   int liveObjects() const { return live_.load(); }

@@ -371,7 +371,6 @@ void GameWindow::SetCursor(int id) {
   if (cursors_[slot] != nullptr) SDL_SetCursor(cursors_[slot]);  // headless drivers have no cursors
 }
 
-void GameWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 void GameWindow::Show() { SDL_ShowWindow(window_); }
 void GameWindow::BringToFront() { SDL_RaiseWindow(window_); }
 void GameWindow::TakeFocus() {

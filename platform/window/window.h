@@ -86,7 +86,6 @@ class GameWindow final : public gpu::GlHost {
   void SetCursor(int cursorId);
   int cursorId() const { return cursorId_; }
 
-  void SetTitle(const std::string& title);
   void Show();
   void BringToFront();
   // Brings the window to the front and gives it the keyboard focus (after a dialog of its own,

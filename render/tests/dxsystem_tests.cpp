@@ -146,6 +146,47 @@ TEST_F(Renderer, InitBuildsEverythingAndReleaseAllFreesIt) {
   device->Release();
 }
 
+TEST_F(Renderer, TheShutDownReleasesOnce) {
+  OpenWindow();
+  RendererRecord().language = 12;
+  struct Case {
+    const char* what;
+    bool init;
+    int explicitReleases;  // ReleaseAll calls before the shut-down
+  };
+  const Case cases[] = {
+      {"never initialised", false, 0},
+      {"initialised", true, 0},
+      {"initialised, released twice before", true, 2},
+  };
+  for (const Case& c : cases) {
+    dxsystem_dx11& r = Make();
+    Device* device = nullptr;
+    if (c.init) {
+      ASSERT_TRUE(r.init()) << log;
+      device = r.m_pDevice;
+      device->AddRef();
+    }
+    const int32_t before = RendererReleaseCount();
+    for (int i = 0; i < c.explicitReleases; ++i) r.ReleaseAll();
+    ReleaseAndDeleteRenderer();
+    EXPECT_EQ(RendererReleaseCount() - before, 1) << c.what;
+    EXPECT_EQ(g_pDXSystem, nullptr) << c.what;
+    if (device != nullptr) {
+      EXPECT_EQ(device->liveObjects(), 0) << c.what;
+      device->Release();
+    }
+  }
+  // A renderer initialised again after a release releases again.
+  dxsystem_dx11& r = Make();
+  ASSERT_TRUE(r.init()) << log;
+  r.ReleaseAll();
+  ASSERT_TRUE(r.init()) << log;
+  const int32_t before = RendererReleaseCount();
+  ReleaseAndDeleteRenderer();
+  EXPECT_EQ(RendererReleaseCount() - before, 1);
+}
+
 TEST_F(Renderer, HdrBackBuffer) {
   OpenWindow();
   RendererRecord().hdr = 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "render/device_objects.h"
 #include "render/dxsystem_dx11.h"
 #include "render/effect_constants.h"
 #include "render/settings_record.h"
@@ -184,6 +185,18 @@ bool CrystalInitParticles(dxsystem_dx11& r) {
        ok;
   r.worldUnitDraws[WORLD_CRYSTAL_PALACE] = 1;
   return ok;
+}
+
+void CrystalInitStates(dxsystem_dx11& r) {
+  CrystalBlock& c = r.crystal;
+  gpu::Device* device = r.m_pDevice;
+  if (device == nullptr) return;
+  const gpu::BlendDesc additive = devobj::Blending(gpu::Blend::One, gpu::Blend::One);
+  const gpu::SamplerDesc clamp = devobj::LinearSampler(gpu::AddressMode::Clamp);
+  const gpu::SamplerDesc border = devobj::LinearSampler(gpu::AddressMode::Border);
+  device->CreateBlendState(&additive, &c.additiveBlendState);
+  device->CreateSamplerState(&clamp, &c.crystalLinearClampSampler);
+  device->CreateSamplerState(&border, &c.crystalLinearBorderSampler);
 }
 
 void CrystalRelease(dxsystem_dx11& r) {

@@ -217,6 +217,11 @@ bool SnowInit(dxsystem_dx11& r) {
   return true;
 }
 
+bool SnowInitCharacterConstants(dxsystem_dx11& r) {
+  r.snow.snowCharacterConstants = MakeDynamicBuffer(r.m_pDevice, sizeof(CBufferForCharacter), gpu::BIND_CONSTANT_BUFFER);
+  return r.snow.snowCharacterConstants != nullptr;
+}
+
 void SnowRelease(dxsystem_dx11& r) {
   SnowSystemBlock& s = r.snow;
   gpu::SafeRelease(s.snowClearProgram);

@@ -197,6 +197,15 @@ bool underwaterInit(dxsystem_dx11& r) {
   return true;
 }
 
+void UnderwaterInitStates(dxsystem_dx11& r) {
+  gpu::Device* device = r.m_pDevice;
+  if (device == nullptr) return;
+  const gpu::BlendDesc alpha = devobj::Blending(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha);
+  const gpu::DepthStencilDesc lessEqualRead = devobj::DepthTest(gpu::ComparisonFunc::LessEqual, false);
+  device->CreateBlendState(&alpha, &r.underwater.underwaterBlendState);
+  device->CreateDepthStencilState(&lessEqualRead, &r.underwater.underwaterDepthState);
+}
+
 void UnderwaterRelease(dxsystem_dx11& r) {
   UnderwaterBlock& u = r.underwater;
   SafeRelease(u.underwaterDetailNormalView);

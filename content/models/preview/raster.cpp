@@ -1,6 +1,7 @@
 #include "content/models/preview/raster.h"
 
 #include "content/models/glb_reader.h"
+#include "platform/texio/image_name.h"
 
 #include <stb_image.h>
 
@@ -99,7 +100,7 @@ const Texture* ModelLibrary::Picture(const std::string& reference) {
   auto it = textures_.find(reference);
   if (it != textures_.end()) return it->second.get();
   auto tex = std::make_unique<Texture>();
-  const std::string path = folder_ + "/" + PictureEntryName(reference);
+  const std::string path = folder_ + "/" + MapImageNameForHdr(reference);
   int w = 0, h = 0, n = 0;
   if (PictureEntryIsPng(reference)) {
     if (unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3)) {

@@ -12,6 +12,7 @@
 #include "content/models/model_table.h"
 #include "content/models/models.h"
 #include "content/models/picture.h"
+#include "platform/texio/image_name.h"
 
 namespace {
 const std::string kStaging = std::string(MARV3_MODEL_STAGING) + "/";
@@ -96,12 +97,12 @@ TEST(ModelTable, CellModelIndexPerWorld) {
 }
 
 TEST(Pictures, EntryNamesFollowTheLoadersRule) {
-  EXPECT_EQ(PictureEntryName("stageclear.png"), "stageclear.hdr");
-  EXPECT_EQ(PictureEntryName("photo.JPG"), "photo.hdr");
-  EXPECT_EQ(PictureEntryName("__star.png"), "__star.png");
-  EXPECT_EQ(PictureEntryName("__sky.jpeg"), "__sky.png");
-  EXPECT_EQ(PictureEntryName("noise.dds"), "noise.dds");
-  EXPECT_EQ(PictureEntryName("plain"), "plain");
+  EXPECT_EQ(MapImageNameForHdr("stageclear.png"), "stageclear.hdr");
+  EXPECT_EQ(MapImageNameForHdr("photo.JPG"), "photo.hdr");
+  EXPECT_EQ(MapImageNameForHdr("__star.png"), "__star.png");
+  EXPECT_EQ(MapImageNameForHdr("__sky.jpeg"), "__sky.png");
+  EXPECT_EQ(MapImageNameForHdr("noise.dds"), "noise.dds");
+  EXPECT_EQ(MapImageNameForHdr("plain"), "plain");
   EXPECT_TRUE(PictureEntryIsPng("__star.png"));
   EXPECT_FALSE(PictureEntryIsPng("a__b.png"));
 }
@@ -134,7 +135,7 @@ TEST_F(StagedModels, PicturesExistAndOpenWithTheReaderTheirNameChooses) {
     for (const GamePrimitive& p : prims) refs.insert(p.picture);
   ASSERT_FALSE(refs.empty());
   for (const std::string& ref : refs) {
-    const std::string entry = PictureEntryName(ref);
+    const std::string entry = MapImageNameForHdr(ref);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadWholeFile(kStaging + entry, bytes)) << ref << " -> " << entry;
     const int size = static_cast<int>(bytes.size());

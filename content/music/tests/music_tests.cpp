@@ -1,83 +1,53 @@
-// Checks the music files the build wrote into bin/bgm, and the high-resolution encoding.
-#include <FLAC/stream_decoder.h>
+// Checks the music files the build wrote into bin/bgm, and the high-resolution encoding, played
+// through the game's own readers.
 #include <gtest/gtest.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "archive/file_io.h"
 #include "content/music/music_files.h"
 #include "content/music/tracks.h"
+#include "sound/bgm_stream.h"
+#include "sound/flac_music.h"
 #include "sound/scramble.h"
+#include "sound/vorbis_music.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-// A scrambled file in memory, unscrambled as vorbisfile reads it.
-struct ScrambledSource {
-  std::vector<uint8_t> bytes;
-  size_t pos = 0;
-};
-
-size_t Read(void* dst, size_t size, size_t count, void* src) {
-  auto* s = static_cast<ScrambledSource*>(src);
-  size_t n = std::min(size * count, s->bytes.size() - s->pos);
-  std::memcpy(dst, s->bytes.data() + s->pos, n);
-  ScrambleMusicBytes(kVorbisMusicKey, s->pos, static_cast<uint8_t*>(dst), n);
-  s->pos += n;
-  return size ? n / size : 0;
-}
-
-int Seek(void* src, ogg_int64_t offset, int whence) {
-  auto* s = static_cast<ScrambledSource*>(src);
-  int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(s->pos) : static_cast<int64_t>(s->bytes.size());
-  if (base + offset < 0 || base + offset > static_cast<int64_t>(s->bytes.size())) return -1;
-  s->pos = static_cast<size_t>(base + offset);
-  return 0;
-}
-
-long Tell(void* src) { return static_cast<long>(static_cast<ScrambledSource*>(src)->pos); }
-
-struct Decoded {
-  int channels = 0;
-  long rate = 0;
-  std::vector<std::string> comments;
-  int64_t total = 0;
+// A normal track as the game plays it: opened by the game's Vorbis reader, its loop as the reader
+// takes it from the comments, and its samples from the file start to the loop end.
+struct Played {
+  int64_t loopStart = 0, loopLength = 0;
   std::vector<int16_t> pcm;  // interleaved stereo
+  size_t bytesPastLoopEnd = 0;  // what the stream still holds after the loop end (a frame at most)
 };
 
-bool DecodeTrack(const std::string& path, Decoded& d) {
-  ScrambledSource src;
-  if (!ReadWholeFile(path, src.bytes)) return false;
-  OggVorbis_File vf;
-  ov_callbacks cb{Read, Seek, nullptr, Tell};
-  if (ov_open_callbacks(&src, &vf, nullptr, 0, cb) != 0) return false;
-  vorbis_info* vi = ov_info(&vf, -1);
-  d.channels = vi->channels;
-  d.rate = vi->rate;
-  vorbis_comment* vc = ov_comment(&vf, -1);
-  for (int i = 0; i < vc->comments; ++i) d.comments.emplace_back(vc->user_comments[i], vc->comment_lengths[i]);
-  d.total = ov_pcm_total(&vf, -1);
-  char buf[8192];
-  int section = 0;
-  for (long n; (n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0;) {
-    size_t old = d.pcm.size();
-    d.pcm.resize(old + n / 2);
-    std::memcpy(d.pcm.data() + old, buf, n);
+bool PlayTrack(const std::string& path, Played& p) {
+  BgmStream.fadeGain = 1.0f;
+  BgmStream.fadeStep = 0.0f;
+  if (OpenOggBgm(path) != 1) return false;
+  BgmStream.bytesDelivered = 0;
+  p.loopStart = BgmStream.loopStart;
+  p.loopLength = BgmStream.loopLength;
+  std::vector<uint8_t> chunk(65536);
+  for (;;) {
+    const size_t got = FillPcmVorbis(chunk.data(), chunk.size());
+    const size_t old = p.pcm.size();
+    p.pcm.resize(old + got / 2);
+    std::memcpy(p.pcm.data() + old, chunk.data(), got / 2 * 2);
+    if (got < chunk.size()) break;  // the loop end
   }
-  ov_clear(&vf);
+  BgmStream.loopLength += 1;
+  p.bytesPastLoopEnd = FillPcmVorbis(chunk.data(), 4);
+  ClearVorbisStream();
   return true;
-}
-
-long long LoopValue(const std::vector<std::string>& comments, const std::string& tag) {
-  for (const std::string& c : comments)
-    if (c.rfind(tag, 0) == 0) return std::atoll(c.c_str() + tag.size());
-  return -1;
 }
 
 // Relative strength of the twelve pitch classes over the loop (C = 0).
@@ -133,18 +103,16 @@ TEST_P(ShippedTrack, DecodesLoopsAndSoundsRight) {
   const char* bin = std::getenv("MARV3_BIN_DIR");
   ASSERT_NE(bin, nullptr);
   const std::string name = BgmFileName(x.number);
-  Decoded d;
-  ASSERT_TRUE(DecodeTrack(std::string(bin) + "/bgm/" + name, d)) << name << " is not a scrambled Ogg Vorbis file";
-  EXPECT_EQ(d.channels, 2);
-  EXPECT_EQ(d.rate, 44100);
+  Played d;
+  ASSERT_TRUE(PlayTrack(std::string(bin) + "/bgm/" + name, d)) << name << " does not open in the game's reader";
 
-  // exactly the two loop comments, and the loop ends where the stream ends
-  ASSERT_EQ(d.comments.size(), 2u);
-  long long start = LoopValue(d.comments, kLoopStartTag), length = LoopValue(d.comments, kLoopLengthTag);
-  ASSERT_GE(start, 0);
+  // the loop of the comments (the reader keeps it when it lies inside the stream), played up to
+  // its end, which is the stream's end
+  const int64_t start = d.loopStart, length = d.loopLength;
+  ASSERT_GT(start, 0) << "no loop comments the reader takes";
   ASSERT_GT(length, 0);
-  EXPECT_EQ(start + length, d.total);
-  ASSERT_EQ(static_cast<int64_t>(d.pcm.size() / 2), d.total);
+  ASSERT_EQ(static_cast<int64_t>(d.pcm.size() / 2), start + length);
+  EXPECT_EQ(d.bytesPastLoopEnd, 0u);
   EXPECT_LT(start, 10 * 44100);
   EXPECT_GE(length, 40 * 44100);
   EXPECT_LE(length, 95 * 44100);
@@ -173,7 +141,7 @@ TEST_P(ShippedTrack, DecodesLoopsAndSoundsRight) {
   }
 
   // harmony: of the twelve diatonic scales, the track's own holds the most energy, and most of it
-  auto chroma = Chroma(d.pcm, start, d.total);
+  auto chroma = Chroma(d.pcm, start, start + length);
   static const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
   double all = 0, share[12] = {};
   for (int i = 0; i < 12; ++i) all += chroma[i];
@@ -191,42 +159,6 @@ TEST(MusicTracks, EveryTrackComposes) {
   for (int n = 0; n < music::kTrackCount; ++n) EXPECT_NO_THROW(synth::CompileSong(music::Track(n))) << n;
   EXPECT_THROW(music::Track(music::kTrackCount), std::out_of_range);
 }
-
-// libFLAC reading from memory.
-struct FlacMemory {
-  const std::vector<uint8_t>* bytes;
-  size_t pos = 0;
-  unsigned rate = 0, channels = 0, bits = 0;
-  uint64_t total = 0;
-  std::vector<int32_t> pcm{};
-};
-
-FLAC__StreamDecoderReadStatus FlacRead(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* c) {
-  auto* m = static_cast<FlacMemory*>(c);
-  size_t n = std::min(*bytes, m->bytes->size() - m->pos);
-  std::memcpy(buffer, m->bytes->data() + m->pos, n);
-  m->pos += n;
-  *bytes = n;
-  return n ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
-}
-
-FLAC__StreamDecoderWriteStatus FlacWrite(const FLAC__StreamDecoder*, const FLAC__Frame* f, const FLAC__int32* const buf[], void* c) {
-  auto* m = static_cast<FlacMemory*>(c);
-  for (unsigned i = 0; i < f->header.blocksize; ++i)
-    for (unsigned ch = 0; ch < f->header.channels; ++ch) m->pcm.push_back(buf[ch][i]);
-  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
-}
-
-void FlacMeta(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* md, void* c) {
-  auto* m = static_cast<FlacMemory*>(c);
-  if (md->type != FLAC__METADATA_TYPE_STREAMINFO) return;
-  m->rate = md->data.stream_info.sample_rate;
-  m->channels = md->data.stream_info.channels;
-  m->bits = md->data.stream_info.bits_per_sample;
-  m->total = md->data.stream_info.total_samples;
-}
-
-void FlacError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
 
 TEST(HiResMusic, ScrambledFlacWithLoopTrailer) {
   synth::SongDef s;
@@ -252,22 +184,28 @@ TEST(HiResMusic, ScrambledFlacWithLoopTrailer) {
   ScrambleMusicBytes(kFlacMusicKey, 0, flac.data(), flac.size());
   ASSERT_EQ(std::memcmp(flac.data(), "fLaC", 4), 0);
 
-  FlacMemory m{&flac};
-  FLAC__StreamDecoder* dec = FLAC__stream_decoder_new();
-  ASSERT_EQ(FLAC__stream_decoder_init_stream(dec, FlacRead, nullptr, nullptr, nullptr, nullptr, FlacWrite, FlacMeta, FlacError, &m),
-            FLAC__STREAM_DECODER_INIT_STATUS_OK);
-  EXPECT_TRUE(FLAC__stream_decoder_process_until_end_of_stream(dec));
-  FLAC__stream_decoder_delete(dec);
-  EXPECT_EQ(m.rate, 96000u);
-  EXPECT_EQ(m.channels, 2u);
-  EXPECT_EQ(m.bits, 24u);
-  EXPECT_EQ(m.total, static_cast<uint64_t>(loop.start) + loop.length);
-  ASSERT_EQ(m.pcm.size(), 2 * r.left.size());
+  // the game's reader plays the file: 96 kHz, stereo, 24 bits, the loop's length
+  TempExeFolder dir;
+  const std::string path = dir.path() + "BGM0000.Marv3H";
+  WriteBytes(path, file);
+  FlacStreamInfo info{};
+  std::unique_ptr<FlacReader> reader(FlacReader::Create(path, info));
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(info.sampleRate, 96000);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_EQ(info.bitsPerSample, 24);
+  EXPECT_EQ(reader->totalSamples, static_cast<uint64_t>(loop.start) + loop.length);
+  std::vector<uint8_t> stored(r.left.size() * 6 + 6);
+  ASSERT_EQ(reader->Read(stored.data(), stored.size()), r.left.size() * 6);
   // lossless: every sample is the rendered value at 24 bits
+  auto sample = [&](size_t i) {
+    const uint8_t* b = stored.data() + 3 * i;
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) << 8) >> 8;
+  };
   size_t mismatches = 0;
   for (size_t i = 0; i < r.left.size(); ++i) {
-    mismatches += m.pcm[2 * i] != std::lround(r.left[i] * 8388607.0f);
-    mismatches += m.pcm[2 * i + 1] != std::lround(r.right[i] * 8388607.0f);
+    mismatches += sample(2 * i) != std::lround(r.left[i] * 8388607.0f);
+    mismatches += sample(2 * i + 1) != std::lround(r.right[i] * 8388607.0f);
   }
   EXPECT_EQ(mismatches, 0u);
 }

@@ -135,8 +135,8 @@ TEST(GamePictures, EncodersKeepColoursAndAlpha) {
 
   image.fill(Qt::black);
   for (int x = 0; x < 16; ++x) image.setPixel(x, 0, qRgb(x * 17, 255 - x * 17, 255));
-  const QByteArray hdr = EncodeHdr(image);
-  float* f = stbi_loadf_from_memory(reinterpret_cast<const stbi_uc*>(hdr.constData()), int(hdr.size()), &w, &h, &comp, 3);
+  const std::vector<uint8_t> hdr = EncodeHdr(PictureForHdr(image));
+  float* f = stbi_loadf_from_memory(hdr.data(), int(hdr.size()), &w, &h, &comp, 3);
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(w, 16);
   for (int x = 0; x < 16; ++x) {

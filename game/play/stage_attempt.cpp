@@ -8,6 +8,7 @@
 #include "archive/libarc.h"
 #include "game/puzzle/model_table.h"
 #include "sound/effect_slots.h"
+#include "sound/music_numbers.h"
 
 namespace {
 
@@ -32,8 +33,6 @@ std::string StageFileName(int stageNumber) {
   std::snprintf(name, sizeof name, "stage%03d.map", stageNumber);
   return name;
 }
-
-int StageMusicNumber(int world) { return world <= WORLD_DARK_ZONE ? world + 1 : world + 3; }
 
 StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
   libarc arc;
@@ -104,7 +103,7 @@ bool StageAttempt::Load() {
 
   // The attempt's state, the player at the start cell, the counters.
   ResetStageAttempt(g_, host_);
-  host_.PlayBgmTrack(StageMusicNumber(world_));
+  host_.PlayBgmTrack(WorldMusic(world_));
 
   // Scene build: occluders, the player and every object as character instances.
   host_.PrepareScene();

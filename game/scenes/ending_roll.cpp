@@ -11,6 +11,7 @@
 #include "game/scenes/scene_frame.h"
 #include "game/scenes/scene_host.h"
 #include "game/scenes/scenes.h"
+#include "sound/music_numbers.h"
 
 // The language files, compiled in (ending_texts_data.cpp is made by the build).
 extern const char* const kEndingTextFiles[12];
@@ -62,7 +63,7 @@ void RunRoll(SceneHost& host, RollKind kind) {
   GameState& g = host.Game();
   const SaveData& r = host.Record();
   host.ForgetCurrentBgm();
-  host.PlayBgm(BgmFileName(kind == RollKind::FirstPart ? 7 : 8));
+  host.PlayBgm(BgmFileName(kind == RollKind::FirstPart ? MUSIC_FIRST_PART_ENDING : MUSIC_FINAL_ENDING));
   host.Clock().GetElapsedMs(g.frameStamp);
   host.Clock().GetElapsedMs(g.lastFrameStamp);
   int32_t ticks = 1;

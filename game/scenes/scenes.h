@@ -20,5 +20,3 @@ void TitleScene(SceneHost& host);
 // nested title scene) before it returns.
 void FirstPartEnding(SceneHost& host);
 void FinalEnding(SceneHost& host);
-
-inline constexpr const char* kTitleMusic = "BGM0000.Marv3";

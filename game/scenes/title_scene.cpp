@@ -16,6 +16,7 @@
 #include "game/scenes/title_layout.h"
 #include "game/scenes/window_geometry.h"
 #include "sound/effect_slots.h"
+#include "sound/music_numbers.h"
 
 namespace {
 
@@ -465,7 +466,7 @@ void Title::MusicRoom() {
   if (chosen >= 0) ChooseTrack(chosen);
   if (RightClicked()) {
     h_.PlaySe(SE_CANCEL);
-    h_.PlayBgm(kTitleMusic);
+    h_.PlayBgm(BgmFileName(MUSIC_TITLE));
     screen_ = SCREEN_MAIN_MENU;
   }
 }
@@ -489,7 +490,7 @@ void Title::PadMusicRoom() {
   }
   if (pad_->buttons[1] != 0) {
     h_.PlaySe(SE_CANCEL);
-    h_.PlayBgm(kTitleMusic);
+    h_.PlayBgm(BgmFileName(MUSIC_TITLE));
     screen_ = SCREEN_MAIN_MENU;
   }
 }
@@ -511,7 +512,7 @@ Title::Flow Title::Replay() {
   if (!h_.RendererAlive()) return Flow::Return;
   StarFadeIn(h_);
   if (!h_.RendererAlive()) return Flow::Return;
-  h_.PlayBgm(kTitleMusic);
+  h_.PlayBgm(BgmFileName(MUSIC_TITLE));
   screen_ = SCREEN_MAIN_MENU;
   return Flow::Continue;
 }
@@ -529,7 +530,7 @@ Title::Flow Title::PadOnScreen() {
 void Title::Run() {
   h_.PollJoystick();
   g_.mouseMoved = 1;
-  h_.PlayBgm(kTitleMusic);
+  h_.PlayBgm(BgmFileName(MUSIC_TITLE));
   h_.Clock().GetElapsedMs(g_.frameStamp);
   h_.Clock().GetElapsedMs(g_.lastFrameStamp);
   h_.ClearInputLatches();

@@ -7,12 +7,12 @@
 
 #include "archive/libarc.h"
 #include "game/puzzle/model_table.h"
+#include "render/picture_slots.h"
 #include "sound/effect_slots.h"
 #include "sound/music_numbers.h"
 
 namespace {
 
-constexpr int kSlotClearPicture = 3, kSlotFallPicture = 4;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 
 MenuPad MenuPadOf(const PlayPad& p) {
@@ -174,7 +174,7 @@ void StageAttempt::DrawRectClamped(int32_t alpha, int32_t left, int32_t top, int
 }
 
 void StageAttempt::DrawFullScreenBlack(int32_t alpha) {
-  DrawRectClamped(alpha, 0, 0, host_.BackBufferWidth(), host_.BackBufferHeight(), -1, kBlack);
+  DrawRectClamped(alpha, 0, 0, host_.BackBufferWidth(), host_.BackBufferHeight(), PICTURE_FILL, kBlack);
 }
 
 bool StageAttempt::FallAndOpening() {
@@ -192,7 +192,7 @@ bool StageAttempt::FallAndOpening() {
   if (height < -20.0f) {
     fallPictureAlpha_ = std::min(fallPictureAlpha_ + 3 * ticks, 255);
     const int32_t x = host_.BackBufferWidth(), y = host_.BackBufferHeight();
-    DrawRectClamped(fallPictureAlpha_, x / 2 - x / 4, y / 2 - y / 4, x / 2 + x / 4, y / 2 + y / 4, kSlotFallPicture,
+    DrawRectClamped(fallPictureAlpha_, x / 2 - x / 4, y / 2 - y / 4, x / 2 + x / 4, y / 2 + y / 4, PICTURE_FALL,
                     kWhite);
   }
   if (height < -100.0f) {
@@ -231,7 +231,7 @@ void StageAttempt::DrawHud() {
 
   LayoutMinimap(g_.stage.image, bounds_, host_.BackBufferWidth(), host_.PlayerX(), host_.PlayerZ(), minimap_);
   for (const SpriteRect& r : minimap_)
-    DrawRectClamped(r.alpha, r.left, r.top, r.right, r.bottom, -1, r.colour);
+    DrawRectClamped(r.alpha, r.left, r.top, r.right, r.bottom, PICTURE_FILL, r.colour);
   g_.hudAlpha = std::min(g_.hudAlpha + 2 * g_.ticks, 255);
 }
 
@@ -261,7 +261,7 @@ bool StageAttempt::PauseMenu() {
   host_.PointerPosition(mx, my);
   if (!host_.HasKeyboardFocus()) return false;
 
-  DrawRectClamped(128, 0, 0, w, h, -1, kBlack);
+  DrawRectClamped(128, 0, 0, w, h, PICTURE_FILL, kBlack);
   const int hit = PauseItemAt(w, h, mx, my, g_.undoCount);
   const bool padHighlight = pad_.present && g_.mouseMoved == 0;
   for (int item = 0; item < kPauseItems; ++item) {
@@ -355,10 +355,10 @@ bool StageAttempt::ClearSequence() {
   const int32_t x = record_.screenWidth, y = record_.screenHeight;
   const int32_t l = x / 2 - x / 4, t = y / 2 - y / 4, r = x / 2 + x / 4, b = y / 2 + y / 4;
   if (g_.pauseStep == 0) {
-    DrawRectClamped(std::min(g_.clearCounter, 255), l, t, r, b, kSlotClearPicture, kWhite);
+    DrawRectClamped(std::min(g_.clearCounter, 255), l, t, r, b, PICTURE_STAGE_CLEAR, kWhite);
     g_.clearCounter += 3 * g_.ticks;
   } else {
-    DrawRectClamped(255, l, t, r, b, kSlotClearPicture, kWhite);
+    DrawRectClamped(255, l, t, r, b, PICTURE_STAGE_CLEAR, kWhite);
   }
   if (g_.pauseStep <= 1 && (g_.clearCounter > 255 || g_.pauseStep == 1)) {
     g_.pauseStep = 2;

@@ -12,6 +12,13 @@ inline constexpr uint8_t kGoalLayerFilled = 16;  // goalLayer of a goal spot tha
 inline constexpr int kUndoMax = 99;
 inline constexpr float kTickStep = 0.166666f;  // what animClock gains a tick
 
+// GameState::stageNumber: the main stages 1 to kLastMainStage, then the extra stages to
+// kShippedStageCount, kShippedStageCount + 1 after the last of them, kHomeMadeStage (formats)
+// the home-made stage, and kLeaveGame once stage play is to end.
+inline constexpr int32_t kLeaveGame = -1;
+inline constexpr int32_t kLastMainStage = 100;
+inline constexpr int32_t kShippedStageCount = 110;
+
 // Per-cell motion values, indexed like the layers.
 struct CellAnim {
   float offsetX;
@@ -112,7 +119,7 @@ struct GameState {
   int32_t playerRow;
   int32_t playerColumn;
   int32_t walkHeld;
-  int32_t stageNumber;  // -1 leave, 1..110 stages, 111 after the last, 299 home-made
+  int32_t stageNumber;  // kLeaveGame, a stage number, or kShippedStageCount + 1 after the last
   int32_t clearCounter;
   int32_t pauseStep;
   FlacStreamInfo flacInfo;

@@ -77,7 +77,7 @@ void StageAttempt::Run() {
 
 bool StageAttempt::Load() {
   if (!host_.HasDevice()) {
-    g_.stageNumber = -1;  // nothing can be played; the outer loop ends instead of spinning
+    g_.stageNumber = kLeaveGame;  // nothing can be played; the outer loop ends instead of spinning
     return false;
   }
   host_.CameraYaw() = 6.245f;
@@ -93,7 +93,7 @@ bool StageAttempt::Load() {
     const std::string damagedIn = status == StageStatus::CannotOpen ? DamagedEntryFile(name) : "";
     host_.Scenes().ShowMessage(damagedIn.empty() ? StageLoadMessage(record_.language, status, name)
                                                  : StageDamagedMessage(record_.language, name, damagedIn));
-    g_.stageNumber = -1;
+    g_.stageNumber = kLeaveGame;
     host_.Scenes().TitleScene();
     return false;
   }
@@ -158,7 +158,7 @@ bool StageAttempt::Frame() {
 
   walkHeldBeforeMessages_ = g_.walkHeld;
   host_.EndFrame();
-  if (host_.Scenes().Closing() || g_.stageNumber == -1) return false;
+  if (host_.Scenes().Closing() || g_.stageNumber == kLeaveGame) return false;
   if (host_.HasKeyboardFocus() && (host_.KeyState(kKeyEscape) & kKeyPressedSinceQuery)) {
     host_.Scenes().QuitWithoutRecord();
     return false;
@@ -315,7 +315,7 @@ bool StageAttempt::ChosenAction() {
       host_.Scenes().TitleScene();
       return true;
     case PAUSE_END_OF_GAME:
-      g_.stageNumber = -1;
+      g_.stageNumber = kLeaveGame;
       host_.Scenes().CloseGame();
       return true;
     default:
@@ -376,8 +376,8 @@ bool StageAttempt::ClearSequence() {
 
   g_.playState = PLAY_NONE;
 
-  if (n == 100) {
-    g_.stageNumber = 101;
+  if (n == kLastMainStage) {
+    g_.stageNumber = kLastMainStage + 1;
     g_.elapsedTime = 0;
     host_.FadeOutBgm();
     host_.Scenes().StarFadeIn();

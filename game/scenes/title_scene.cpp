@@ -153,7 +153,7 @@ Title::Flow Title::Choose(int32_t item, bool byPad) {
     case ITEM_END_OF_GAME:
       h_.PlaySe(SE_OK);
       StarFadeOut(h_);
-      g_.stageNumber = -1;
+      g_.stageNumber = kLeaveGame;
       h_.CloseWindow();
       return Flow::Return;
     case ITEM_STAGE_SELECT:

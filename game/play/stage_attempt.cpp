@@ -115,7 +115,7 @@ bool StageAttempt::Load() {
   host_.RestartFrameClock();
 
   g_.playState = PLAY_NONE;  // the opening cover starts play in the first frame
-  g_.pauseStep = 0;
+  g_.pauseStep = PAUSE_STEP_IDLE;
   bounds_ = ComputeMinimapBounds(g_.stage.image);
   host_.ZoomCurrent() = host_.ZoomTarget();
   if (record_.effects != 0) host_.StartWorld(world_);
@@ -153,7 +153,7 @@ bool StageAttempt::Frame() {
   if (PauseMenu() || ChosenAction() || ClearSequence()) return false;
   if (!clearing_) {
     g_.clearCounter = 0;
-    g_.pauseStep = 0;
+    g_.pauseStep = PAUSE_STEP_IDLE;
   }
 
   walkHeldBeforeMessages_ = g_.walkHeld;
@@ -248,7 +248,7 @@ bool StageAttempt::PauseMenu() {
   if (pad.cursorMoved) g_.mouseMoved = 0;
   if (pad.choice != PAUSE_NONE) {
     pauseChoice_ = pad.choice;
-    g_.pauseStep = 0;
+    g_.pauseStep = PAUSE_STEP_IDLE;
     pauseFadeAlpha_ = 0;
   }
   if (pad.close) {
@@ -282,7 +282,7 @@ bool StageAttempt::PauseMenu() {
   if (clicked && hit >= 0) {
     pauseChoice_ = PauseItemAction(hit);
     if (pauseChoice_ != PAUSE_END_OF_GAME) {
-      g_.pauseStep = 0;
+      g_.pauseStep = PAUSE_STEP_IDLE;
       pauseFadeAlpha_ = 0;
     }
   }
@@ -292,7 +292,7 @@ bool StageAttempt::PauseMenu() {
 bool StageAttempt::ChosenAction() {
   if (pauseChoice_ < 1) return false;
   if (pauseChoice_ == PAUSE_MOVE_BACK) {
-    g_.pauseStep = 1;
+    g_.pauseStep = PAUSE_STEP_DUE;
     MoveBack(g_, host_);
     // The click that chose it is used up; the menu reads no old click when it opens again.
     host_.KeyState(kKeyLeftButton);
@@ -303,7 +303,7 @@ bool StageAttempt::ChosenAction() {
   DrawFullScreenBlack(pauseFadeAlpha_);
   pauseFadeAlpha_ += 3 * g_.ticks;
   if (pauseFadeAlpha_ <= 255) return false;
-  g_.pauseStep = 1;
+  g_.pauseStep = PAUSE_STEP_DUE;
   switch (pauseChoice_) {
     case PAUSE_RETRY:
       return true;
@@ -332,7 +332,7 @@ bool StageAttempt::ClearSequence() {
     // The clear takes over from any pause action under way.
     clearing_ = true;
     pauseChoice_ = PAUSE_NONE;
-    g_.pauseStep = 0;
+    g_.pauseStep = PAUSE_STEP_IDLE;
     g_.clearCounter = 0;
     // A clear under the opening cover records the time played since input began.
     const int32_t time = clockHeld_ ? coverPlayTime_ : g_.elapsedTime;
@@ -349,30 +349,30 @@ bool StageAttempt::ClearSequence() {
     host_.SetArrowCursor();
     host_.PlaySe(SE_STAGE_CLEAR);
   }
-  // Play state 3 to the end: focus changes and the pad's Start leave the clear alone.
+  // PLAY_CLEAR_SEQUENCE to the end: focus changes and the pad's Start leave the clear alone.
   g_.playState = PLAY_CLEAR_SEQUENCE;
 
   const int32_t x = record_.screenWidth, y = record_.screenHeight;
   const int32_t l = x / 2 - x / 4, t = y / 2 - y / 4, r = x / 2 + x / 4, b = y / 2 + y / 4;
-  if (g_.pauseStep == 0) {
+  if (g_.pauseStep == PAUSE_STEP_IDLE) {
     DrawRectClamped(std::min(g_.clearCounter, 255), l, t, r, b, PICTURE_STAGE_CLEAR, kWhite);
     g_.clearCounter += 3 * g_.ticks;
   } else {
     DrawRectClamped(255, l, t, r, b, PICTURE_STAGE_CLEAR, kWhite);
   }
-  if (g_.pauseStep <= 1 && (g_.clearCounter > 255 || g_.pauseStep == 1)) {
-    g_.pauseStep = 2;
+  if (g_.pauseStep <= PAUSE_STEP_DUE && (g_.clearCounter > 255 || g_.pauseStep == PAUSE_STEP_DUE)) {
+    g_.pauseStep = PAUSE_STEP_CLEAR_FADE;
     g_.clearCounter = 0;
   }
-  if (g_.pauseStep == 2) {
+  if (g_.pauseStep == PAUSE_STEP_CLEAR_FADE) {
     g_.clearCounter += 2;
     DrawFullScreenBlack(g_.clearCounter);
     if (g_.clearCounter > 255) {
       g_.clearCounter = 255;
-      g_.pauseStep = 3;
+      g_.pauseStep = PAUSE_STEP_CLEAR_EXIT;
     }
   }
-  if (g_.pauseStep != 3) return false;
+  if (g_.pauseStep != PAUSE_STEP_CLEAR_EXIT) return false;
 
   g_.playState = PLAY_NONE;
 

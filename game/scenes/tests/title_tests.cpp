@@ -222,7 +222,7 @@ TEST(TitleScene, StageSelectOpensStagesByProgress) {
       }
     });
     EXPECT_EQ(h.game->stageNumber, progress == 0 ? 1 : 2) << progress;
-    EXPECT_EQ(h.game->playState, 1);
+    EXPECT_EQ(h.game->playState, PLAY_PLAYING);
   }
 }
 

@@ -19,6 +19,23 @@ inline constexpr int kVolumeLevels = 10;
 inline constexpr int kAnisotropyLevels = 5;
 inline constexpr int kStarAmountLevels = 7;
 
+// SaveData::language: the languages in the order of every text table.
+enum Language : int {
+  LANGUAGE_JAPANESE = 0,
+  LANGUAGE_ENGLISH = 1,
+  LANGUAGE_CHINESE = 2,
+  LANGUAGE_KOREAN = 3,
+  LANGUAGE_FRENCH = 4,
+  LANGUAGE_ITALIAN = 5,
+  LANGUAGE_SPANISH = 6,
+  LANGUAGE_PORTUGUESE = 7,
+  LANGUAGE_ARABIC = 8,
+  LANGUAGE_URDU = 9,
+  LANGUAGE_MYANMAR = 10,
+  LANGUAGE_KHMER = 11,
+};
+static_assert(LANGUAGE_KHMER + 1 == kLanguageCount);
+
 struct SaveData {
   union {
     int32_t bestTime[kRecordEntries];  // entry n: fastest clear of stage n in ms

@@ -85,7 +85,7 @@ void CMainFrame::Host::SetSoundLevel(int32_t level, int which) { ::SetSoundVolum
 void CMainFrame::Host::StoreBgmVolumeIndex(int32_t level) { ::StoreBgmVolumeIndex(f_.record_, level); }
 bool CMainFrame::Host::HiResMusic() { return BgmStream.hiResMode.load() == 1; }
 
-int32_t CMainFrame::Host::StageCount() { return g_stageCount > 0 ? g_stageCount : kStageCount; }
+int32_t CMainFrame::Host::StageCount() { return g_stageCount > 0 ? g_stageCount : kShippedStageCount; }
 
 void CMainFrame::Host::WriteRecord() { WriteSaveData(f_.record_, SaveDataWrite::KeepHomeMadeEntries); }
 

@@ -38,7 +38,7 @@ GameState::GameState() {
   cellSizeZ = 12.0;
   baseHeight = 0.0;
   starCount = 1000;
-  stageNumber = -1;
+  stageNumber = kLeaveGame;
 }
 
 void GameState::ShiftHistoryAndStore(float playerX, float playerZ) {

@@ -12,6 +12,13 @@ inline constexpr uint8_t kGoalLayerFilled = 16;  // goalLayer of a goal spot tha
 inline constexpr int kUndoMax = 99;
 inline constexpr float kTickStep = 0.166666f;  // what animClock gains a tick
 
+// GameState::stageNumber: the main stages 1 to kLastMainStage, then the extra stages to
+// kShippedStageCount, kShippedStageCount + 1 after the last of them, kHomeMadeStage (formats)
+// the home-made stage, and kLeaveGame once stage play is to end.
+inline constexpr int32_t kLeaveGame = -1;
+inline constexpr int32_t kLastMainStage = 100;
+inline constexpr int32_t kShippedStageCount = 110;
+
 // Per-cell motion values, indexed like the layers.
 struct CellAnim {
   float offsetX;
@@ -66,6 +73,16 @@ enum PlayState : int32_t {
   PLAY_CLEAR_SEQUENCE = 3,
 };
 
+// What GameState::pauseStep holds. The pause actions and the clear sequence share it.
+enum PauseStep : int32_t {
+  PAUSE_STEP_IDLE = 0,          // no pause action due; the clear picture fades in
+  PAUSE_STEP_DUE = 1,           // a pause action is due; the clear picture's phase ends
+  PAUSE_STEP_CLEAR_FADE = 2,    // the clear's fade to black
+  PAUSE_STEP_CLEAR_EXIT = 3,    // the clear's exit to the next stage or scene
+};
+// Both take the place of int32 fields.
+static_assert(sizeof(PlayState) == sizeof(int32_t) && sizeof(PauseStep) == sizeof(int32_t));
+
 // The fields of the main window's game state, in their order. Allocate with `new`: it is large,
 // and its operator new hands out zeroed memory whose pages the system maps only when the history
 // first uses them.
@@ -74,7 +91,7 @@ struct GameState {
   static void* operator new(size_t size);
   static void operator delete(void* p);
 
-  int32_t playState;  // a PlayState
+  PlayState playState;
   uint32_t lastFrameStamp;
   int32_t frameElapsed;
   uint32_t frameStamp;
@@ -112,9 +129,9 @@ struct GameState {
   int32_t playerRow;
   int32_t playerColumn;
   int32_t walkHeld;
-  int32_t stageNumber;  // -1 leave, 1..110 stages, 111 after the last, 299 home-made
+  int32_t stageNumber;  // kLeaveGame, a stage number, or kShippedStageCount + 1 after the last
   int32_t clearCounter;
-  int32_t pauseStep;
+  PauseStep pauseStep;
   FlacStreamInfo flacInfo;
   FlacReader* flacReader;  // owned by the sound module
   int32_t walkFrame;

@@ -249,7 +249,7 @@ void CMainFrame::OnActivate(win::Activation state) {
   dxsystem_dx11* r = g_pDXSystem;
   if (state != win::Activation::Inactive) {
     if (window_ != nullptr) window_->BringToFront();
-    if (stageNumber != -1) {
+    if (stageNumber != kLeaveGame) {
       if (playState != PLAY_CLEAR_SEQUENCE) playState = PLAY_PLAYING;
       walkHeld = 0;
       if (r != nullptr) r->rightDragActive = 0;

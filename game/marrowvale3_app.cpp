@@ -5,6 +5,7 @@
 
 #include "archive/exe_dir.h"
 #include "game/damaged_texts.h"
+#include "game/game_state.h"
 #include "platform/sys/crand.h"
 #include "sound/bgm_stream.h"
 
@@ -47,7 +48,7 @@ bool CMarrowvale3App::InitInstance() {
   }
   CorrectRecord();
   BgmStream.hiResMode = record_.hiResBgm;
-  g_stageCount = kStageCount;
+  g_stageCount = kShippedStageCount;
   WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries);
 
   if (StartScreenLoop()) RunGame();

@@ -54,6 +54,6 @@ void CMainFrame::PlayStage() {
   if (SceneShouldEnd()) return;
   FrameShell shell(*this);
   RendererPlayHost host(shell, *this, record());
-  StageAttempt attempt(*this, record(), host, g_stageCount > 0 ? g_stageCount : kStageCount);
+  StageAttempt attempt(*this, record(), host, g_stageCount > 0 ? g_stageCount : kShippedStageCount);
   attempt.Run();
 }

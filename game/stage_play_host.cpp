@@ -195,7 +195,7 @@ void RendererPlayHost::RenderFrame(int64_t tickTotal) {
   BindBlend(r, r.defaultBlendState);
   float nearPlane = 0, farPlane = 0;
   r.camera.GetNearFar(&nearPlane, &farPlane);
-  DrawBackdrop(kBackdropSlot + world);
+  DrawBackdrop(BackdropSlot(world));
   r.occluderSerial = 0;
   SubmitPass(StagePass::Main, 0.0f);
   RenderDrawList(DRAW_PASS_OPAQUE);

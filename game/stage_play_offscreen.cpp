@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "formats/stage_file.h"
 #include "game/model_table_load.h"
 #include "platform/window/window.h"
 #include "render/dxsystem_dx11.h"
@@ -14,10 +15,13 @@ StagePlayAssets LoadModelsAndPictures(int language) {
   LoadModelTable(1, [&](int j, bool loaded) {
     if (!loaded) result.missingModels.push_back(j);
   });
-  for (int slot : {3, 4, 10, 11, 12, 13, 14, 15, 16, 17}) {
+  auto load = [&](int slot) {
     const std::string name = TextureSlotPictureName(slot, language);
     if (!Loadbmp(name, &g_pDXSystem->textureSlots[slot])) result.missingPictures.push_back(name);
-  }
+  };
+  load(PICTURE_STAGE_CLEAR);
+  load(PICTURE_FALL);
+  for (int world = 0; world < kWorldCount; ++world) load(BackdropSlot(world));
   return result;
 }
 

@@ -43,16 +43,16 @@ class ScriptShell : public StagePlayShell {
   void StarFadeOut() override { log += "StarFadeOut "; }
   void TitleScene() override {
     log += "TitleScene ";
-    g_.stageNumber = -1;
+    g_.stageNumber = kLeaveGame;
   }
   void FinalEnding() override { log += "FinalEnding "; }
   void CloseGame() override {
     log += "CloseGame ";
-    g_.stageNumber = -1;
+    g_.stageNumber = kLeaveGame;
   }
   void QuitWithoutRecord() override {
     log += "QuitWithoutRecord ";
-    g_.stageNumber = -1;
+    g_.stageNumber = kLeaveGame;
   }
   void ShowMessage(const std::string& text) override { log += "Message(" + text + ") "; }
   bool QuitRequested() override { return false; }

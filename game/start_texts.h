@@ -15,7 +15,6 @@ enum StartChoice : int {
 
 inline constexpr const char* kGameWindowTitle = "Marrowvale3 Ver 2.00 Multi Language Edition";
 inline constexpr const char* kStartMessageCaption = "Marrowvale3";
-inline constexpr int kStageCount = 110;
 
 // Both carry Japanese and English; "\r\n" is a line break.
 inline constexpr const char* kNoAvxMessage =

@@ -21,6 +21,7 @@
 #include "render/dxsystem_dx11.h"
 #include "render/model_loader.h"
 #include "render/pictures.h"
+#include "sound/music_numbers.h"
 #include "sound/sound.h"
 
 namespace {
@@ -118,7 +119,7 @@ bool CMainFrame::InitGame() {
     return false;
   }
   InitDirectSound(window_.get());
-  PlayBgm(BgmFileName(0));
+  PlayBgm(BgmFileName(MUSIC_TITLE));
   bool loaded = false;
   {
     Loader loader(*this);

@@ -10,6 +10,7 @@
 
 #include "archive/file_io.h"
 #include "archive/libarc.h"
+#include "formats/save_data.h"
 #include "formats/stage_file.h"
 #include "formats/worlds.h"
 #include "platform/sys/debug_output.h"
@@ -154,16 +155,16 @@ void SetPictureDevice(const PictureDevice& target) { g_pictureDevice = target; }
 
 std::string TextureSlotPictureName(int slot, int language) {
   switch (slot) {
-    case 0:
+    case PICTURE_STAR:
       return "__star.png";
-    case 1:
+    case PICTURE_LOGO:
       return "__logo.png";
-    case 2:
+    case PICTURE_TITLE:
       return "__title.png";
-    case 3:
-      return language == 0 ? "stageclear.png" : "stagecleare.png";
-    case 4:
-      return language == 0 ? "rakka.png" : "rakkae.png";
+    case PICTURE_STAGE_CLEAR:
+      return language == LANGUAGE_JAPANESE ? "stageclear.png" : "stagecleare.png";
+    case PICTURE_FALL:
+      return language == LANGUAGE_JAPANESE ? "rakka.png" : "rakkae.png";
     default:
       return IsWorld(slot - kBackdropSlot) ? std::string("contexts_") + NamesOfWorld(slot - kBackdropSlot).stem + ".png" : "";
   }

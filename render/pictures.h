@@ -10,6 +10,7 @@
 #include "platform/texio/dds.h"
 #include "platform/texio/image.h"
 #include "platform/texio/image_name.h"
+#include "render/picture_slots.h"
 
 // What Loadbmp creates its views with: the device, the back buffer's format and the render lock
 // (taken around the device work, so the GL context follows it to the loading thread; it may
@@ -20,9 +21,6 @@ struct PictureDevice {
   gpu::RenderLock* renderLock = nullptr;
 };
 void SetPictureDevice(const PictureDevice& target);
-
-// The world backdrops lie in texture slots kBackdropSlot + world.
-inline constexpr int kBackdropSlot = 10;
 
 // The picture of a texture slot for the start-up language; "" for a slot without one.
 std::string TextureSlotPictureName(int slot, int language);

@@ -162,7 +162,7 @@ void DrawSpriteWithDirect2D_DX11(int32_t left, int32_t top, int32_t right, int32
   const RectF rect{static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
                    static_cast<float>(bottom)};
   const ColorF c = SpriteColour(colour, alpha);
-  if (slot == -1) {
+  if (slot == PICTURE_FILL) {
     g_pD2DContext->FillRectangle(rect, c);
     return;
   }

@@ -6,8 +6,7 @@
 
 #include "formats/save_data.h"
 #include "platform/d2d/d2d_context.h"
-
-inline constexpr int kTextureSlotCount = 100;
+#include "render/picture_slots.h"  // kTextureSlotCount
 
 // The text system's objects; null when it is not (or no longer) running.
 extern d2d::DeviceContext* g_pD2DContext;

@@ -30,7 +30,7 @@ struct ShotLayer {
 };
 
 // The pictures the sprites show: star, logo and title (a missing one shows nothing).
-constexpr int kSpriteSlots[3] = {0, 1, 2};
+constexpr int kSpriteSlots[3] = {PICTURE_STAR, PICTURE_LOGO, PICTURE_TITLE};
 
 bool PrepareScene(ShotFrame& f) { return f.scene.Create(f.renderer); }
 void DrawScene(ShotFrame& f) { f.scene.Draw(f.renderer); }
@@ -47,7 +47,7 @@ bool PreparePictures(ShotFrame& f) {
 void DrawLanguages(ShotFrame& f) {
   const int w = f.renderer.screenWidth, h = f.renderer.screenHeight;
   const int step = h / 12;
-  DrawSprite(160, 8, step / 2, w - 8, step / 2 + 6 * step + step / 3, -1, 0, 0x102040);
+  DrawSprite(160, 8, step / 2, w - 8, step / 2 + 6 * step + step / 3, PICTURE_FILL, 0, 0x102040);
   for (int language = 0; language < 12; ++language) {
     const StartScreenTexts* texts = StartScreenTextsFor(language);
     const std::string line = std::string(kLanguageDialogButtons[language].text) + "  " + texts->button[kStart1000];

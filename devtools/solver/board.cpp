@@ -87,7 +87,7 @@ Board::Board(const StageImage& image) : image_(image) {
     if ((floor >= FLOOR_BELT_UP && floor <= FLOOR_BELT_LEFT) || floor == FLOOR_BELT_REVERSAL) belts_ = true;
     if (IsArrow(image.baggage[gr][gc])) arrows_ = true;
   }
-  PlayState& s = startState_;
+  SearchState& s = startState_;
   s.floor.resize(size());
   s.wall.resize(size());
   s.bag.resize(size());
@@ -101,15 +101,15 @@ Board::Board(const StageImage& image) : image_(image) {
   s.player = start_;
 }
 
-bool Cleared(const Board& b, const PlayState& s) {
+bool Cleared(const Board& b, const SearchState& s) {
   for (int i : b.goals()) {
     if (s.bag[i] <= 0 && !IsCaptured(s.wall[i])) return false;
   }
   return true;
 }
 
-void EncodeState(const Board& b, const PlayState& s, std::string& key) {
-  const PlayState& base = b.startState();
+void EncodeState(const Board& b, const SearchState& s, std::string& key) {
+  const SearchState& base = b.startState();
   key.clear();
   Put16(key, s.player);
   if (b.springs()) {
@@ -124,8 +124,8 @@ void EncodeState(const Board& b, const PlayState& s, std::string& key) {
       if (IsArrow(s.bag[i]) || IsCapturedArrow(s.wall[i])) key.push_back(static_cast<char>(s.counter[i]));
 }
 
-void DecodeState(const Board& b, const uint8_t* key, PlayState& s) {
-  const PlayState& base = b.startState();
+void DecodeState(const Board& b, const uint8_t* key, SearchState& s) {
+  const SearchState& base = b.startState();
   s.floor = base.floor;
   s.wall = base.wall;
   s.bag = base.bag;
@@ -144,7 +144,7 @@ void DecodeState(const Board& b, const uint8_t* key, PlayState& s) {
       if (IsArrow(s.bag[i]) || IsCapturedArrow(s.wall[i])) s.counter[i] = *key++;
 }
 
-void EncodeBaggage(const Board& b, const PlayState& s, std::string& key) {
+void EncodeBaggage(const Board& b, const SearchState& s, std::string& key) {
   key.clear();
   for (int i = 0; i < b.size(); ++i) {
     if (s.bag[i] > 0 || IsCaptured(s.wall[i])) Put16(key, i);

@@ -25,7 +25,7 @@ char ActionLetter(Action a);
 
 // The state of play while everything rests: the layers that change, the player's cell, the
 // turn counters of arrow baggage and the latest push (a spring reads it).
-struct PlayState {
+struct SearchState {
   std::vector<int8_t> floor, wall, bag;
   std::vector<uint8_t> counter;  // arrowTurnTicks of cells holding arrow baggage, else 0
   int player = 0;
@@ -52,7 +52,7 @@ class Board {
 
   int start() const { return start_; }
   // The state at the stage's start.
-  const PlayState& startState() const { return startState_; }
+  const SearchState& startState() const { return startState_; }
   const std::vector<int>& goals() const { return goals_; }
 
   // What the stage holds, which decides what the state keeps and how a move is worked out.
@@ -68,21 +68,21 @@ class Board {
   int row0_ = 0, col0_ = 0, rows_ = 0, cols_ = 0;
   int start_ = 0;
   std::vector<int> goals_;
-  PlayState startState_;
+  SearchState startState_;
   bool arrows_ = false, springs_ = false, belts_ = false, nearBorder_ = false;
 };
 
 // Every goal spot holds baggage, loose or held by a magnet.
-bool Cleared(const Board& b, const PlayState& s);
+bool Cleared(const Board& b, const SearchState& s);
 
 // A key that tells apart every two states that can play differently: the player, the baggage,
 // the cells whose floor or wall differs from the stage's start, arrow counters and, with springs,
 // the latest push.
-void EncodeState(const Board& b, const PlayState& s, std::string& key);
+void EncodeState(const Board& b, const SearchState& s, std::string& key);
 // Rebuilds a state from its key (the start state's layers with the key's changes).
-void DecodeState(const Board& b, const uint8_t* key, PlayState& s);
+void DecodeState(const Board& b, const uint8_t* key, SearchState& s);
 
 // The cells that hold baggage, loose or captured, as a key of its own.
-void EncodeBaggage(const Board& b, const PlayState& s, std::string& key);
+void EncodeBaggage(const Board& b, const SearchState& s, std::string& key);
 
 }  // namespace solver

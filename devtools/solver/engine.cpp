@@ -122,7 +122,7 @@ EngineRunner::EngineRunner(const Board& board) : board_(board), g_(new GameState
 
 EngineRunner::~EngineRunner() = default;
 
-void EngineRunner::Load(const PlayState& s) {
+void EngineRunner::Load(const SearchState& s) {
   GameState& g = *g_;
   StageImage& img = g.stage.image;
   img = board_.image();
@@ -154,7 +154,7 @@ void EngineRunner::Load(const PlayState& s) {
   g.goalFilled = 0;
 }
 
-bool StoreState(const Board& board, const GameState& g, const RecordingHost& host, PlayState& s) {
+bool StoreState(const Board& board, const GameState& g, const RecordingHost& host, SearchState& s) {
   const StageImage& img = g.stage.image;
   const int row = PlayerCellIndex(host.playerX), col = PlayerCellIndex(host.playerZ);
   if (host.playerX != static_cast<float>(row * 12.0) || host.playerZ != static_cast<float>(col * 12.0)) return false;
@@ -180,7 +180,7 @@ bool StoreState(const Board& board, const GameState& g, const RecordingHost& hos
   return inside == total;
 }
 
-bool EngineRunner::Run(PlayState& s, Action a, EngineStep& step) {
+bool EngineRunner::Run(SearchState& s, Action a, EngineStep& step) {
   Load(s);
   step = RunEngineAction(*g_, host_, a);
   if (step.fell || !step.settled) return false;

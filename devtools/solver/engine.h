@@ -31,7 +31,7 @@ EngineStep RunEngineAction(GameState& g, RecordingHost& host, Action a, const st
 
 // Reads the board's cells of a game at rest into a state; false when something lies where the
 // state cannot hold it (a throw in the air, baggage beyond the board, the player between cells).
-bool StoreState(const Board& b, const GameState& g, const RecordingHost& host, PlayState& s);
+bool StoreState(const Board& b, const GameState& g, const RecordingHost& host, SearchState& s);
 
 // The rules engine playing search states: a state is put into a game state of its own, the
 // action runs there and the result is read back.
@@ -43,10 +43,10 @@ class EngineRunner {
   // False when play cannot go on from the result as the search sees it (the player fell, the
   // game did not come to rest, a throw stays in the air, baggage left the board, the player
   // stands between cells).
-  bool Run(PlayState& s, Action a, EngineStep& step);
+  bool Run(SearchState& s, Action a, EngineStep& step);
 
   // Puts a state into the game.
-  void Load(const PlayState& s);
+  void Load(const SearchState& s);
 
  private:
   const Board& board_;

@@ -29,7 +29,7 @@ bool PlaceGoals(StageImage& img, const Limits& limits, const std::vector<bool>& 
   std::unordered_map<std::string, int> first;
   std::string key, farthest;
   int most = 0;
-  Explore(board, limits, [&](const PlayState& s, int moves, const StepResult*) {
+  Explore(board, limits, [&](const SearchState& s, int moves, const StepResult*) {
     for (int i = 0; i < board.size(); ++i) {
       const bool holds = s.bag[i] > 0 || IsCaptured(s.wall[i]);
       if (!holds) continue;

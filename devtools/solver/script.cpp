@@ -18,7 +18,7 @@ void Touch(const GameState& g, std::vector<bool>& touched) {
         touched[r * kGridSize + c] = true;
 }
 
-std::string Describe(const Board& b, const PlayState& s) {
+std::string Describe(const Board& b, const SearchState& s) {
   std::string out = "player (" + std::to_string(b.row0() + b.Row(s.player)) + "," +
                     std::to_string(b.col0() + b.Col(s.player)) + ") baggage";
   for (int i = 0; i < b.size(); ++i)
@@ -27,7 +27,7 @@ std::string Describe(const Board& b, const PlayState& s) {
   return out;
 }
 
-bool SameState(const PlayState& a, const PlayState& b) {
+bool SameState(const SearchState& a, const SearchState& b) {
   return a.player == b.player && a.floor == b.floor && a.wall == b.wall && a.bag == b.bag && a.counter == b.counter;
 }
 
@@ -36,14 +36,14 @@ bool SameState(const PlayState& a, const PlayState& b) {
 ScriptCheck MakeScript(const Board& b, const std::vector<Action>& actions) {
   ScriptCheck out;
   out.touched.assign(kGridCells, false);
-  std::vector<PlayState> expected;
+  std::vector<SearchState> expected;
   const bool searchable = PlayActions(b, actions, &expected, nullptr);
   std::unique_ptr<GameState> g(new GameState);
   RecordingHost host;
   host.keepHistory = false;
   LoadStage(*g, host, b.image());
   Touch(*g, out.touched);
-  PlayState seen = b.startState();
+  SearchState seen = b.startState();
   for (size_t i = 0; i < actions.size(); ++i) {
     const Action a = actions[i];
     if (a == kWait && TicksToNextTurn(*g) == 0) {

@@ -13,7 +13,7 @@ constexpr uint32_t kNoParent = UINT32_MAX;
 
 // Moves the loose baggage still needs at least, each taking the nearest goal spot (a diagonal
 // push covers a cell on both axes).
-int Estimate(const Board& b, const PlayState& s) {
+int Estimate(const Board& b, const SearchState& s) {
   int total = 0;
   for (int i = 0; i < b.size(); ++i) {
     if (s.bag[i] <= 0) continue;
@@ -79,7 +79,7 @@ class Search {
     if (!visit(b_.startState(), 0, nullptr)) return true;
     Frontier queue(limits_.weight);
     queue.Push(0, 0, 0, false);
-    PlayState cur, next;
+    SearchState cur, next;
     const bool waits = limits_.waits && b_.arrows();
     while (!queue.empty()) {
       const uint32_t id = queue.Pop();
@@ -197,7 +197,7 @@ Solution Solve(const Board& b, const Limits& limits) {
     return sol;
   }
   Search search(b, limits);
-  const bool found = search.Run([&](const PlayState&, int, const StepResult* how) { return how == nullptr || !how->cleared; });
+  const bool found = search.Run([&](const SearchState&, int, const StepResult* how) { return how == nullptr || !how->cleared; });
   sol.states = search.states();
   sol.depth = search.depth();
   sol.engineMoves = search.engineMoves();
@@ -226,10 +226,10 @@ bool Explore(const Board& b, const Limits& limits, const Visit& visit, size_t* s
   return !stopped && !search.cut();
 }
 
-bool PlayActions(const Board& b, const std::vector<Action>& actions, std::vector<PlayState>* states,
+bool PlayActions(const Board& b, const std::vector<Action>& actions, std::vector<SearchState>* states,
                  std::vector<StepResult>* results) {
   Stepper stepper(b);
-  PlayState cur = b.startState(), next;
+  SearchState cur = b.startState(), next;
   for (Action a : actions) {
     StepResult r;
     if (!stepper.Apply(cur, a, next, r)) return false;

@@ -56,12 +56,12 @@ Solution Solve(const Board& b, const Limits& limits);
 // Every state reachable within the limits, in order of inputs: `visit` sees each once, with the
 // inputs that first reached it and the move that did (nullptr for the start), and returns false
 // to stop. True when every reachable state was seen.
-using Visit = std::function<bool(const PlayState& s, int moves, const StepResult* how)>;
+using Visit = std::function<bool(const SearchState& s, int moves, const StepResult* how)>;
 bool Explore(const Board& b, const Limits& limits, const Visit& visit, size_t* states = nullptr);
 
 // Plays actions from the start: the state after each, and what each move did. False when an
 // action leads nowhere (the player falls, or the game does not settle).
-bool PlayActions(const Board& b, const std::vector<Action>& actions, std::vector<PlayState>* states,
+bool PlayActions(const Board& b, const std::vector<Action>& actions, std::vector<SearchState>* states,
                  std::vector<StepResult>* results);
 
 // Keys of states, kept once each, numbered from 0 in the order they came.

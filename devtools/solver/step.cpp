@@ -35,7 +35,7 @@ bool Inert(int floor) {
 // grid a wall.
 struct Cells {
   const Board& b;
-  PlayState& s;
+  SearchState& s;
 
   int Floor(int r, int c) const { return b.Inside(r, c) ? s.floor[b.Index(r, c)] : int{FLOOR_NONE}; }
   int Wall(int r, int c) const {
@@ -85,7 +85,7 @@ void AgeArrow(int8_t& code, uint8_t& counter, int ticks, int first) {
 }
 
 // Every arrow baggage of the state, loose or captured, rests `ticks` more ticks.
-void AgeArrows(PlayState& s, int ticks) {
+void AgeArrows(SearchState& s, int ticks) {
   for (size_t i = 0; i < s.bag.size(); ++i) {
     if (IsArrow(s.bag[i])) AgeArrow(s.bag[i], s.counter[i], ticks, BAGGAGE_ARROW_UP);
     if (IsCapturedArrow(s.wall[i])) AgeArrow(s.wall[i], s.counter[i], ticks, WALL_CAPTURED + int{BAGGAGE_ARROW_UP});
@@ -96,7 +96,7 @@ void AgeArrows(PlayState& s, int ticks) {
 
 Stepper::Stepper(const Board& board) : board_(board), engine_(board) {}
 
-Stepper::Outcome Stepper::Model(PlayState& s, Action a, StepResult& r) const {
+Stepper::Outcome Stepper::Model(SearchState& s, Action a, StepResult& r) const {
   const Board& b = board_;
   const Cells cells{b, s};
   if (a == kWait) {
@@ -216,7 +216,7 @@ Stepper::Outcome Stepper::Model(PlayState& s, Action a, StepResult& r) const {
   return Outcome::kDone;
 }
 
-bool Stepper::Apply(const PlayState& from, Action a, PlayState& to, StepResult& r) {
+bool Stepper::Apply(const SearchState& from, Action a, SearchState& to, StepResult& r) {
   r = StepResult{};
   to = from;
   // Waiting is exact at the level of states; only walks may need the engine.

@@ -23,14 +23,14 @@ class Stepper {
 
   // `to` receives the state after the action from `from`. False when play cannot go on from
   // there (the player fell, or the game would not come to rest).
-  bool Apply(const PlayState& from, Action a, PlayState& to, StepResult& r);
+  bool Apply(const SearchState& from, Action a, SearchState& to, StepResult& r);
 
   // Every action through the rules engine (to compare the two).
   void set_engineOnly(bool on) { engineOnly_ = on; }
 
  private:
   enum class Outcome { kDone, kUnchanged, kLost, kEngine };
-  Outcome Model(PlayState& s, Action a, StepResult& r) const;
+  Outcome Model(SearchState& s, Action a, StepResult& r) const;
 
   const Board& board_;
   EngineRunner engine_;

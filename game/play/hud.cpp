@@ -5,6 +5,7 @@
 
 #include "formats/save_data.h"   // kLanguageCount
 #include "formats/stage_file.h"  // kWorldCount
+#include "game/game_state.h"
 #include "game/puzzle/puzzle.h"
 
 namespace {
@@ -83,9 +84,9 @@ std::array<HudLine, kHudLines> HudLines(const HudValues& v) {
 
   const int fps = HudFrameRate(v.ticks);
   const auto& stage = kStageLine[v.language];
-  if (v.stageNumber == 299)
+  if (v.stageNumber == kHomeMadeStage)
     lines[0].text = Format(stage[0], fps);
-  else if (v.stageNumber > 100)
+  else if (v.stageNumber > kLastMainStage)
     lines[0].text = Format(stage[1], v.stageNumber, fps);
   else
     lines[0].text = Format(stage[2], v.stageNumber, fps);

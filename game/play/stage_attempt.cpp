@@ -7,11 +7,12 @@
 
 #include "archive/libarc.h"
 #include "game/puzzle/model_table.h"
+#include "render/picture_slots.h"
 #include "sound/effect_slots.h"
+#include "sound/music_numbers.h"
 
 namespace {
 
-constexpr int kSlotClearPicture = 3, kSlotFallPicture = 4;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 
 MenuPad MenuPadOf(const PlayPad& p) {
@@ -32,8 +33,6 @@ std::string StageFileName(int stageNumber) {
   std::snprintf(name, sizeof name, "stage%03d.map", stageNumber);
   return name;
 }
-
-int StageMusicNumber(int world) { return world <= WORLD_DARK_ZONE ? world + 1 : world + 3; }
 
 StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
   libarc arc;
@@ -78,7 +77,7 @@ void StageAttempt::Run() {
 
 bool StageAttempt::Load() {
   if (!host_.HasDevice()) {
-    g_.stageNumber = -1;  // nothing can be played; the outer loop ends instead of spinning
+    g_.stageNumber = kLeaveGame;  // nothing can be played; the outer loop ends instead of spinning
     return false;
   }
   host_.CameraYaw() = 6.245f;
@@ -94,7 +93,7 @@ bool StageAttempt::Load() {
     const std::string damagedIn = status == StageStatus::CannotOpen ? DamagedEntryFile(name) : "";
     host_.Scenes().ShowMessage(damagedIn.empty() ? StageLoadMessage(record_.language, status, name)
                                                  : StageDamagedMessage(record_.language, name, damagedIn));
-    g_.stageNumber = -1;
+    g_.stageNumber = kLeaveGame;
     host_.Scenes().TitleScene();
     return false;
   }
@@ -104,7 +103,7 @@ bool StageAttempt::Load() {
 
   // The attempt's state, the player at the start cell, the counters.
   ResetStageAttempt(g_, host_);
-  host_.PlayBgmTrack(StageMusicNumber(world_));
+  host_.PlayBgmTrack(WorldMusic(world_));
 
   // Scene build: occluders, the player and every object as character instances.
   host_.PrepareScene();
@@ -116,7 +115,7 @@ bool StageAttempt::Load() {
   host_.RestartFrameClock();
 
   g_.playState = PLAY_NONE;  // the opening cover starts play in the first frame
-  g_.pauseStep = 0;
+  g_.pauseStep = PAUSE_STEP_IDLE;
   bounds_ = ComputeMinimapBounds(g_.stage.image);
   host_.ZoomCurrent() = host_.ZoomTarget();
   if (record_.effects != 0) host_.StartWorld(world_);
@@ -154,12 +153,12 @@ bool StageAttempt::Frame() {
   if (PauseMenu() || ChosenAction() || ClearSequence()) return false;
   if (!clearing_) {
     g_.clearCounter = 0;
-    g_.pauseStep = 0;
+    g_.pauseStep = PAUSE_STEP_IDLE;
   }
 
   walkHeldBeforeMessages_ = g_.walkHeld;
   host_.EndFrame();
-  if (host_.Scenes().Closing() || g_.stageNumber == -1) return false;
+  if (host_.Scenes().Closing() || g_.stageNumber == kLeaveGame) return false;
   if (host_.HasKeyboardFocus() && (host_.KeyState(kKeyEscape) & kKeyPressedSinceQuery)) {
     host_.Scenes().QuitWithoutRecord();
     return false;
@@ -175,7 +174,7 @@ void StageAttempt::DrawRectClamped(int32_t alpha, int32_t left, int32_t top, int
 }
 
 void StageAttempt::DrawFullScreenBlack(int32_t alpha) {
-  DrawRectClamped(alpha, 0, 0, host_.BackBufferWidth(), host_.BackBufferHeight(), -1, kBlack);
+  DrawRectClamped(alpha, 0, 0, host_.BackBufferWidth(), host_.BackBufferHeight(), PICTURE_FILL, kBlack);
 }
 
 bool StageAttempt::FallAndOpening() {
@@ -193,7 +192,7 @@ bool StageAttempt::FallAndOpening() {
   if (height < -20.0f) {
     fallPictureAlpha_ = std::min(fallPictureAlpha_ + 3 * ticks, 255);
     const int32_t x = host_.BackBufferWidth(), y = host_.BackBufferHeight();
-    DrawRectClamped(fallPictureAlpha_, x / 2 - x / 4, y / 2 - y / 4, x / 2 + x / 4, y / 2 + y / 4, kSlotFallPicture,
+    DrawRectClamped(fallPictureAlpha_, x / 2 - x / 4, y / 2 - y / 4, x / 2 + x / 4, y / 2 + y / 4, PICTURE_FALL,
                     kWhite);
   }
   if (height < -100.0f) {
@@ -232,7 +231,7 @@ void StageAttempt::DrawHud() {
 
   LayoutMinimap(g_.stage.image, bounds_, host_.BackBufferWidth(), host_.PlayerX(), host_.PlayerZ(), minimap_);
   for (const SpriteRect& r : minimap_)
-    DrawRectClamped(r.alpha, r.left, r.top, r.right, r.bottom, -1, r.colour);
+    DrawRectClamped(r.alpha, r.left, r.top, r.right, r.bottom, PICTURE_FILL, r.colour);
   g_.hudAlpha = std::min(g_.hudAlpha + 2 * g_.ticks, 255);
 }
 
@@ -249,7 +248,7 @@ bool StageAttempt::PauseMenu() {
   if (pad.cursorMoved) g_.mouseMoved = 0;
   if (pad.choice != PAUSE_NONE) {
     pauseChoice_ = pad.choice;
-    g_.pauseStep = 0;
+    g_.pauseStep = PAUSE_STEP_IDLE;
     pauseFadeAlpha_ = 0;
   }
   if (pad.close) {
@@ -262,7 +261,7 @@ bool StageAttempt::PauseMenu() {
   host_.PointerPosition(mx, my);
   if (!host_.HasKeyboardFocus()) return false;
 
-  DrawRectClamped(128, 0, 0, w, h, -1, kBlack);
+  DrawRectClamped(128, 0, 0, w, h, PICTURE_FILL, kBlack);
   const int hit = PauseItemAt(w, h, mx, my, g_.undoCount);
   const bool padHighlight = pad_.present && g_.mouseMoved == 0;
   for (int item = 0; item < kPauseItems; ++item) {
@@ -283,7 +282,7 @@ bool StageAttempt::PauseMenu() {
   if (clicked && hit >= 0) {
     pauseChoice_ = PauseItemAction(hit);
     if (pauseChoice_ != PAUSE_END_OF_GAME) {
-      g_.pauseStep = 0;
+      g_.pauseStep = PAUSE_STEP_IDLE;
       pauseFadeAlpha_ = 0;
     }
   }
@@ -293,7 +292,7 @@ bool StageAttempt::PauseMenu() {
 bool StageAttempt::ChosenAction() {
   if (pauseChoice_ < 1) return false;
   if (pauseChoice_ == PAUSE_MOVE_BACK) {
-    g_.pauseStep = 1;
+    g_.pauseStep = PAUSE_STEP_DUE;
     MoveBack(g_, host_);
     // The click that chose it is used up; the menu reads no old click when it opens again.
     host_.KeyState(kKeyLeftButton);
@@ -304,7 +303,7 @@ bool StageAttempt::ChosenAction() {
   DrawFullScreenBlack(pauseFadeAlpha_);
   pauseFadeAlpha_ += 3 * g_.ticks;
   if (pauseFadeAlpha_ <= 255) return false;
-  g_.pauseStep = 1;
+  g_.pauseStep = PAUSE_STEP_DUE;
   switch (pauseChoice_) {
     case PAUSE_RETRY:
       return true;
@@ -316,7 +315,7 @@ bool StageAttempt::ChosenAction() {
       host_.Scenes().TitleScene();
       return true;
     case PAUSE_END_OF_GAME:
-      g_.stageNumber = -1;
+      g_.stageNumber = kLeaveGame;
       host_.Scenes().CloseGame();
       return true;
     default:
@@ -333,7 +332,7 @@ bool StageAttempt::ClearSequence() {
     // The clear takes over from any pause action under way.
     clearing_ = true;
     pauseChoice_ = PAUSE_NONE;
-    g_.pauseStep = 0;
+    g_.pauseStep = PAUSE_STEP_IDLE;
     g_.clearCounter = 0;
     // A clear under the opening cover records the time played since input began.
     const int32_t time = clockHeld_ ? coverPlayTime_ : g_.elapsedTime;
@@ -350,35 +349,35 @@ bool StageAttempt::ClearSequence() {
     host_.SetArrowCursor();
     host_.PlaySe(SE_STAGE_CLEAR);
   }
-  // Play state 3 to the end: focus changes and the pad's Start leave the clear alone.
+  // PLAY_CLEAR_SEQUENCE to the end: focus changes and the pad's Start leave the clear alone.
   g_.playState = PLAY_CLEAR_SEQUENCE;
 
   const int32_t x = record_.screenWidth, y = record_.screenHeight;
   const int32_t l = x / 2 - x / 4, t = y / 2 - y / 4, r = x / 2 + x / 4, b = y / 2 + y / 4;
-  if (g_.pauseStep == 0) {
-    DrawRectClamped(std::min(g_.clearCounter, 255), l, t, r, b, kSlotClearPicture, kWhite);
+  if (g_.pauseStep == PAUSE_STEP_IDLE) {
+    DrawRectClamped(std::min(g_.clearCounter, 255), l, t, r, b, PICTURE_STAGE_CLEAR, kWhite);
     g_.clearCounter += 3 * g_.ticks;
   } else {
-    DrawRectClamped(255, l, t, r, b, kSlotClearPicture, kWhite);
+    DrawRectClamped(255, l, t, r, b, PICTURE_STAGE_CLEAR, kWhite);
   }
-  if (g_.pauseStep <= 1 && (g_.clearCounter > 255 || g_.pauseStep == 1)) {
-    g_.pauseStep = 2;
+  if (g_.pauseStep <= PAUSE_STEP_DUE && (g_.clearCounter > 255 || g_.pauseStep == PAUSE_STEP_DUE)) {
+    g_.pauseStep = PAUSE_STEP_CLEAR_FADE;
     g_.clearCounter = 0;
   }
-  if (g_.pauseStep == 2) {
+  if (g_.pauseStep == PAUSE_STEP_CLEAR_FADE) {
     g_.clearCounter += 2;
     DrawFullScreenBlack(g_.clearCounter);
     if (g_.clearCounter > 255) {
       g_.clearCounter = 255;
-      g_.pauseStep = 3;
+      g_.pauseStep = PAUSE_STEP_CLEAR_EXIT;
     }
   }
-  if (g_.pauseStep != 3) return false;
+  if (g_.pauseStep != PAUSE_STEP_CLEAR_EXIT) return false;
 
   g_.playState = PLAY_NONE;
 
-  if (n == 100) {
-    g_.stageNumber = 101;
+  if (n == kLastMainStage) {
+    g_.stageNumber = kLastMainStage + 1;
     g_.elapsedTime = 0;
     host_.FadeOutBgm();
     host_.Scenes().StarFadeIn();

@@ -14,9 +14,6 @@
 
 // "stagexxx.map" for the home-made stage, else "stage%03d.map".
 std::string StageFileName(int stageNumber);
-// The music track of a world: world + 1 from Brick Street to the Dark Zone, world + 3 for the
-// Crystal Palace and Underwater.
-int StageMusicNumber(int world);
 // Reads a stage through the archive (an archive entry, a packed file or a plain file of the data
 // folder). Only a complete stage with its world and start cell in range is put into `image`.
 StageStatus ReadStageForPlay(const std::string& name, StageImage& image);

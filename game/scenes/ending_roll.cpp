@@ -11,6 +11,8 @@
 #include "game/scenes/scene_frame.h"
 #include "game/scenes/scene_host.h"
 #include "game/scenes/scenes.h"
+#include "render/picture_slots.h"
+#include "sound/music_numbers.h"
 
 // The language files, compiled in (ending_texts_data.cpp is made by the build).
 extern const char* const kEndingTextFiles[kLanguageCount];
@@ -20,7 +22,6 @@ namespace {
 constexpr int32_t kLifeSteps = 600;
 constexpr int32_t kFirstPartLast = 7;  // the first-part roll ends when this many lines have ended
 constexpr int32_t kFinalLast = 36;
-constexpr int32_t kTitleSlot = 2;
 
 struct RollTexts {
   std::vector<std::string> firstPart, final;
@@ -62,7 +63,7 @@ void RunRoll(SceneHost& host, RollKind kind) {
   GameState& g = host.Game();
   const SaveData& r = host.Record();
   host.ForgetCurrentBgm();
-  host.PlayBgm(BgmFileName(kind == RollKind::FirstPart ? 7 : 8));
+  host.PlayBgm(BgmFileName(kind == RollKind::FirstPart ? MUSIC_FIRST_PART_ENDING : MUSIC_FINAL_ENDING));
   host.Clock().GetElapsedMs(g.frameStamp);
   host.Clock().GetElapsedMs(g.lastFrameStamp);
   int32_t ticks = 1;
@@ -85,7 +86,7 @@ void RunRoll(SceneHost& host, RollKind kind) {
     if (roll->done()) {
       titleOpacity = std::min(titleOpacity + ticks, 255);
       const int32_t W = host.BackBufferWidth(), H = host.BackBufferHeight();
-      host.DrawSprite(titleOpacity, W / 2 - W / 4, H / 8, W / 2 + W / 4, H / 2, kTitleSlot, 0.0f, 0xFFFFFF);
+      host.DrawSprite(titleOpacity, W / 2 - W / 4, H / 8, W / 2 + W / 4, H / 2, PICTURE_TITLE, 0.0f, 0xFFFFFF);
       // Read every frame, so that only clicks made once the title is whole count.
       const bool clicked = host.HasKeyboardFocus() && LeftDownOrClicked(host);
       if (titleOpacity == 255 && clicked) {

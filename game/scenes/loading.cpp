@@ -11,6 +11,7 @@
 #include "game/scenes/scene_host.h"
 #include "game/scenes/scene_texts.h"
 #include "game/scenes/star_field.h"
+#include "render/picture_slots.h"
 #include "sound/effect_slots.h"
 
 std::atomic<int32_t> g_loadPercent{0};
@@ -25,7 +26,18 @@ struct PictureStep {
   int progress;
 };
 constexpr PictureStep kPictures[] = {
-    {1, 1}, {2, 1}, {3, 0}, {4, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 0}, {15, 1}, {16, 1}, {17, 1},
+    {PICTURE_LOGO, 1},
+    {PICTURE_TITLE, 1},
+    {PICTURE_STAGE_CLEAR, 0},
+    {PICTURE_FALL, 1},
+    {BackdropSlot(WORLD_BRICK_STREET), 1},
+    {BackdropSlot(WORLD_ICE_AND_SNOW), 1},
+    {BackdropSlot(WORLD_SCRAP), 1},
+    {BackdropSlot(WORLD_ABANDONED_HOUSES), 1},
+    {BackdropSlot(WORLD_SKY), 0},
+    {BackdropSlot(WORLD_DARK_ZONE), 1},
+    {BackdropSlot(WORLD_CRYSTAL_PALACE), 1},
+    {BackdropSlot(WORLD_UNDERWATER), 1},
 };
 
 void PanelLine(SceneHost& host, const char* text, int32_t y) {
@@ -47,7 +59,7 @@ bool RunStartupLoad(StartupLoadHost& host, const SaveData& record) {
   g_loadPhase.store(LOAD_PHASE_CHARACTERS);
   g_loadingDone.store(0);
   host.DrawLoadingInfo(0, 0);
-  host.LoadTextureSlot(0);
+  host.LoadTextureSlot(PICTURE_STAR);
   host.StartLoadingThread();
   for (const PictureStep& p : kPictures) {
     host.LoadTextureSlot(p.slot);

@@ -5,10 +5,10 @@
 #include "game/scenes/scene_frame.h"
 #include "game/scenes/scene_host.h"
 #include "game/scenes/scenes.h"
+#include "render/picture_slots.h"
 #include "sound/effect_slots.h"
 
 namespace {
-constexpr int32_t kLogoSlot = 1;
 }  // namespace
 
 int32_t OpeningLogoOpacity(int32_t t) {
@@ -32,7 +32,7 @@ void OpeningSequence(SceneHost& host) {
     const int32_t W = host.BackBufferWidth(), H = host.BackBufferHeight();
     const int32_t opacity = OpeningLogoOpacity(t);
     if (opacity >= 0)
-      host.DrawSprite(opacity, W / 2 - W / 4, H / 2 - H / 4, W / 2 + W / 4, H / 2 + H / 4, kLogoSlot, 0.0f, 0xFFFFFF);
+      host.DrawSprite(opacity, W / 2 - W / 4, H / 2 - H / 4, W / 2 + W / 4, H / 2 + H / 4, PICTURE_LOGO, 0.0f, 0xFFFFFF);
     if (!jingle && t >= kOpeningJingle) {
       host.PlaySe(SE_LOGO);
       jingle = true;

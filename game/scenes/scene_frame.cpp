@@ -6,9 +6,9 @@
 #include "game/scenes/frame_clock.h"
 #include "game/scenes/scene_host.h"
 #include "game/scenes/star_field.h"
+#include "render/picture_slots.h"
 
 namespace {
-constexpr int32_t kStarSlot = 0;
 constexpr int32_t kFadeTicks = 260;  // counted twice per frame: 130 ticks
 
 void StarFade(SceneHost& host, int32_t direction) {
@@ -47,7 +47,7 @@ void StepAndDrawStars(SceneHost& host, int32_t ticks, int32_t alpha) {
   StarField& f = g_starField;
   for (int32_t i = 0; i < n; ++i) {
     StepStar(f, i, ticks, W, H);
-    host.DrawSprite(alpha, f.x[i], f.y[i], f.x[i] + 5 * f.size[i], f.y[i] + 5 * f.size[i], kStarSlot, 0.0f, 0xFFFFFF);
+    host.DrawSprite(alpha, f.x[i], f.y[i], f.x[i] + 5 * f.size[i], f.y[i] + 5 * f.size[i], PICTURE_STAR, 0.0f, 0xFFFFFF);
   }
 }
 

@@ -12,13 +12,11 @@ class SceneHost;
 void OpeningSequence(SceneHost& host);
 
 // The title menu with its stage select, options, music room and ending replays. Returns with
-// stageNumber set (1, a chosen stage or 299, the stars faded out), after "end of game"
-// (stageNumber -1, the window closing), or when the renderer is gone.
+// stageNumber set (1, a chosen stage or kHomeMadeStage, the stars faded out), after "end of game"
+// (stageNumber kLeaveGame, the window closing), or when the renderer is gone.
 void TitleScene(SceneHost& host);
 
 // The ending rolls. The final ending, after its closing click, runs the opening (and with it a
 // nested title scene) before it returns.
 void FirstPartEnding(SceneHost& host);
 void FinalEnding(SceneHost& host);
-
-inline constexpr const char* kTitleMusic = "BGM0000.Marv3";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sound/music_numbers.h"
+
 const MenuEntry kMainMenu[kMainMenuEntries] = {
     {ITEM_FROM_THE_BEGINNING, 0, false}, {ITEM_STAGE_SELECT, 1, false},     {ITEM_OPTIONS, 2, false},
     {ITEM_MUSIC_ROOM, 3, false},         {ITEM_FIRST_PART_ENDING, 4, false}, {ITEM_FINAL_ENDING, 5, false},
@@ -99,7 +101,12 @@ bool PointOnTrack(int32_t k, int32_t x, int32_t y, int32_t W, int32_t H) {
 }
 
 int32_t TrackMusicNumber(int32_t k) {
-  static const int32_t kNumbers[kMusicTracks] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 7, 8};
+  static const int32_t kNumbers[kMusicTracks] = {
+      MUSIC_TITLE,
+      MUSIC_BRICK_STREET, MUSIC_ICE_AND_SNOW, MUSIC_SCRAP, MUSIC_ABANDONED_HOUSES,
+      MUSIC_SKY, MUSIC_DARK_ZONE, MUSIC_CRYSTAL_PALACE, MUSIC_UNDERWATER,
+      MUSIC_FIRST_PART_ENDING, MUSIC_FINAL_ENDING,
+  };
   return k >= 0 && k < kMusicTracks ? kNumbers[k] : 0;
 }
 

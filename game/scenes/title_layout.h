@@ -76,7 +76,7 @@ inline constexpr int kMusicTracks = 11;
 int32_t MusicTrackX(int32_t W);
 int32_t MusicTrackY(int32_t k, int32_t H);
 bool PointOnTrack(int32_t k, int32_t x, int32_t y, int32_t W, int32_t H);
-// The music number a track plays (0..6, 9, 10, 7, 8).
+// The music number a track plays: the title's, the worlds' in world order, then the endings'.
 int32_t TrackMusicNumber(int32_t k);
 // Tracks 9 and 10 are open with progress 9 and 110; without it they ask first.
 bool TrackAvailable(int32_t k, int32_t progress);

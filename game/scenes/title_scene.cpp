@@ -15,11 +15,12 @@
 #include "game/scenes/scenes.h"
 #include "game/scenes/title_layout.h"
 #include "game/scenes/window_geometry.h"
+#include "render/picture_slots.h"
 #include "sound/effect_slots.h"
+#include "sound/music_numbers.h"
 
 namespace {
 
-constexpr int32_t kTitleSlot = 2;
 constexpr int32_t kMenuReady = 1400;  // the timeline past which the main menu shows
 constexpr int32_t kMenuHeld = 1500;
 constexpr int32_t kJingleAt = 1380;
@@ -152,7 +153,7 @@ Title::Flow Title::Choose(int32_t item, bool byPad) {
     case ITEM_END_OF_GAME:
       h_.PlaySe(SE_OK);
       StarFadeOut(h_);
-      g_.stageNumber = -1;
+      g_.stageNumber = kLeaveGame;
       h_.CloseWindow();
       return Flow::Return;
     case ITEM_STAGE_SELECT:
@@ -244,7 +245,7 @@ Title::Flow Title::PadMainMenu() {
 
 Title::Flow Title::StageSelect() {
   const int32_t count = h_.StageCount();
-  h_.DrawSprite(200, W() / 2 - 660, H() / 2 - 90, W() / 2 + 660, H() / 2 + 495, -1, 0.0f, 0x808080);
+  h_.DrawSprite(200, W() / 2 - 660, H() / 2 - 90, W() / 2 + 660, H() / 2 + 495, PICTURE_FILL, 0.0f, 0x808080);
   int32_t chosen = 0;
   for (int32_t n = 1; n <= count; ++n) {
     const bool open = StageOpen(n, r_.progress);
@@ -465,7 +466,7 @@ void Title::MusicRoom() {
   if (chosen >= 0) ChooseTrack(chosen);
   if (RightClicked()) {
     h_.PlaySe(SE_CANCEL);
-    h_.PlayBgm(kTitleMusic);
+    h_.PlayBgm(BgmFileName(MUSIC_TITLE));
     screen_ = SCREEN_MAIN_MENU;
   }
 }
@@ -489,7 +490,7 @@ void Title::PadMusicRoom() {
   }
   if (pad_->buttons[1] != 0) {
     h_.PlaySe(SE_CANCEL);
-    h_.PlayBgm(kTitleMusic);
+    h_.PlayBgm(BgmFileName(MUSIC_TITLE));
     screen_ = SCREEN_MAIN_MENU;
   }
 }
@@ -511,7 +512,7 @@ Title::Flow Title::Replay() {
   if (!h_.RendererAlive()) return Flow::Return;
   StarFadeIn(h_);
   if (!h_.RendererAlive()) return Flow::Return;
-  h_.PlayBgm(kTitleMusic);
+  h_.PlayBgm(BgmFileName(MUSIC_TITLE));
   screen_ = SCREEN_MAIN_MENU;
   return Flow::Continue;
 }
@@ -529,7 +530,7 @@ Title::Flow Title::PadOnScreen() {
 void Title::Run() {
   h_.PollJoystick();
   g_.mouseMoved = 1;
-  h_.PlayBgm(kTitleMusic);
+  h_.PlayBgm(BgmFileName(MUSIC_TITLE));
   h_.Clock().GetElapsedMs(g_.frameStamp);
   h_.Clock().GetElapsedMs(g_.lastFrameStamp);
   h_.ClearInputLatches();
@@ -545,7 +546,7 @@ void Title::Run() {
     if (device) DrawSettingsPanel(h_, true);
     titleOpacity_ = std::min(titleOpacity_ + ticks_, 255);
     if (device)
-      h_.DrawSprite(titleOpacity_, W() / 2 - W() / 4, H() / 8, W() / 2 + W() / 4, H() / 2, kTitleSlot, 0.0f, 0xFFFFFF);
+      h_.DrawSprite(titleOpacity_, W() / 2 - W() / 4, H() / 8, W() / 2 + W() / 4, H() / 2, PICTURE_TITLE, 0.0f, 0xFFFFFF);
     ReadKeys();
     bool skipScreens = false;
     // Joystick.

@@ -141,7 +141,7 @@ TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
     if (s == 150) g.Button(0x04, true);  // the middle button opens the pause menu
     if (s == 151) g.Button(0x04, false);
     if (s == 153) g.MoveMouse(kW / 2, kH / 2 + 90);  // over "retry"
-    if (s == 156 && m->playState == 2) pausedAt = s;
+    if (s == 156 && m->playState == PLAY_PAUSE_MENU) pausedAt = s;
     if (s == 157) g.Click(kW / 2, kH / 2 + 135, 2);  // "end of game"
   });
   ASSERT_TRUE(h.CreateWindow());
@@ -323,7 +323,7 @@ TEST(GameRun, TheClickThatChoosesMoveBackIsUsedUpInEveryOrder) {
         if (order[i] == 'd') g.SystemButton(win::VK_LBUTTON, true);
         if (order[i] == 'u') g.SystemButton(win::VK_LBUTTON, false);
       }
-      if (c > kOrderStart && m.playState == 1 && m.undoCount == 0 && takenBack[k] == 0) takenBack[k] = c;
+      if (c > kOrderStart && m.playState == PLAY_PLAYING && m.undoCount == 0 && takenBack[k] == 0) takenBack[k] = c;
       if (takenBack[k] != 0 && (moving || m.undoCount != 0 || m.walkHeld != 0)) walkedAgain[k] += 1;
       return;
     }
@@ -338,7 +338,7 @@ TEST(GameRun, TheClickThatChoosesMoveBackIsUsedUpInEveryOrder) {
       g.SystemButton(win::VK_LBUTTON, false);
       clearTime = m.elapsedTime;
     }
-    EXPECT_EQ(m.playState, 3) << clearFrames;
+    EXPECT_EQ(m.playState, PLAY_CLEAR_SEQUENCE) << clearFrames;
     EXPECT_EQ(m.elapsedTime, clearTime) << clearFrames;
     // Every 20 frames the focus goes and comes back; every other time the pad's Start follows.
     if (clearFrames % 20 == 5) g.SystemFocus(false);

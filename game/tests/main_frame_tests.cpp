@@ -88,7 +88,7 @@ TEST(MainFrameCreation, TheClientHasTheRecordsSizeAndPlace) {
 TEST_F(MainFrameHandlers, MouseInPlayAndInThePauseMenu) {
   CMainFrame& f = *frame_;
   dxsystem_dx11& r = *g_pDXSystem;
-  f.playState = 1;
+  f.playState = PLAY_PLAYING;
   Send(Msg(MessageType::LButtonDown));
   EXPECT_EQ(f.walkHeld, 1);
   Send(Msg(MessageType::RButtonDown));
@@ -100,24 +100,24 @@ TEST_F(MainFrameHandlers, MouseInPlayAndInThePauseMenu) {
   // The middle button opens the pause menu; letting go of the buttons there still ends the walk
   // and the drag.
   Send(Msg(MessageType::MButtonDown));
-  EXPECT_EQ(f.playState, 2);
+  EXPECT_EQ(f.playState, PLAY_PAUSE_MENU);
   Send(Msg(MessageType::LButtonUp));
   Send(Msg(MessageType::RButtonUp));
   EXPECT_EQ(f.walkHeld, 0);
   EXPECT_EQ(r.rightDragActive, 0);
   // The right button closes the pause menu; the wheel does nothing outside play state 1.
   Send(Msg(MessageType::RButtonDown));
-  EXPECT_EQ(f.playState, 1);
+  EXPECT_EQ(f.playState, PLAY_PLAYING);
   EXPECT_EQ(r.rightDragActive, 0);
-  f.playState = 0;
+  f.playState = PLAY_NONE;
   Send(Msg(MessageType::MButtonDown));
   Send(Msg(MessageType::MouseWheel, 120));
   Send(Msg(MessageType::LButtonDown));
-  EXPECT_EQ(f.playState, 0);
+  EXPECT_EQ(f.playState, PLAY_NONE);
   EXPECT_EQ(f.walkHeld, 0);
   EXPECT_FLOAT_EQ(r.zoomTarget, 10.0f);
   // Leaving the window ends walking and dragging.
-  f.playState = 1;
+  f.playState = PLAY_PLAYING;
   Send(Msg(MessageType::LButtonDown));
   Send(Msg(MessageType::RButtonDown));
   Send(Msg(MessageType::MouseLeave));
@@ -128,11 +128,11 @@ TEST_F(MainFrameHandlers, MouseInPlayAndInThePauseMenu) {
 TEST_F(MainFrameHandlers, FocusStopsWalkingAndResumesPlayButNotTheClearSequence) {
   CMainFrame& f = *frame_;
   f.stageNumber = 3;
-  f.playState = 2;
+  f.playState = PLAY_PAUSE_MENU;
   f.walkHeld = 1;
   Send(Activate(Activation::Inactive));
   EXPECT_FALSE(g_windowActive);
-  EXPECT_EQ(f.playState, 0);
+  EXPECT_EQ(f.playState, PLAY_NONE);
   EXPECT_EQ(f.walkHeld, 0);
   // Inactive: the mouse does nothing, except that a move is noted.
   f.mouseMoved = 0;
@@ -142,20 +142,20 @@ TEST_F(MainFrameHandlers, FocusStopsWalkingAndResumesPlayButNotTheClearSequence)
   EXPECT_EQ(f.mouseMoved, 1);
   Send(Activate(Activation::ClickActive));
   EXPECT_TRUE(g_windowActive);
-  EXPECT_EQ(f.playState, 1);  // back in play, also from the pause menu
+  EXPECT_EQ(f.playState, PLAY_PLAYING);  // back in play, also from the pause menu
 
   // The clear sequence runs on whatever the focus does.
-  f.playState = 3;
+  f.playState = PLAY_CLEAR_SEQUENCE;
   Send(Activate(Activation::Inactive));
-  EXPECT_EQ(f.playState, 3);
+  EXPECT_EQ(f.playState, PLAY_CLEAR_SEQUENCE);
   Send(Activate(Activation::Active));
-  EXPECT_EQ(f.playState, 3);
+  EXPECT_EQ(f.playState, PLAY_CLEAR_SEQUENCE);
 
   // Outside a stage the activation leaves the play state alone.
   f.stageNumber = -1;
-  f.playState = 0;
+  f.playState = PLAY_NONE;
   Send(Activate(Activation::Active));
-  EXPECT_EQ(f.playState, 0);
+  EXPECT_EQ(f.playState, PLAY_NONE);
 }
 
 TEST_F(MainFrameHandlers, ShutDownOnceWithoutAWindowAndTheClockStops) {

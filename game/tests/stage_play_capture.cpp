@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
     if (!clearSaved && attempt.clearing() && g->clearCounter > 200 && g->pauseStep == 0)
       clearSaved = SaveFrame(out + "play_clear.png");
   };
-  at[110] = [&] { g->playState = 2; };
+  at[110] = [&] { g->playState = PLAY_PAUSE_MENU; };
   at[130] = [&] { window->WarpCursor(kW / 2, kH / 2 + 50); };
-  at[150] = [&] { g->playState = 1; };
+  at[150] = [&] { g->playState = PLAY_PLAYING; };
   at[160] = [&] { walk(-300, 0); };
   shell.between = [&](int frame) {
     auto it = at.find(frame);

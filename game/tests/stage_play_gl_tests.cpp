@@ -184,10 +184,10 @@ TEST_F(StagePlayObjects, PlayThePauseMenuAndTheClearMakeNoneFrameByFrame) {
     if (frame == 100) {  // the opening cover is gone
       runsBeforeMenu = g_pD2DContext->runsRasterised();
       window->WarpCursor(lit.x, lit.y);
-      one.g->playState = 2;
+      one.g->playState = PLAY_PAUSE_MENU;
     }
     if (frame == 160) {  // closed
-      one.g->playState = 1;
+      one.g->playState = PLAY_PLAYING;
       one.WalkRight(*window);
     }
   };

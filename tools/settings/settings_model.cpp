@@ -10,7 +10,6 @@ namespace {
 constexpr int kFactors[] = {0, 2, 4, 8, 16, 32, 64};
 constexpr const char* kLocaleCodes[kLanguageCount] = {"ja", "en", "zh", "ko", "fr", "it",
                                                       "es", "pt", "ar", "ur", "my", "km"};
-constexpr int kLastListedStage = 299;
 }  // namespace
 
 std::vector<ResolutionEntry> ResolutionEntries(int screenWidth) {
@@ -70,7 +69,7 @@ std::string FormatStageTime(int32_t t) {
 std::vector<StageRow> StageRows(const SaveData& record) {
   std::vector<StageRow> rows;
   // Computed wide: a damaged record's progress near INT32_MAX must not wrap round.
-  const int64_t last = std::min<int64_t>(static_cast<int64_t>(record.progress) + 1, kLastListedStage);
+  const int64_t last = std::min<int64_t>(static_cast<int64_t>(record.progress) + 1, kHomeMadeStage);
   for (int n = 1; n <= last; ++n) {
     char stage[16];
     std::snprintf(stage, sizeof stage, "%03d", n);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "formats/save_data.h"
 #include "platform/d2d/text_rules.h"
 #include "tools/settings/tuner_texts.h"
 
@@ -50,7 +51,7 @@ QIcon TunerIcon() {
   return QIcon(pixmap);
 }
 
-bool IsRightToLeft(int language) { return language == 8 || language == 9; }
+bool IsRightToLeft(int language) { return language == LANGUAGE_ARABIC || language == LANGUAGE_URDU; }
 
 void StackWithOkButton(QDialog* dialog, std::initializer_list<QWidget*> widgets) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);

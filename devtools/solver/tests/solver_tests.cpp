@@ -171,7 +171,7 @@ StageImage RandomStage(const Mix& mix, std::mt19937& rng) {
 }
 
 // A state as text: '@' the player, digits baggage, letters walls (a + code), else the floor.
-std::string Picture(const Board& b, const PlayState& s) {
+std::string Picture(const Board& b, const SearchState& s) {
   std::string out;
   for (int r = 0; r < b.rows(); ++r) {
     for (int c = 0; c < b.cols(); ++c) {
@@ -196,7 +196,7 @@ TEST(Solver, MoveModelAgreesWithTheRulesEngine) {
       const Board b(RandomStage(mix, rng));
       Stepper model(b), engine(b);
       engine.set_engineOnly(true);
-      PlayState cur = b.startState(), viaModel, viaEngine;
+      SearchState cur = b.startState(), viaModel, viaEngine;
       for (int move = 0; move < 50; ++move) {
         const Action a = static_cast<Action>(rng() % (b.arrows() ? 5 : 4));
         StepResult rm, re;
@@ -206,7 +206,7 @@ TEST(Solver, MoveModelAgreesWithTheRulesEngine) {
         const std::string where = std::string(mix.name) + " stage " + std::to_string(stage) + " move " +
                                   std::to_string(move) + " " + ActionLetter(a);
         // Nothing changed (but arrows turning) and play lost both count as no next state.
-        auto unchanged = [&](const PlayState& s) {
+        auto unchanged = [&](const SearchState& s) {
           for (int i = 0; i < b.size(); ++i)
             if (IsArrow(s.bag[i]) != IsArrow(cur.bag[i]) || (!IsArrow(s.bag[i]) && s.bag[i] != cur.bag[i])) return false;
           return s.player == cur.player && s.floor == cur.floor;

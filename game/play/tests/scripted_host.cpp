@@ -38,12 +38,12 @@ void ScriptedHost::TitleScene() {
 void ScriptedHost::PressLeft() {
   held[kKeyLeftButton] = true;
   pressed[kKeyLeftButton] = true;
-  if (g_.playState == 1) g_.walkHeld = 1;
+  if (g_.playState == PLAY_PLAYING) g_.walkHeld = 1;
 }
 
 void ScriptedHost::ReleaseLeft() {
   held[kKeyLeftButton] = false;
-  if (g_.playState == 1) g_.walkHeld = 0;
+  if (g_.playState == PLAY_PLAYING) g_.walkHeld = 0;
 }
 
 void ScriptedHost::PressKey(int key) {

@@ -75,7 +75,7 @@ class Attempt : public ::testing::Test {
       if (!fx.attempt->Frame()) return false;
     return true;
   }
-  void OpenMenu() { fx.g->playState = 2; }  // the middle button's handler
+  void OpenMenu() { fx.g->playState = PLAY_PAUSE_MENU; }  // the middle button's handler
   void ClickAt(int x, int y) {
     fx.host.PointAt(x, y);
     fx.host.PressLeft();
@@ -205,10 +205,10 @@ TEST_F(Attempt, MoveBackRestoresTheStart) {
     ASSERT_TRUE(Step());
     fx.host.ReleaseLeft();
     if (undo == 0) {
-      EXPECT_EQ(fx.g->playState, 2);  // the greyed item does nothing
-      fx.g->playState = 1;
+      EXPECT_EQ(fx.g->playState, PLAY_PAUSE_MENU);  // the greyed item does nothing
+      fx.g->playState = PLAY_PLAYING;
     } else {
-      EXPECT_EQ(fx.g->playState, 1);
+      EXPECT_EQ(fx.g->playState, PLAY_PLAYING);
       EXPECT_EQ(fx.g->undoCount, undo - 1);
     }
   }
@@ -239,7 +239,7 @@ TEST_F(Attempt, PauseActions) {
     StageAttempt attempt(*f.g, f.record, f.host, 110);
     ASSERT_TRUE(attempt.Load());
     for (int i = 0; i < 90; ++i) ASSERT_TRUE(attempt.Frame());
-    f.g->playState = 2;
+    f.g->playState = PLAY_PAUSE_MENU;
     ASSERT_TRUE(attempt.Frame());
     if (c.byPad) {
       PlayPadState().menu = PauseJoystick{3, false, 0};
@@ -303,7 +303,7 @@ TEST_F(Attempt, LoadPreparesRecordsAndScene) {
   EXPECT_EQ(fx.record.bestSteps[7], NO_RECORD_STEPS);
   EXPECT_EQ(fx.record.bestTime[7], 4321);
   EXPECT_EQ(fx.g->goalTotal, 1);
-  EXPECT_EQ(fx.g->playState, 0);
+  EXPECT_EQ(fx.g->playState, PLAY_NONE);
   EXPECT_EQ(fx.host.cameraYaw, 6.245f);
   EXPECT_EQ(fx.host.cameraPitch, -0.82899976f);
   EXPECT_EQ(fx.host.zoomTarget, -150.0f);
@@ -433,7 +433,7 @@ TEST_F(Attempt, EscAndClicksBeforeTheStageOrMenuDoNotActLater) {
   OpenMenu();
   ASSERT_TRUE(Step(100));
   EXPECT_EQ(fx.attempt->pauseChoice(), PAUSE_NONE);
-  EXPECT_EQ(fx.g->playState, 2);
+  EXPECT_EQ(fx.g->playState, PLAY_PAUSE_MENU);
 
   // Esc now ends the game without the record.
   fx.host.PressKey(kKeyEscape);
@@ -495,7 +495,7 @@ TEST_F(Attempt, ReleasingTheButtonEndsWalkingAndThePadDoesNotWalkWhilePaused) {
   fx.host.pad.x = -1.0f;  // left on the stick: right on the grid at the start yaw
   ASSERT_TRUE(Step(25));
   EXPECT_EQ(fx.g->stepCount, 0);
-  fx.g->playState = 1;
+  fx.g->playState = PLAY_PLAYING;
   ASSERT_TRUE(Step(25));
   EXPECT_EQ(fx.g->stepCount, 1);
 }
@@ -519,7 +519,7 @@ TEST_F(Attempt, AQuickClickWalksItsStepAndChoosesInThePauseMenu) {
   at[160] = [&] { quickClick(kMoveBackX, kMoveBackY); };
   ASSERT_TRUE(Step(20));
   EXPECT_EQ(fx.g->undoCount, 0);  // the move was taken back
-  EXPECT_EQ(fx.g->playState, 1);
+  EXPECT_EQ(fx.g->playState, PLAY_PLAYING);
   EXPECT_EQ(fx.g->stepCount, 1);  // and the click walked nowhere
 }
 
@@ -556,10 +556,10 @@ TEST_F(Attempt, TheClearKeepsPlayStateThreeWhateverTheFocusAndPadDo) {
     if (!fx.attempt->clearing()) return;
     ++clearFrames;
     if (timeAtClear < 0) timeAtClear = fx.g->elapsedTime;
-    EXPECT_EQ(fx.g->playState, 3) << clearFrames;
+    EXPECT_EQ(fx.g->playState, PLAY_CLEAR_SEQUENCE) << clearFrames;
     EXPECT_EQ(fx.g->elapsedTime, timeAtClear) << clearFrames;
     // Regaining the focus (the window's activation handler), with the pad's Start held.
-    if (fx.g->playState != 3) fx.g->playState = 1;
+    if (fx.g->playState != PLAY_CLEAR_SEQUENCE) fx.g->playState = PLAY_PLAYING;
     fx.host.pad.present = true;
     fx.host.pad.buttons[7] = clearFrames % 16 < 2;
   };
@@ -567,7 +567,7 @@ TEST_F(Attempt, TheClearKeepsPlayStateThreeWhateverTheFocusAndPadDo) {
   EXPECT_GT(clearFrames, 200);
   EXPECT_EQ(fx.host.SoundCount(9), 0);  // the pause menu never opened
   EXPECT_EQ(fx.g->stageNumber, 17);
-  EXPECT_EQ(fx.g->playState, 0);
+  EXPECT_EQ(fx.g->playState, PLAY_NONE);
   PlayPadState() = PlayPadLatches{};
 }
 
@@ -577,18 +577,18 @@ TEST_F(Attempt, StartButtonTogglesTheMenuOncePerPress) {
   fx.host.pad.present = true;
   fx.host.pad.buttons[7] = 1;
   ASSERT_TRUE(Step(5));
-  EXPECT_EQ(fx.g->playState, 2);
+  EXPECT_EQ(fx.g->playState, PLAY_PAUSE_MENU);
   EXPECT_EQ(fx.host.SoundCount(9), 1);
   fx.host.pad.buttons[7] = 0;
   ASSERT_TRUE(Step(11));
   fx.host.pad.buttons[7] = 1;
   ASSERT_TRUE(Step());
-  EXPECT_EQ(fx.g->playState, 2);  // too soon after letting go
+  EXPECT_EQ(fx.g->playState, PLAY_PAUSE_MENU);  // too soon after letting go
   fx.host.pad.buttons[7] = 0;
   ASSERT_TRUE(Step(12));
   fx.host.pad.buttons[7] = 1;
   ASSERT_TRUE(Step());
-  EXPECT_EQ(fx.g->playState, 1);
+  EXPECT_EQ(fx.g->playState, PLAY_PLAYING);
   PlayPadState() = PlayPadLatches{};
 }
 

@@ -9,6 +9,7 @@
 #include "game/scenes/scenes.h"
 #include "game/scenes/tests/fake_scene_host.h"
 #include "game/scenes/title_layout.h"
+#include "sound/music_numbers.h"
 
 namespace {
 
@@ -59,6 +60,14 @@ TEST(TitleLayout, MainMenuHitBoxesAndEnablement) {
   EXPECT_FALSE(MainMenuItemEnabled(ITEM_FINAL_ENDING, 98));
   EXPECT_TRUE(MainMenuItemEnabled(ITEM_FINAL_ENDING, 99));
   EXPECT_TRUE(MainMenuItemEnabled(ITEM_HOME_MADE_STAGE, 0));
+}
+
+// The music files are numbered: each music-room track and each world keeps its file.
+TEST(TitleLayout, MusicNumbersOfTheRoomAndTheWorlds) {
+  const int32_t room[kMusicTracks] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 7, 8};
+  for (int k = 0; k < kMusicTracks; ++k) EXPECT_EQ(TrackMusicNumber(k), room[k]) << "track " << k;
+  const int worlds[kWorldCount] = {1, 2, 3, 4, 5, 6, 9, 10};
+  for (int w = 0; w < kWorldCount; ++w) EXPECT_EQ(WorldMusic(w), worlds[w]) << "world " << w;
 }
 
 TEST(TitleScene, MenuAppearsAfterTheIntroAndChoosesTheItemLastPointedAt) {
@@ -213,7 +222,7 @@ TEST(TitleScene, StageSelectOpensStagesByProgress) {
       }
     });
     EXPECT_EQ(h.game->stageNumber, progress == 0 ? 1 : 2) << progress;
-    EXPECT_EQ(h.game->playState, 1);
+    EXPECT_EQ(h.game->playState, PLAY_PLAYING);
   }
 }
 

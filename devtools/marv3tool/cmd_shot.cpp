@@ -43,12 +43,13 @@ bool PreparePictures(ShotFrame& f) {
   return true;
 }
 
-// A translucent panel, then each language's name and its "Start Game" in two columns.
+// A translucent panel, then each language's name and its "Start Game" in two columns of six
+// (a row is a twelfth of the height).
 void DrawLanguages(ShotFrame& f) {
   const int w = f.renderer.screenWidth, h = f.renderer.screenHeight;
   const int step = h / 12;
   DrawSprite(160, 8, step / 2, w - 8, step / 2 + 6 * step + step / 3, PICTURE_FILL, 0, 0x102040);
-  for (int language = 0; language < 12; ++language) {
+  for (int language = 0; language < kLanguageCount; ++language) {
     const StartScreenTexts* texts = StartScreenTextsFor(language);
     const std::string line = std::string(kLanguageDialogButtons[language].text) + "  " + texts->button[kStart1000];
     const int x = 16 + (language / 6) * (w / 2), y = step + (language % 6) * step;

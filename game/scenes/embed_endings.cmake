@@ -1,11 +1,9 @@
-# Writes OUT: the twelve ending-text files of IN_DIR (sorted by name) as C++ string literals.
+# Writes OUT: the ending-text files of IN_DIR (sorted by name), one a language, as C++ string
+# literals; the array has kLanguageCount entries, so a file too many or too few fails the build.
 file(GLOB files ${IN_DIR}/*.txt)
 list(SORT files)
 list(LENGTH files count)
-if(NOT count EQUAL 12)
-  message(FATAL_ERROR "${IN_DIR}: expected 12 ending-text files, found ${count}")
-endif()
-set(body "// Made by the build from game/scenes/endings/*.txt.\nextern const char* const kEndingTextFiles[12];\nconst char* const kEndingTextFiles[12] = {\n")
+set(body "// Made by the build from game/scenes/endings/*.txt.\n#include \"formats/save_data.h\"\n\nextern const char* const kEndingTextFiles[kLanguageCount];\nconst char* const kEndingTextFiles[kLanguageCount] = {\n")
 foreach(f ${files})
   file(READ ${f} text)
   string(FIND "${text}" ")ending\"" bad)
@@ -14,6 +12,6 @@ foreach(f ${files})
   endif()
   string(APPEND body "R\"ending(${text})ending\",\n")
 endforeach()
-string(APPEND body "};\n")
+string(APPEND body "};\nstatic_assert(sizeof kEndingTextFiles / sizeof kEndingTextFiles[0] == ${count}, \"one ending-text file a language\");\n")
 file(WRITE ${OUT}.tmp "${body}")
 file(RENAME ${OUT}.tmp ${OUT})

@@ -46,7 +46,7 @@ QImage PaintPicture(const std::string& name) {
   return QImage();
 }
 
-QByteArray EncodePng(const QImage& image) {
+QByteArray EncodePaintedPng(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -82,7 +82,7 @@ bool WritePicture(const std::string& name, const std::string& path, std::string&
   }
   std::vector<uint8_t> bytes;
   if (EndsWith(name, ".png")) {
-    const QByteArray png = EncodePng(image);
+    const QByteArray png = EncodePaintedPng(image);
     bytes.assign(png.begin(), png.end());
   } else {
     bytes = EncodeHdr(PictureForHdr(image));

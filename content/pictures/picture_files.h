@@ -24,8 +24,9 @@ std::string WorldPictureFile(int world);
 // The painted picture of a listed name; a null image for any other name.
 QImage PaintPicture(const std::string& name);
 
-// PNG of the image with straight alpha.
-QByteArray EncodePng(const QImage& image);
+// PNG of a painted picture with straight alpha, by Qt's writer (the models' EncodePng rounds float
+// colours to 8-bit RGB and has no alpha).
+QByteArray EncodePaintedPng(const QImage& image);
 // The image's colours as EncodeHdr takes them, lifted so that the 8-bit values come back.
 Picture PictureForHdr(const QImage& image);
 

@@ -122,7 +122,7 @@ TEST(GamePictures, EncodersKeepColoursAndAlpha) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) image.setPixel(x, y, qPremultiply(qRgba(x * 17, 255 - x * 17, y * 36, 128)));
 
-  const QByteArray png = EncodePng(image);
+  const QByteArray png = EncodePaintedPng(image);
   int w = 0, h = 0, comp = 0;
   uint8_t* back = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.constData()), int(png.size()), &w, &h, &comp, 4);
   ASSERT_NE(back, nullptr);

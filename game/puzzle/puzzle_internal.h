@@ -106,17 +106,19 @@ bool PlayerHolds(const Tick& t, int r, int c);
 bool BaggageBoundFor(const Tick& t, int r, int c);
 // Thrown baggage holds (r, c); the flight of `exceptCell` (its own cell) does not count.
 bool FlightHolds(const Tick& t, int r, int c, int exceptCell = -1);
-// (r, c) lies in the way of a move of one cell from (fr, fc) by (sr, sc): the cell it goes to
-// and, for a diagonal move, the two cells whose corners it crosses.
+// f(r, c) holds for a cell in the way of a move of one cell from (fr, fc) by (sr, sc): the cell
+// it goes to and, for a diagonal move, the two cells whose corners it crosses.
+template <typename F>
+bool AnyInTheWay(int fr, int fc, int sr, int sc, F f) {
+  return f(fr + sr, fc + sc) || (sr != 0 && sc != 0 && (f(fr + sr, fc) || f(fr, fc + sc)));
+}
+// (r, c) lies in the way of such a move (a move of no step has none).
 inline bool InTheWay(int fr, int fc, int sr, int sc, int r, int c) {
-  if (sr == 0 && sc == 0) return false;
-  if (r == fr + sr && c == fc + sc) return true;
-  return sr != 0 && sc != 0 && ((r == fr + sr && c == fc) || (r == fr && c == fc + sc));
+  return (sr != 0 || sc != 0) && AnyInTheWay(fr, fc, sr, sc, [=](int wr, int wc) { return wr == r && wc == c; });
 }
 // The player holds a cell in the way of that move.
 inline bool PlayerInTheWay(const Tick& t, int fr, int fc, int sr, int sc) {
-  return PlayerHolds(t, fr + sr, fc + sc) ||
-         (sr != 0 && sc != 0 && (PlayerHolds(t, fr + sr, fc) || PlayerHolds(t, fr, fc + sc)));
+  return AnyInTheWay(fr, fc, sr, sc, [&](int r, int c) { return PlayerHolds(t, r, c); });
 }
 // Baggage on the ground or in the air holds (r, c).
 inline bool Bound(const Tick& t, int r, int c, int exceptCell = -1) {

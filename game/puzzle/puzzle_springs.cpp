@@ -205,9 +205,8 @@ void LaunchSprings(Tick& t) {
     // The throw rises at the player's height toward the cell its flight goes to (the carried
     // direction; T also counts the latest push): it waits while the player holds T or a cell in
     // the flight's way, or other baggage is bound for them.
-    if (PlayerHolds(t, tr, tc) || PlayerInTheWay(t, r, c, sr, sc) || Bound(t, tr, tc) || Bound(t, r + sr, c + sc) ||
-        (sr != 0 && sc != 0 && (Bound(t, r + sr, c) || Bound(t, r, c + sc))))
-      return;
+    const auto held = [&](int hr, int hc) { return PlayerHolds(t, hr, hc) || Bound(t, hr, hc); };
+    if (held(tr, tc) || AnyInTheWay(r, c, sr, sc, held)) return;
     a.flightVelocityZ = a.flightOffsetZ = carryZ;
     a.flightVelocityX = a.flightOffsetX = carryX;
     // Drawn from where it starts, not where an earlier throw over this cell was last drawn.

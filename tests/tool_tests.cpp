@@ -145,10 +145,10 @@ TEST(Tool, RecordInAFolderThatCannotBeEnteredFailsWithTheReason) {
 TEST(Tool, GenerateNamesTheLimitThatEndedItsSearches) {
   TempExeFolder dir;
   std::string room = "world 0\nstart none\nfloor\n|\n|\n|\n|\n|\n";
-  for (int r = 0; r < 6; ++r) room += "|  --------\n";
-  room += "wall\n|\n|\n|\n|\n| ##########\n";
-  for (int r = 0; r < 6; ++r) room += "| #........#\n";
-  room += "| ##########\n";
+  for (int r = 0; r < 4; ++r) room += "|  -----\n";
+  room += "wall\n|\n|\n|\n|\n| #######\n";
+  for (int r = 0; r < 4; ++r) room += "| #.....#\n";
+  room += "| #######\n";
   WriteBytes(dir.path() + "room.txt", std::vector<uint8_t>(room.begin(), room.end()));
   const std::vector<std::string> base = {"generate", dir.path() + "room.txt", dir.path() + "g", "--bags", "2",
                                          "--tries", "2"};

@@ -278,13 +278,13 @@ TEST(Generator, PlacesGoalSpotsThatTheSolutionReaches) {
   }
 }
 
-// An open room of 6 x 8 cells with its walls around it.
-std::string OpenRoomOf6x8() {
+// An open room of 4 x 5 cells with its walls around it.
+std::string OpenRoomOf4x5() {
   std::string text = "world 0\nstart none\nfloor\n|\n|\n|\n|\n|\n";
-  for (int r = 0; r < 6; ++r) text += "|  --------\n";
-  text += "wall\n|\n|\n|\n|\n| ##########\n";
-  for (int r = 0; r < 6; ++r) text += "| #........#\n";
-  return text + "| ##########\n";
+  for (int r = 0; r < 4; ++r) text += "|  -----\n";
+  text += "wall\n|\n|\n|\n|\n| #######\n";
+  for (int r = 0; r < 4; ++r) text += "| #.....#\n";
+  return text + "| #######\n";
 }
 
 // The generator's own limits are the search's, but for fewer moves and states: its work limit is
@@ -298,7 +298,7 @@ TEST(Generator, TheDefaultLimitsFindStagesAndTheTallyNamesTheLimitThatEndedTheRe
   EXPECT_TRUE(defaults.limits.waits);
   EXPECT_EQ(defaults.limits.weight, 0);
 
-  const StageImage templ = Stage(OpenRoomOf6x8());
+  const StageImage templ = Stage(OpenRoomOf4x5());
   GenerateOptions o;
   o.bags = 2;
   o.tries = 3;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +29,9 @@
 #include "platform/sys/termination.h"
 #include "platform/window/messages.h"
 #include "render/dxsystem_dx11.h"
+#include "sound/music_numbers.h"
+#include "sound/scramble.h"
+#include "sound/tests/test_tracks.h"
 #include "archive/libarc.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
@@ -446,6 +450,32 @@ TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
 // end of the data file: the start-up load names it once, with the archive file, in the player's
 // language and in English, and the game goes on. The title scene draws its empty picture slot
 // every frame; stderr says so once, however many frames run.
+// Title music whose last page says it ends before the page ahead of it cannot be played: the
+// start-up's damaged-data message names it (and its own stderr line), and the game goes on.
+TEST(GameRun, TitleMusicThatCannotBePlayedIsNamedAsDamagedData) {
+  GameHarness h(MenuSized());
+  ClearDamagedEntries();
+  const std::string bgm = h.folder() + "bgm", name = BgmFileName(MUSIC_TITLE);
+  ASSERT_EQ(unlink(bgm.c_str()), 0);  // the built music, linked
+  ASSERT_EQ(mkdir(bgm.c_str(), 0755), 0);
+  const Bytes ogg = EncodeVorbis(Tone(88200, 441, 0.3), 44100, {});
+  WriteBytes(bgm + "/" + name, MakeVorbisMusicFile(WithLastGranule(ogg, GranuleBeforeLastPage(ogg) - 100)));
+  h.OnFrame([&](GameHarness& g) {
+    if (g.frame() == 5) g.CloseWindow();
+  });
+  ASSERT_TRUE(h.CreateWindow());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(h.RunInitGame());
+  const std::string err = testing::internal::GetCapturedStderr();
+  ClearDamagedEntries();
+  EXPECT_GE(h.frame(), 5);  // the opening ran
+  const size_t message = err.find("message: ");
+  ASSERT_NE(message, std::string::npos) << err;
+  EXPECT_NE(err.find(bgm + "/" + name + ": " + name, message), std::string::npos) << err;
+  EXPECT_NE(err.find(bgm + "/" + name + ": " + name + " is damaged: its last page ends at sample"), std::string::npos)
+      << err;
+}
+
 TEST(GameRun, ADamagedArchiveEntryIsNamedOnceAndTheGameGoesOn) {
   const struct {
     const char* what;

@@ -180,8 +180,12 @@ std::string libarc::ArchiveProblem() {
   std::vector<uint8_t> index;
   std::string problem;
   if (!ReadArchiveIndexFile(indexPath, index, &problem)) return problem;
-  const std::vector<ArchiveIndexRecord> records = ParseArchiveIndex(index.data(), index.size());
+  size_t parsed = 0;
+  const std::vector<ArchiveIndexRecord> records = ParseArchiveIndex(index.data(), index.size(), &parsed);
   if (records.empty()) return indexPath + " is damaged: it holds no entries";
+  if (records.size() == kMaxIndexRecords && index.size() - parsed >= 2)
+    return indexPath + " is damaged: it holds more than " + std::to_string(kMaxIndexRecords) +
+           " records, the most an index holds";
   problem = FileProblem(dataPath);
   if (!problem.empty()) return problem;
   MappedFile data(dataPath);
@@ -270,9 +274,9 @@ std::string libarc::Extract(const std::string& name) {
   cut_ = false;
   const std::string folder = DataFolder();
   ChangeDirectory(GetExeDirectory());
-  ChangeDirectory(folder);
   extracted_ = 0;
-  if (!IsBareFileName(name)) return std::string();
+  // The name returned is opened in the data folder: never in whatever folder was current.
+  if (!ChangeDirectory(folder) || !IsBareFileName(name)) return std::string();
   SweepStaleFiles(folder);
 
   const std::string packedName = name + kPackedSuffix;
@@ -319,16 +323,19 @@ std::string libarc::Extract(const std::string& name) {
 }
 
 void libarc::ReportDamaged(const std::string& why) {
-  if (source_.empty()) return;
+  if (!source_.empty()) ReportDamagedFile(source_, entryName_, why);
+}
+
+void ReportDamagedFile(const std::string& file, const std::string& name, const std::string& why) {
   {
     DamagedList& d = Damaged();
     std::lock_guard<std::mutex> lock(d.mutex);
     for (const DamagedEntry& e : d.entries)
-      if (e.file == source_ && e.name == entryName_) return;
-    d.entries.push_back({source_, entryName_, why});
+      if (e.file == file && e.name == name) return;
+    d.entries.push_back({file, name, why});
   }
   // One line per damaged entry, however many readers meet it.
-  DebugOutput(source_ + ": " + entryName_ + " is damaged" + (why.empty() ? "" : ": " + why) + "\n");
+  DebugOutput(file + ": " + name + " is damaged" + (why.empty() ? "" : ": " + why) + "\n");
 }
 
 void libarc::Release() {

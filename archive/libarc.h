@@ -70,6 +70,8 @@ std::vector<DamagedEntry> DamagedEntries();
 // The file in which `name` was reported damaged, "" when it was not.
 std::string DamagedEntryFile(const std::string& name);
 void ClearDamagedEntries();  // tests
+// Adds an entry read from a file of its own (a music track), as libarc::ReportDamaged does.
+void ReportDamagedFile(const std::string& file, const std::string& name, const std::string& why);
 
 class libarc {
  public:

@@ -19,9 +19,11 @@ void SetOk(bool* ok, bool value) {
 std::string libarc::DecompressFile(const std::string& name, bool* ok, uint64_t maxSize) {
   SetOk(ok, false);
   ChangeDirectory(GetExeDirectory());
+  // Full paths: a folder that cannot be entered fails rather than sending the files elsewhere.
+  const std::string path = GetExeDirectory() + name;
   // The frame is checked whole before the plain file is touched.
-  const int64_t n = ReadPackedFile(name + kPackedSuffix, maxSize);
-  if (n >= 0) SetOk(ok, WriteFileAtomic(name, OutputScratchBuffer().data(), static_cast<size_t>(n), "unpack"));
+  const int64_t n = ReadPackedFile(path + kPackedSuffix, maxSize);
+  if (n >= 0) SetOk(ok, WriteFileAtomic(path, OutputScratchBuffer().data(), static_cast<size_t>(n), "unpack"));
   TrimScratchBuffers();
   return name;
 }
@@ -34,8 +36,9 @@ std::string libarc::CompressFile(const std::string& name, bool* ok, int* error) 
     return name;
   };
   ChangeDirectory(GetExeDirectory());
+  const std::string path = GetExeDirectory() + name;
   std::vector<uint8_t>& in = InputScratchBuffer();
-  if (!ReadWholeFile(name, in, 4294967294ull)) return failed();
+  if (!ReadWholeFile(path, in, 4294967294ull)) return failed();
   uint64_t s = in.size();
   if (s == 0 || s >= 4294967295ull) return failed();
   std::vector<uint8_t>& out = OutputScratchBuffer();
@@ -49,14 +52,14 @@ std::string libarc::CompressFile(const std::string& name, bool* ok, int* error) 
   }
   size_t r = ZstdCompressTls(out.data(), bound, in.data(), s, CompressionLevelFor(s));
   if (ZSTD_isError(r)) return failed();
-  const bool written = WriteFileAtomic(name + kPackedSuffix, out.data(), r, "pack", &cause);
+  const bool written = WriteFileAtomic(path + kPackedSuffix, out.data(), r, "pack", &cause);
   TrimScratchBuffers();
   if (!written) return failed();
   if (FailPoint("pack.delete")) {
     cause = EIO;
     return failed();
   }
-  ForceDeleteFile(name);
+  ForceDeleteFile(path);
   SetOk(ok, true);
   if (error != nullptr) *error = 0;
   return name;

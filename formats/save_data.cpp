@@ -144,7 +144,7 @@ bool WriteSaveData(const SaveData& record, SaveDataWrite how, int* error) {
     out.stageWorld[kHomeMadeStage] = onDisk.stageWorld[kHomeMadeStage];
   }
   // The plain file only feeds the packer; the packed record is replaced atomically.
-  if (!WriteFileAtomic(kSaveDataName, out.bytes(), kSaveDataSize, "savedata", &cause)) {
+  if (!WriteFileAtomic(PlainRecordPath(), out.bytes(), kSaveDataSize, "savedata", &cause)) {
     std::fprintf(stderr, "WriteSaveData: cannot write %s: %s\n", PlainRecordPath().c_str(), std::strerror(cause));
     return failed();
   }
@@ -153,7 +153,7 @@ bool WriteSaveData(const SaveData& record, SaveDataWrite how, int* error) {
   if (!packed) {
     std::fprintf(stderr, "WriteSaveData: cannot write %s: %s\n", PackedRecordPath().c_str(),
                  std::strerror(cause != 0 ? cause : EIO));
-    ForceDeleteFile(kSaveDataName);
+    ForceDeleteFile(PlainRecordPath());
     return failed();
   }
   return true;

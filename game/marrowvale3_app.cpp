@@ -83,8 +83,11 @@ bool CMarrowvale3App::StartScreenLoop() {
       case START_OPEN_MANUAL:
         if (const char* manual = ManualFileName(record_.language)) {
           const std::string path = BesideExe(manual);
-          if (!shell_.OpenDocument(path))
-            std::fprintf(stderr, "CMarrowvale3App::InitInstance: cannot open %s\n", path.c_str());
+          std::string why;
+          if (!shell_.OpenDocument(path, why)) {
+            std::fprintf(stderr, "CMarrowvale3App::InitInstance: cannot open %s: %s\n", path.c_str(), why.c_str());
+            shell_.ShowMessage(kManualOpenFailedMessage + path + "\r\n" + why);
+          }
         }
         return false;
       case START_OPEN_MAP_TOOL:
@@ -114,6 +117,9 @@ void CMarrowvale3App::RunGame() {
       exitCode_ = 0;
       return;
     case InstanceLockResult::Failed:
+      std::fprintf(stderr, "CMarrowvale3App::RunGame: cannot make the lock file: %s\n",
+                   instanceMutex_.failure().c_str());
+      shell_.ShowMessage(kLockFailedMessage + instanceMutex_.failure());
       exitCode_ = -1;
       return;
   }

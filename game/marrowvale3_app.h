@@ -33,8 +33,9 @@ class StartupShell {
   virtual StartChoice ShowStartScreen(const SaveData& record) = 0;
   // Starts a program by absolute path with no arguments, waiting for its end or not.
   virtual bool StartProgram(const std::string& absolutePath, bool wait) = 0;
-  // Opens a file with the desktop's default application, not waiting for it.
-  virtual bool OpenDocument(const std::string& absolutePath) = 0;
+  // Opens a file with the desktop's default application, not waiting for the application; false
+  // with the reason in `why` when it cannot (no opener, or none that takes the file).
+  virtual bool OpenDocument(const std::string& absolutePath, std::string& why) = 0;
 };
 
 class CMarrowvale3App {

@@ -5,14 +5,18 @@
 
 #include "game/qt_startup_shell.h"
 #include "game/start_dialogs.h"
+#include "platform/sys/termination.h"
 
 int ExecKeepingWindowAlive(QDialog& dialog, const std::function<void()>& idle) {
   QTimer timer;
   timer.setInterval(kDialogIdleMs);
-  if (idle) {
-    QObject::connect(&timer, &QTimer::timeout, &dialog, [&idle] { idle(); });
-    timer.start();
-  }
+  QObject::connect(&timer, &QTimer::timeout, &dialog, [&idle, &dialog] {
+    if (idle) idle();
+    // A request to end the process (SIGTERM) closes the dialog as Escape would: the game window
+    // then ends as its close box ends it, with the record written, well within the grace period.
+    if (TerminationSignal() != 0) dialog.reject();
+  });
+  timer.start();
   return dialog.exec();
 }
 

@@ -42,4 +42,9 @@ bool QtStartupShell::StartProgram(const std::string& absolutePath, bool wait) {
   return ::StartProgram(absolutePath, wait);
 }
 
-bool QtStartupShell::OpenDocument(const std::string& absolutePath) { return OpenWithDesktop(absolutePath); }
+bool QtStartupShell::OpenDocument(const std::string& absolutePath, std::string& why) {
+  // An opener that finds no application for a PDF ends within moments; one still running then
+  // has handed the file on (or shows it itself).
+  constexpr int kOpenerFailsWithinMs = 10000;
+  return OpenWithDesktopAndWait(absolutePath, kOpenerFailsWithinMs, why);
+}

@@ -14,7 +14,7 @@ class QtStartupShell : public StartupShell {
   void ShowLanguageDialog(SaveData& record) override;
   StartChoice ShowStartScreen(const SaveData& record) override;
   bool StartProgram(const std::string& absolutePath, bool wait) override;
-  bool OpenDocument(const std::string& absolutePath) override;
+  bool OpenDocument(const std::string& absolutePath, std::string& why) override;
 };
 
 class QMessageBox;

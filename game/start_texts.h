@@ -23,6 +23,13 @@ inline constexpr const char* kInstanceLockMessage =
     "Marrowvale3の本体か設定が開いています。\r\n閉じてから実行して下さい。\r\n\r\n"
     "Marrowvale3 Application or configuration is open. \r\nPlease close it before executing.";
 
+// Followed by the path or the reason; both carry Japanese and English.
+inline constexpr const char* kManualOpenFailedMessage =
+    "マニュアルを開けませんでした。\r\nThe manual could not be opened.\r\n\r\n";
+inline constexpr const char* kLockFailedMessage =
+    "ロックファイルを作成できないため、起動できません。\r\n"
+    "The game cannot start: its lock file, which keeps a second copy from starting, cannot be made.\r\n\r\n";
+
 // Launch names of the sibling programs in the executable's folder.
 inline constexpr const char* kSettingsToolName = "Marrowvale3_multi_setting_設定.exe";
 const char* MapToolLaunchName(int language);

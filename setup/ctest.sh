@@ -16,4 +16,5 @@ fi
 export LP_NUM_THREADS=${LP_NUM_THREADS:-$(( cores / jobs > 1 ? cores / jobs : 1 ))}
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
 cd "$build"
-exec ctest --output-on-failure -j "$jobs" "$@"
+# A pattern that matches no test fails, never passes empty.
+exec ctest --output-on-failure --no-tests=error -j "$jobs" "$@"

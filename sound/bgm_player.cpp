@@ -6,6 +6,7 @@
 
 #include "archive/exe_dir.h"
 #include "archive/file_io.h"
+#include "archive/libarc.h"
 #include "sound/flac_music.h"
 #include "sound/sound_state.h"
 #include "sound/vorbis_music.h"
@@ -54,15 +55,18 @@ bool OpenBgmTrack(const std::string& name) {
   ResetVorbisCarry();
   if (BgmStream.hiResMode.load() == 1 && !FileReadable(GetExeDirectory() + kHiResProbe)) BgmStream.hiResMode = 0;
   bool opened = false;
+  std::string why;  // a file that is there but cannot be played
+  const std::string file = BgmStream.hiResMode.load() == 1 ? name + "H" : name;
   if (BgmStream.hiResMode.load() == 1) {
-    OpenFlacBgm(folder + name + "H");
+    OpenFlacBgm(folder + file, &why);
     opened = ActiveFlacReader() != nullptr;
   } else {
     BgmStream.channels = 2;
     BgmStream.sampleRate = 44100;
     BgmStream.bitsPerSample = 16;
-    opened = OpenOggBgm(folder + name) > 0;
+    opened = OpenOggBgm(folder + file, &why) > 0;
   }
+  if (!why.empty()) ReportDamagedFile(folder + file, file, why);
   LoadSoundBuffer(kMusicSlot, "");
   SetSoundVolume(BgmVolume(), kMusicSlot);
   BgmStream.restartPending = 1;

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "archive/libarc.h"
+#include "platform/dsound/mixer.h"
 #include "sound/ogg_pages.h"
 #include "sound/scramble.h"
 #include "sound/sound_state.h"
@@ -102,9 +104,9 @@ uint8_t* PutSample(uint8_t* p, FLAC__int32 v, uint32_t bits) {
 
 }  // namespace
 
-FlacReader* FlacReader::Create(const std::string& fileName, FlacStreamInfo& info) {
+FlacReader* FlacReader::Create(const std::string& fileName, FlacStreamInfo& info, std::string* why) {
   auto* reader = new FlacReader();
-  if (!reader->Open(fileName, info)) {
+  if (!reader->Open(fileName, info, why)) {
     delete reader;
     return nullptr;
   }
@@ -131,20 +133,27 @@ bool FlacReader::StartDecoder(bool ogg, uint64_t fileSize) {
   return FLAC__stream_decoder_process_until_end_of_metadata(decoder) && streamInfoSeen;
 }
 
-bool FlacReader::Open(const std::string& fileName, FlacStreamInfo& info) {
+bool FlacReader::Open(const std::string& fileName, FlacStreamInfo& info, std::string* why) {
   info = FlacStreamInfo{};
+  if (why != nullptr) why->clear();
+  path = fileName;
+  failure.clear();
   uint64_t size = 0;
   fd = OpenMusicFile(fileName, size);
   if (fd < 0) return false;
-  if (!StartDecoder(false, size) && !StartDecoder(true, size)) {
+  auto refuse = [&](const std::string& problem) {
+    if (why != nullptr) *why = problem;
     Close();
     return false;
-  }
-  const bool widthOk = bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24;
-  if (!widthOk || (channels != 1 && channels != 2) || sampleRate == 0) {
-    Close();
-    return false;
-  }
+  };
+  if (!StartDecoder(false, size) && !StartDecoder(true, size))
+    return refuse("it is not a FLAC stream with its STREAMINFO");
+  const dsound::WaveFormat format{static_cast<uint16_t>(std::min<uint32_t>(channels, 65535)), sampleRate,
+                                  static_cast<uint16_t>(std::min<uint32_t>(bitsPerSample, 65535))};
+  if (!dsound::IsPlayableFormat(format))
+    return refuse("its STREAMINFO gives " + std::to_string(channels) + " channels of " +
+                  std::to_string(bitsPerSample) + " bits at " + std::to_string(sampleRate) +
+                  " Hz; the mixer plays 1 or 2 channels of 8, 16 or 24 bits at 1 to 384000 Hz");
   bytesPerFrame = static_cast<int32_t>(bitsPerSample / 8 * channels);
   const uint32_t block = maxBlockSize >= 16 ? maxBlockSize : kLargestBlock;
   carry.assign(size_t(block) * bytesPerFrame, 0);
@@ -169,6 +178,14 @@ void FlacReader::Close() {
 FLAC__StreamDecoderWriteStatus FlacReader::StoreFrame(const FLAC__Frame* frame, const FLAC__int32* const buffer[]) {
   const uint32_t block = frame->header.blocksize;
   if (frame->header.channels != channels || frame->header.bits_per_sample != bitsPerSample) {
+    failure = "a frame of " + std::to_string(frame->header.channels) + " channels of " +
+              std::to_string(frame->header.bits_per_sample) + " bits in a stream of " + std::to_string(channels) +
+              " channels of " + std::to_string(bitsPerSample) + " bits";
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
+  if (maxBlockSize >= 16 && block > maxBlockSize) {
+    failure = "a frame of " + std::to_string(block) + " samples, larger than the largest its STREAMINFO declares (" +
+              std::to_string(maxBlockSize) + ")";
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(outCapacity / bytesPerFrame), block);
@@ -219,10 +236,10 @@ void DeleteFlacReader() {
   reader = nullptr;
 }
 
-void OpenFlacBgm(const std::string& fileName) {
+void OpenFlacBgm(const std::string& fileName, std::string* why) {
   DeleteFlacReader();
   SetLoopPoints(0, 0, 0);
-  FlacReader* reader = FlacReader::Create(fileName, ActiveFlacInfo());
+  FlacReader* reader = FlacReader::Create(fileName, ActiveFlacInfo(), why);
   ActiveFlacReader() = reader;
   if (reader == nullptr) return;
   BgmStream.channels = static_cast<int32_t>(reader->channels);
@@ -248,6 +265,13 @@ size_t DecodeFlac(uint8_t* dst, size_t n) {
   size_t got = 0;
   if (BgmStream.flacHealthy.load() == 1 && reader != nullptr) got = reader->Read(dst, n);
   if (got < n) {  // the stream failed or ended early: silent until the next track
+    if (BgmStream.flacHealthy.load() == 1 && reader != nullptr) {
+      const std::string why = !reader->failure.empty() ? reader->failure
+                              : FLAC__stream_decoder_get_state(reader->decoder) == FLAC__STREAM_DECODER_END_OF_STREAM
+                                  ? "it ends before its loop does"
+                                  : "its frames cannot be decoded";
+      ReportDamagedFile(reader->path, reader->path.substr(reader->path.find_last_of('/') + 1), why);
+    }
     BgmStream.flacHealthy = 0;
     BgmStream.loopMemoryHeld = 0;  // no lap of sound comes back from memory either
     std::memset(dst, 0, n);

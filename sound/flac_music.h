@@ -15,13 +15,15 @@
 class FlacReader {
  public:
   // A reader with its stream information in `info`, or null (info zeroed) when the file cannot
-  // be opened or is not 1- or 2-channel FLAC of 8, 16 or 24 bits.
-  static FlacReader* Create(const std::string& fileName, FlacStreamInfo& info);
+  // be opened or is not FLAC in a format the mixer plays (1 or 2 channels of 8, 16 or 24 bits at
+  // a rate it takes). `why` (optional) receives what is wrong with a file that is there but cannot
+  // be played ("" otherwise).
+  static FlacReader* Create(const std::string& fileName, FlacStreamInfo& info, std::string* why = nullptr);
   ~FlacReader();
   FlacReader(const FlacReader&) = delete;
   FlacReader& operator=(const FlacReader&) = delete;
 
-  bool Open(const std::string& fileName, FlacStreamInfo& info);
+  bool Open(const std::string& fileName, FlacStreamInfo& info, std::string* why = nullptr);
   void Close();
   // Positions the decoder at a sample frame; the frames from there wait in the carry.
   bool Seek(uint64_t frame);
@@ -29,9 +31,12 @@ class FlacReader {
   size_t Read(uint8_t* dst, size_t n);
 
   // The decoder's write callback: as many whole frames as fit at `out`, the rest into the carry.
+  // A frame of another layout, or larger than the stream's largest block, stops the decoder.
   FLAC__StreamDecoderWriteStatus StoreFrame(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
 
   int fd = -1;
+  std::string path;
+  std::string failure;  // why a frame stopped the decoder, "" while none did
   // Where the stream ends as the decoder sees it: the file's end, for Ogg FLAC the end of its last
   // page (the Ogg FLAC seek would search whatever follows for pages again at every jump).
   uint64_t end = 0;
@@ -58,8 +63,10 @@ class FlacReader {
 };
 
 // Opens the high-resolution file into the game state's reader (replacing any), sets the stream
-// format and the loop points. No reader: the track is silent.
-void OpenFlacBgm(const std::string& fileName);
+// format and the loop points. No reader: the track is silent. `why` as for FlacReader::Create.
+// A stream that fails or ends before its loop does is silent from there until the next track,
+// and reported damaged.
+void OpenFlacBgm(const std::string& fileName, std::string* why = nullptr);
 void DeleteFlacReader();
 
 size_t FillPcmFlac(uint8_t* dst, size_t n);

@@ -31,9 +31,52 @@ size_t OggPageLength(const uint8_t* p, size_t avail, uint64_t& checksummed) {
   return std::memcmp(copy + 22, p + 22, 4) == 0 ? header + body : 0;
 }
 
+int64_t GranuleAt(const uint8_t* page) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | page[6 + i];
+  return static_cast<int64_t>(v);
+}
+
+uint32_t SerialAt(const uint8_t* page) {
+  return uint32_t{page[14]} | uint32_t{page[15]} << 8 | uint32_t{page[16]} << 16 | uint32_t{page[17]} << 24;
+}
+
+// The granule positions of the last page (at `at`, plain bytes `page`) and of the whole page that
+// ends where it begins.
+void ReadTail(int fd, const MusicKey& key, uint64_t at, const uint8_t* page, OggTail& tail) {
+  tail = OggTail{};
+  tail.last = GranuleAt(page);
+  const uint64_t lo = at > kOggLargestPage ? at - kOggLargestPage : 0;
+  std::vector<uint8_t> before(static_cast<size_t>(at - lo));
+  if (before.empty() || pread(fd, before.data(), before.size(), static_cast<off_t>(lo)) !=
+                            static_cast<ssize_t>(before.size()))
+    return;
+  BgmStream.fileBytesRead += before.size();
+  ScrambleMusicBytes(key, lo, before.data(), before.size());
+  uint64_t checksummed = 0;
+  for (size_t p = before.size() >= 27 ? before.size() - 27 + 1 : 0; p-- > 0;) {
+    if (before[p] != 'O' || OggPageLength(before.data() + p, before.size() - p, checksummed) != before.size() - p)
+      continue;
+    tail.previousFound = true;
+    tail.previous = GranuleAt(before.data() + p);
+    tail.sameStream = SerialAt(before.data() + p) == SerialAt(page);
+    return;
+  }
+}
+
 }  // namespace
 
-int64_t OggStreamEnd(int fd, uint64_t size, const MusicKey& key) {
+std::string OggTailProblem(const OggTail& tail) {
+  if (tail.last < -1 || (tail.previousFound && tail.previous < -1))
+    return "its last page gives a negative length (granule position " +
+           std::to_string(tail.last < -1 ? tail.last : tail.previous) + ")";
+  if (tail.last >= 0 && tail.previousFound && tail.sameStream && tail.previous > tail.last)
+    return "its last page ends at sample " + std::to_string(tail.last) + ", before the page ahead of it (sample " +
+           std::to_string(tail.previous) + ")";
+  return {};
+}
+
+int64_t OggStreamEnd(int fd, uint64_t size, const MusicKey& key, OggTail* tail) {
   const uint64_t budget = 4 * size + (uint64_t{1} << 20);
   uint64_t checksummed = 0;
   std::vector<uint8_t> chunk;
@@ -48,7 +91,10 @@ int64_t OggStreamEnd(int fd, uint64_t size, const MusicKey& key) {
     for (uint64_t q = hi; q-- > lo;) {
       if (chunk[q - lo] != 'O') continue;
       const size_t length = OggPageLength(chunk.data() + (q - lo), static_cast<size_t>(stop - q), checksummed);
-      if (length > 0) return static_cast<int64_t>(q + length);
+      if (length > 0) {
+        if (tail != nullptr) ReadTail(fd, key, q, chunk.data() + (q - lo), *tail);
+        return static_cast<int64_t>(q + length);
+      }
       if (checksummed > budget) return 0;
     }
     hi = lo;

@@ -32,7 +32,8 @@ int32_t SeVolume();
 
 // What PlayBgm does short of starting the thread: open the track (the high-resolution variant
 // while that pack is on), make the slot-0 buffer and ask for priming. False when the track
-// cannot be opened or decoded (it then plays as silence).
+// cannot be opened or decoded (it then plays as silence); a file that is there but cannot be
+// played is reported damaged (DamagedEntries), as is one whose stream fails while it plays.
 bool OpenBgmTrack(const std::string& name);
 // The decoder of the open track.
 const PcmSource& ActiveBgmSource();

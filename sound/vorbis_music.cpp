@@ -90,19 +90,33 @@ void ResetVorbisCarry() {
 
 bool VorbisStreamOpen() { return g_vorbis.vorbisOpen; }
 
-int OpenOggBgm(const std::string& fileName) {
+int OpenOggBgm(const std::string& fileName, std::string* why) {
   ClearVorbisStream();
   SetLoopPoints(0, 0, 0);
+  if (why != nullptr) why->clear();
   uint64_t size = 0;
   const int fd = OpenMusicFile(fileName, size);
   if (fd < 0) return -1;
-  const int64_t end = OggStreamEnd(fd, size, kVorbisMusicKey);
+  OggTail tail;
+  const int64_t end = OggStreamEnd(fd, size, kVorbisMusicKey, &tail);
   FILE* f = end > 0 ? fdopen(fd, "rb") : nullptr;
   if (f == nullptr) close(fd);
   g_vorbis.vorbisSource = {f, end};
   if (f == nullptr || ov_open_callbacks(&g_vorbis.vorbisSource, &g_vorbis.vorbisFile, nullptr, 0, kCallbacks) < 0) {
     std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
+    if (why != nullptr) *why = "it is not an Ogg Vorbis stream";
     if (f != nullptr) std::fclose(f);
+    g_vorbis.vorbisSource = {};
+    g_vorbis.vorbisFile = OggVorbis_File{};
+    return -1;
+  }
+  // The last page's granule position is the track's length: one that lies would loop a sliver
+  // of the track, or nothing.
+  std::string problem = OggTailProblem(tail);
+  if (problem.empty() && ov_pcm_total(&g_vorbis.vorbisFile, -1) <= 0) problem = "its last page gives it no length";
+  if (!problem.empty()) {
+    if (why != nullptr) *why = problem;
+    ov_clear(&g_vorbis.vorbisFile);
     g_vorbis.vorbisSource = {};
     g_vorbis.vorbisFile = OggVorbis_File{};
     return -1;

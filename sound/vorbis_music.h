@@ -11,8 +11,9 @@ inline constexpr size_t kVorbisCarryBytes = 2 * kBgmRingBytes;
 
 // Opens a music file (any path); 1 on success, -1 on failure (the stream is then cleared and
 // every fill is silence). The loop points go into BgmStream: those of the comments when they lie
-// inside the stream, else the whole stream.
-int OpenOggBgm(const std::string& fileName);
+// inside the stream, else the whole stream. `why` (optional) receives what is wrong with a file
+// that is there but cannot be played ("" otherwise).
+int OpenOggBgm(const std::string& fileName, std::string* why = nullptr);
 // Closes the stream and its file.
 void ClearVorbisStream();
 // Empties the carry of decoded bytes (count and contents).

@@ -81,6 +81,43 @@ TEST(SoundTool, SeamsOfAShortLoopAreCountedBeyondTheListedOnes) {
   EXPECT_EQ(j["seamCount"], 2 * 44100 - 4411);  // loop ends 4,411 to 88,199
 }
 
+// A track that cannot be played fails the command with the file and the reason and writes no
+// rendering of silence: a last page that lies about the length, a FLAC rate the mixer cannot
+// play, frames larger than the STREAMINFO declares.
+TEST(SoundTool, TrackThatCannotBePlayedFailsWithTheReason) {
+  const Bytes ogg = EncodeVorbis(Tone(88200, 441, 0.3), 44100, {});
+  std::vector<int32_t> samples(2 * 44100);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int32_t>(i % 2000) - 1000;
+  const Bytes flac = EncodeFlac(samples, 2, 16, 44100, false);
+  const struct Case {
+    const char* what;
+    bool hires;
+    Bytes file;
+    const char* said;
+  } cases[] = {
+      {"granule decreasing", false, MakeVorbisMusicFile(WithLastGranule(ogg, GranuleBeforeLastPage(ogg) - 100)),
+       "before the page ahead of it"},
+      {"granule negative", false, MakeVorbisMusicFile(WithLastGranule(ogg, -2)), "negative length"},
+      {"FLAC at 655,350 Hz", true, MakeFlacMusicFile(WithFlacStreamInfo(flac, 655350, 0), {0, 44100}), "655350 Hz"},
+      {"FLAC frames larger than declared", true, MakeFlacMusicFile(WithFlacStreamInfo(flac, 0, 512), {0, 44100}),
+       "larger than the largest its STREAMINFO declares (512)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempExeFolder dir;
+    mkdir((dir.path() + "bgm").c_str(), 0755);
+    const std::string file = dir.path() + "bgm/BGM0000.Marv3" + (c.hires ? "H" : "");
+    WriteBytes(file, c.file);
+    std::vector<std::string> args = {"sound", "track", dir.path(), "BGM0000.Marv3", "3", dir.path() + "t.wav"};
+    if (c.hires) args.insert(args.begin() + 1, "--hires");
+    const ProgramResult r = Tool(args);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.err.find(file + " cannot be played: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(dir.path() + "t.wav"));
+  }
+}
+
 // Effects that cannot be had are said on stderr and fail the command; what could be measured is
 // still printed.
 TEST(SoundTool, EffectsFromAMissingOrDamagedArchiveFail) {

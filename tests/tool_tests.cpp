@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -106,6 +109,64 @@ TEST(Tool, RecordDumpChangesNothing) {
     EXPECT_EQ(ReadBytes(dir.path() + "savedata"), plain) << packed;
     EXPECT_EQ(ReadBytes(dir.path() + "savedata.Marv3data"), packedBytes) << packed;
   }
+}
+
+// A folder the user cannot enter is refused with its path and the reason: the record is never
+// written into (nor read from) the current folder instead. Root enters any folder, so the tool
+// runs as "nobody" when the test runs as root.
+TEST(Tool, RecordInAFolderThatCannotBeEnteredFailsWithTheReason) {
+  TempExeFolder dir;
+  const std::string here = dir.path() + "here/", locked = dir.path() + "locked";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(here.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(here.c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0666), 0);  // may be listed, not entered
+  std::vector<std::string> asUser;
+  if (geteuid() == 0) asUser = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"record", "set", locked, "progress=5"}, {"record", "dump", locked},
+        {"sound", "track", locked, "BGM0000.Marv3", "1", here + "t.wav"}}) {
+    SCOPED_TRACE(command[0] + " " + command[1]);
+    std::vector<std::string> args = asUser;
+    for (const std::string& a : {std::string("/usr/bin/env"), std::string("-C"), here, BuiltBinFolder() + "marv3tool"})
+      args.push_back(a);
+    args.insert(args.end(), command.begin(), command.end());
+    const ProgramResult r = RunProgram(args[0], std::vector<std::string>(args.begin() + 1, args.end()));
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("cannot enter the folder " + locked + ": Permission denied"), std::string::npos) << r.err;
+    EXPECT_EQ(FolderEntries(here), std::vector<std::string>{});
+  }
+  chmod(locked.c_str(), 0755);
+}
+
+// generate says which limit ended its searches and that it found nothing; with its own limits
+// it finds stages in an open room.
+TEST(Tool, GenerateNamesTheLimitThatEndedItsSearches) {
+  TempExeFolder dir;
+  std::string room = "world 0\nstart none\nfloor\n|\n|\n|\n|\n|\n";
+  for (int r = 0; r < 4; ++r) room += "|  -----\n";
+  room += "wall\n|\n|\n|\n|\n| #######\n";
+  for (int r = 0; r < 4; ++r) room += "| #.....#\n";
+  room += "| #######\n";
+  WriteBytes(dir.path() + "room.txt", std::vector<uint8_t>(room.begin(), room.end()));
+  const std::vector<std::string> base = {"generate", dir.path() + "room.txt", dir.path() + "g", "--bags", "2",
+                                         "--tries", "2"};
+  const ProgramResult found = Tool(base);
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_FALSE(Json::parse(found.out).empty());
+  EXPECT_TRUE(Exists(dir.path() + "g-1.txt"));
+
+  std::vector<std::string> tight = base;
+  tight.insert(tight.end(), {"--max-work", "1"});
+  const ProgramResult none = Tool(tight);
+  EXPECT_EQ(none.exitCode, 3);
+  EXPECT_EQ(Json::parse(none.out), Json::array());
+  EXPECT_NE(none.err.find("generate: 2 of 2 tries gave up: the limit of 1 cells of work was reached (--max-work "
+                          "raises it)\n"),
+            std::string::npos)
+      << none.err;
+  EXPECT_NE(none.err.find("generate: no candidate"), std::string::npos) << none.err;
 }
 
 TEST(Tool, StageFromTextAndDump) {
@@ -325,22 +386,22 @@ TEST(Tool, CaptureOfTheHomeMadeStageNamesItsFile) {
 }
 
 // SIGTERM stops a long capture or bench (SDL's own handler would only queue a quit event that
-// they never read): the tool ends with 128 + 15 and writes no picture. `timeout` sends SIGTERM
-// after three seconds, wherever the tool is then (starting the renderer or drawing frames), and
-// SIGKILL much later as a guard against a tool that does not end.
+// they never read): the tool ends with 128 + 15 and writes no picture. The signal goes once the
+// tool says it has drawn its first frame, so each command is surely still running, on a machine
+// of any speed; SIGKILL much later guards against a tool that does not end.
 TEST(Tool, SigtermStopsTheDrawingCommands) {
   TempExeFolder dir;
   const std::string png = dir.path() + "out.png";
   const std::vector<std::vector<std::string>> commands = {
-      {"capture", "1", png, "--size", "64x36", "--effects", "off", "--frames", "1000000"},
-      {"bench", "1", "--backend", "recording", "--frames", "100000", "--warmup", "0"},
-      {"bench", "--startup", "--backend", "recording", "--frames", "100000", "--warmup", "0"},
+      {"capture", "1", png, "--size", "64x36", "--effects", "off", "--frames", "1000000", "--progress"},
+      {"bench", "1", "--backend", "recording", "--frames", "100000", "--warmup", "0", "--progress"},
+      {"bench", "--startup", "--backend", "recording", "--frames", "100000", "--warmup", "0", "--progress"},
   };
   for (const std::vector<std::string>& command : commands) {
-    std::vector<std::string> args = {"--preserve-status", "-k", std::to_string(300 * kTestTimeScale), "3",
-                                     BuiltBinFolder() + "marv3tool"};
-    args.insert(args.end(), command.begin(), command.end());
-    const ProgramResult r = RunProgram("/usr/bin/timeout", args);
+    bool sent = false;
+    const ProgramResult r = RunProgramSignalledOnLine(BuiltBinFolder() + "marv3tool", command,
+                                                      "marv3tool: frame 1 drawn\n", SIGTERM, 300 * kTestTimeScale, &sent);
+    EXPECT_TRUE(sent) << command[0] << " " << command[1] << ": " << r.err;
     EXPECT_EQ(r.exitCode, 128 + SIGTERM) << command[0] << " " << command[1] << ": " << r.err;
   }
   EXPECT_FALSE(Exists(png));

@@ -1,14 +1,17 @@
 #include "devtools/marv3tool/cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "archive/exe_dir.h"
 #include "archive/file_io.h"
 #include "formats/stage_text.h"
 
@@ -120,6 +123,20 @@ std::string AbsolutePath(const std::string& path) {
   char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf) == nullptr) return path;
   return std::string(buf) + "/" + path;
+}
+
+std::string UseGameFolder(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "no folder " + dir;
+    return "cannot reach the folder " + dir + ": " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return "no folder " + dir;
+  // Its files are named by full paths: a folder that cannot be entered fails here, never later
+  // in another folder.
+  if (access(dir.c_str(), X_OK) != 0) return "cannot enter the folder " + dir + ": " + std::strerror(errno);
+  SetExeDirectoryOverride(AbsolutePath(dir));
+  return {};
 }
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {

@@ -70,6 +70,10 @@ int RunSubcommand(const std::vector<std::string>& positional, const std::vector<
 // An absolute form of a path given on the command line (commands change the current folder).
 std::string AbsolutePath(const std::string& path);
 
+// Makes `dir` the executable's folder the game's file routines use; "" when done, else what keeps
+// it from being used ("no folder DIR", or that it cannot be entered and the system's reason).
+std::string UseGameFolder(const std::string& dir);
+
 // Splits "folder/stem" into the folder (with '/') and the last component.
 void SplitPath(const std::string& path, std::string& folder, std::string& name);
 

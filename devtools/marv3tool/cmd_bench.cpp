@@ -310,6 +310,7 @@ int BenchStartup(const BenchOptions& o) {
       return;
     }
     meter.End();
+    SayFrameDrawn(o.play.progress, sceneFrames - 1);
     if (meter.Done()) frame.EndWithoutSaving();
   });
   if (o.recording) gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);

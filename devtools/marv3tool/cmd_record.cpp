@@ -66,19 +66,20 @@ long long GetScalar(const SaveData& r, const Scalar& s) {
   return v;
 }
 
-// `readOnly`: read as the game would, but leave every file of the folder as it is.
-bool LoadFrom(const std::string& dir, SaveData& record, bool& found, bool readOnly, bool* damaged = nullptr) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  SetExeDirectoryOverride(AbsolutePath(dir));
+// `readOnly`: read as the game would, but leave every file of the folder as it is. "" when read,
+// else what keeps the folder from being used.
+std::string LoadFrom(const std::string& dir, SaveData& record, bool& found, bool readOnly, bool* damaged = nullptr) {
+  const std::string problem = UseGameFolder(dir);
+  if (!problem.empty()) return problem;
   found = readOnly ? PeekSaveData(record, damaged) : LoadSaveData(record, SaveDataLoad::StartUp);
-  return true;
+  return {};
 }
 
 int Dump(const std::string& dir) {
   SaveData record;
   bool found = false, damaged = false;
-  if (!LoadFrom(dir, record, found, true, &damaged)) return CliError("record dump: no folder " + dir);
+  const std::string problem = LoadFrom(dir, record, found, true, &damaged);
+  if (!problem.empty()) return CliError("record dump: " + problem);
   const std::string packed = GetExeDirectory() + kSaveDataName + kPackedSuffix;
   if (damaged) {
     const std::string what = packed + " cannot be read (damaged or not a record); it is left as it is, and the next "
@@ -176,9 +177,12 @@ int Set(const std::string& dir, const std::vector<std::string>& assignments) {
     const std::string wrong = Apply(scratch, a);
     if (!wrong.empty()) throw UsageError("set: \"" + a + "\": " + wrong);
   }
-  if (!LoadFrom(dir, record, found, false)) return CliError("record set: no folder " + dir);
+  const std::string problem = LoadFrom(dir, record, found, false);
+  if (!problem.empty()) return CliError("record set: " + problem);
   for (const std::string& a : assignments) Apply(record, a);
-  if (!WriteSaveData(record)) return CliError("record set: cannot write the record in " + dir);
+  int error = 0;
+  if (!WriteSaveData(record, SaveDataWrite::Whole, &error))
+    return CliError("record set: cannot write the record " + PackedRecordPath() + ": " + std::strerror(error));
   return 0;
 }
 

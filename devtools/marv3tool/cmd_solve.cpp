@@ -27,8 +27,8 @@ std::string Moves(const std::vector<solver::Action>& actions) {
 }
 
 // What to say when a search gave up at a limit, with the option that raises it.
-std::string GaveUpMessage(const solver::Solution& sol, const solver::Limits& limits) {
-  switch (sol.limit) {
+std::string GaveUpMessage(solver::Limit limit, const solver::Limits& limits) {
+  switch (limit) {
     case solver::Limit::kMoves:
       return "no solution within " + std::to_string(limits.maxMoves) + " inputs (--max-moves raises the limit)";
     case solver::Limit::kStates:
@@ -99,7 +99,7 @@ int RunSolve(const Args& a) {
   }
   std::printf("%s\n", j.dump().c_str());
   if (sol.verdict == solver::Verdict::kGaveUp)
-    std::fprintf(stderr, "marv3tool: solve: gave up: %s\n", GaveUpMessage(sol, limits).c_str());
+    std::fprintf(stderr, "marv3tool: solve: gave up: %s\n", GaveUpMessage(sol.limit, limits).c_str());
   return sol.verdict == solver::Verdict::kSolved ? 0 : 3;
 }
 
@@ -122,10 +122,11 @@ int RunGenerate(const Args& a) {
   if (!ReadStageArgument(positional[0], templ, error)) return CliError("generate: " + error);
   const std::string outPrefix = positional[1];
 
+  solver::GenerateTally tally;
   const std::vector<solver::Candidate> best = solver::Generate(templ, o, [&](int done, const solver::Candidate* made) {
     std::fprintf(stderr, "\rtry %d/%d%s", done, o.tries, done == o.tries ? "\n" : "");
     (void)made;
-  });
+  }, &tally);
   Json list = Json::array();
   for (size_t k = 0; k < best.size(); ++k) {
     const solver::Candidate& c = best[k];
@@ -144,6 +145,16 @@ int RunGenerate(const Args& a) {
                     {"moves", Moves(c.solution.actions)}});
   }
   std::printf("%s\n", list.dump(1).c_str());
+  // Which limits ended searches, so that a run that finds little says what to raise.
+  for (const solver::Limit limit : {solver::Limit::kMoves, solver::Limit::kStates, solver::Limit::kWork}) {
+    const int n = tally.cut[static_cast<int>(limit)];
+    if (n > 0)
+      std::fprintf(stderr, "marv3tool: generate: %d of %d tries gave up: %s\n", n, o.tries,
+                   GaveUpMessage(limit, o.limits).c_str());
+  }
+  if (best.empty())
+    std::fprintf(stderr, "marv3tool: generate: no candidate: none of the %d tries made a stage that is solved%s\n",
+                 o.tries, o.useAll ? " using every special cell" : "");
   return best.empty() ? 3 : 0;
 }
 

@@ -10,6 +10,7 @@
 #include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "devtools/marv3tool/cli.h"
+#include "platform/sys/debug_output.h"
 #include "sound/offline_render.h"
 #include "sound/sound.h"
 
@@ -108,8 +109,14 @@ int Effects(const std::string& outDir) {
 }
 
 int Track(const std::string& name, double seconds, const std::string& out) {
+  ClearDamagedEntries();
+  SetDebugOutputSink([](const std::string&) {});  // a track that cannot be played is said once, below
   const Rendering r = RenderBgm(name, seconds);
   EndRendering();
+  SetDebugOutputSink({});
+  // Refused at its opening, or failing while it played: no rendering of silence is a result.
+  const std::vector<DamagedEntry> damaged = DamagedEntries();
+  if (!damaged.empty()) return CliError("sound track: " + damaged[0].file + " cannot be played: " + damaged[0].why);
   if (!r.opened)
     return CliError("sound track: " + GetExeDirectory() + "bgm/" + name + (r.highResolution ? "H" : "") +
                     " cannot be opened as music");
@@ -139,13 +146,6 @@ int Track(const std::string& name, double seconds, const std::string& out) {
   return 0;
 }
 
-bool UseFolder(const std::string& dir) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  SetExeDirectoryOverride(AbsolutePath(dir));
-  return true;
-}
-
 }  // namespace
 
 int RunSound(const Args& a) {
@@ -157,7 +157,8 @@ int RunSound(const Args& a) {
   return RunSubcommand(
       positional, {{"effects", 2, 2, "DIR OUTDIR",
            [](const auto& p) {
-             if (!UseFolder(p[1])) return CliError("sound: no folder " + p[1]);
+             const std::string problem = UseGameFolder(p[1]);
+             if (!problem.empty()) return CliError("sound: " + problem);
              return Effects(AbsolutePath(p[2]) + "/");
            }},
           {"track", 4, 4, "DIR NAME SECONDS OUT.wav", [hires](const auto& p) {
@@ -165,7 +166,8 @@ int RunSound(const Args& a) {
              if (!ParseInteger(p[3], 1, 3600, seconds)) throw UsageError("SECONDS must be 1 to 3600");
              if (!IsBareFileName(p[2])) throw UsageError("NAME is a file name in DIR/bgm");
              const std::string out = AbsolutePath(p[4]);
-             if (!UseFolder(p[1])) return CliError("sound: no folder " + p[1]);
+             const std::string problem = UseGameFolder(p[1]);
+             if (!problem.empty()) return CliError("sound: " + problem);
              BgmStream.hiResMode = hires ? 1 : 0;
              return Track(p[2], static_cast<double>(seconds), out);
            }}});

@@ -49,7 +49,7 @@ const Command kCommands[] = {
      true},
     {"capture", RunCapture,
      "  capture STAGE OUT.png [--size WxH] [--frames N] [--from N] [--effects on|off]\n"
-     "          [--moves SCRIPT] [--anisotropy none|2|4|8|16] [--seed N] [--language N]\n"
+     "          [--moves SCRIPT] [--anisotropy none|2|4|8|16] [--seed N] [--language N] [--progress]\n"
      "                               play STAGE (a number, from the archive beside the tool, or\n"
      "                               a stage file) headless as the game does, one tick a frame,\n"
      "                               and save its last frame (HUD included) as a PNG; default\n"
@@ -57,11 +57,12 @@ const Command kCommands[] = {
      "                               (replay's syntax) is fed as the player's input; N defaults\n"
      "                               to the first frame after the opening cover (86) or after\n"
      "                               the script's last tick; --from N also saves every frame\n"
-     "                               from N as OUT-N.png; --seed N fixes the worlds' random sets\n",
+     "                               from N as OUT-N.png; --seed N fixes the worlds' random sets;\n"
+     "                               --progress says on stderr when frame 1 and every 1000th is drawn\n",
      true},
     {"bench", RunBench,
      "  bench STAGE [--frames N] [--warmup N] [--size WxH] [--effects on|off] [--backend gl|recording]\n"
-     "        [--anisotropy none|2|4|8|16] [--seed N] [--language N]\n"
+     "        [--anisotropy none|2|4|8|16] [--seed N] [--language N] [--progress]\n"
      "                               play STAGE as capture does and measure N frames (default 300)\n"
      "                               after a warm-up (default 100): CPU, wall and GPU milliseconds\n"
      "                               (median, 95th percentile), GPU objects created and heap\n"

@@ -1,6 +1,7 @@
 #include "devtools/marv3tool/stage_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <regex>
 #include <type_traits>
@@ -79,6 +80,13 @@ void AddStagePlayOptions(Options& options, StagePlayOptions& o) {
   options.Choice("--anisotropy", {"none", "2", "4", "8", "16"}, [&o](int i) { o.anisotropyIndex = i; });
   options.Number("--seed", 1, 4294967295LL, o.seed);
   AddLanguageOption(options, o.language);
+  options.Switch("--progress", o.progress);
+}
+
+void SayFrameDrawn(bool progress, long long frame) {
+  if (!progress || (frame != 1 && frame % 1000 != 0)) return;
+  std::fprintf(stderr, "marv3tool: frame %lld drawn\n", frame);
+  std::fflush(stderr);
 }
 
 // Stage play on the hidden renderer; a stage given as a file is played from that file's image.
@@ -110,6 +118,7 @@ int StagePlaySession::world() const { return game_->stage.image.world; }
 
 bool StagePlaySession::Start(const std::string& stage, const StagePlayOptions& o, std::string& error) {
   std::string stageFile;
+  progress_ = o.progress;
   if (!ParseStage(stage, stage_, stageFile)) throw UsageError("bad stage " + stage + " (1 to 110, 299 or a stage file)");
   // A stage that stage play would refuse is said before the renderer starts.
   if (!stageFile.empty()) {
@@ -146,4 +155,8 @@ bool StagePlaySession::Start(const std::string& stage, const StagePlayOptions& o
   return true;
 }
 
-bool StagePlaySession::Frame() { return attempt_->Frame(); }
+bool StagePlaySession::Frame() {
+  const bool going = attempt_->Frame();
+  SayFrameDrawn(progress_, ++frames_);
+  return going;
+}

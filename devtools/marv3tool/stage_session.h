@@ -21,10 +21,14 @@ struct StagePlayOptions {
   long long language = 1;
   int anisotropyIndex = 0;  // the record's filtering: 0 none, 1 to 4 for x2, x4, x8, x16
   long long seed = 0;       // the worlds' random sets: 0 the device's entropy, else this seed
+  bool progress = false;    // say on stderr when frames are drawn
 };
 
-// --size, --effects, --anisotropy, --seed and --language into `o`.
+// --size, --effects, --anisotropy, --seed, --language and --progress into `o`.
 void AddStagePlayOptions(Options& options, StagePlayOptions& o);
+
+// With --progress: "marv3tool: frame N drawn" on stderr for the first frame and every 1000th.
+void SayFrameDrawn(bool progress, long long frame);
 
 class StagePlaySession {
  public:
@@ -50,6 +54,8 @@ class StagePlaySession {
  private:
   class Host;
   int stage_ = 0;
+  bool progress_ = false;
+  long long frames_ = 0;
   std::unique_ptr<win::GameWindow> window_;
   bool started_ = false;
   std::unique_ptr<StageImage> given_;

@@ -24,7 +24,8 @@ bool Corner(const StageImage& s, int r, int c) {
 // The goal spots for a stage without any: the cells of the set of baggage cells that takes the
 // most moves to reach, all on `allowed` cells (grid cells; empty: plain floor) and none where
 // baggage starts. False when there is none.
-bool PlaceGoals(StageImage& img, const Limits& limits, const std::vector<bool>& allowed) {
+// `cut` receives the limit that ended the exploration early.
+bool PlaceGoals(StageImage& img, const Limits& limits, const std::vector<bool>& allowed, Limit& cut) {
   const Board board(img);
   std::unordered_map<std::string, int> first;
   std::string key, farthest;
@@ -41,7 +42,7 @@ bool PlaceGoals(StageImage& img, const Limits& limits, const std::vector<bool>& 
     if (key.empty() || !first.emplace(key, moves).second) return true;
     if (moves > most) most = moves, farthest = key;
     return true;
-  });
+  }, nullptr, &cut);
   if (farthest.empty()) return false;
   for (size_t k = 0; k + 1 < farthest.size(); k += 2) {
     const int i = static_cast<uint8_t>(farthest[k]) | static_cast<uint8_t>(farthest[k + 1]) << 8;
@@ -57,8 +58,10 @@ bool Better(const Candidate& a, const Candidate& b) {
   return a.seed < b.seed;
 }
 
-// One try; false when it made nothing usable.
-bool Try(const StageImage& templ, const GenerateOptions& o, int seed, Candidate& out) {
+// One try; false when it made nothing usable, with `cut` naming the limit that ended its search
+// (Limit::kNone when none did).
+bool Try(const StageImage& templ, const GenerateOptions& o, int seed, Candidate& out, Limit& cut) {
+  cut = Limit::kNone;
   std::mt19937 rng(o.seed * 1000003u + static_cast<uint32_t>(seed));
   StageImage img = templ;
   std::vector<std::pair<int, int>> plain;
@@ -95,12 +98,14 @@ bool Try(const StageImage& templ, const GenerateOptions& o, int seed, Candidate&
       allowed[r * kGridSize + c] = true;
       img.floor[r][c] = FLOOR_PLAIN;
     }
-  if ((!hasGoal || o.chooseGoals) && !PlaceGoals(img, o.limits, allowed)) return false;
+  if ((!hasGoal || o.chooseGoals) && !PlaceGoals(img, o.limits, allowed, cut)) return false;
+  cut = Limit::kNone;
 
   const Board board(img);
   out.image = img;
   out.seed = seed;
   out.solution = Solve(board, o.limits);
+  cut = out.solution.limit;
   if (out.solution.verdict != Verdict::kSolved) return false;
   const ScriptCheck check = MakeScript(board, out.solution.actions);
   if (!check.ok) return false;
@@ -150,7 +155,9 @@ void CountSpecialCells(const StageImage& image, const std::vector<bool>& touched
 }
 
 std::vector<Candidate> Generate(const StageImage& templ, const GenerateOptions& options,
-                                const std::function<void(int done, const Candidate* made)>& progress) {
+                                const std::function<void(int done, const Candidate* made)>& progress,
+                                GenerateTally* tally) {
+  GenerateTally counted;
   std::vector<Candidate> best;
   std::mutex lock;
   std::atomic<int> nextTry{0};
@@ -158,9 +165,12 @@ std::vector<Candidate> Generate(const StageImage& templ, const GenerateOptions& 
   auto work = [&] {
     for (int t; (t = nextTry++) < options.tries;) {
       Candidate c;
-      const bool made = Try(templ, options, t, c);
+      Limit cut = Limit::kNone;
+      const bool made = Try(templ, options, t, c, cut);
       std::lock_guard<std::mutex> hold(lock);
       ++done;
+      counted.made += made;
+      if (!made && cut != Limit::kNone) ++counted.cut[static_cast<int>(cut)];
       if (made) {
         best.push_back(c);
         std::sort(best.begin(), best.end(), Better);
@@ -173,6 +183,7 @@ std::vector<Candidate> Generate(const StageImage& templ, const GenerateOptions& 
   for (int k = 1; k < std::max(1, options.threads); ++k) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
+  if (tally != nullptr) *tally = counted;
   return best;
 }
 

@@ -21,7 +21,7 @@ struct GenerateOptions {
   int keep = 5;           // best candidates returned
   bool useAll = false;    // keep only candidates whose solution uses every special cell
   bool chooseGoals = false;  // the template's goal spots are places the goal spots may go
-  Limits limits{400, 2'000'000, true};
+  Limits limits{.maxMoves = 400, .maxStates = 2'000'000};  // the work limit stays the search's own
 };
 
 struct Candidate {
@@ -41,9 +41,17 @@ std::vector<bool> InPlayCells(const StageImage& image);
 // when a cell beside it is in play and was touched.
 void CountSpecialCells(const StageImage& image, const std::vector<bool>& touched, int& special, int& used);
 
-// Runs the tries; `progress` (optional) hears about each finished try. The best candidates
-// first: longer solutions, then more special cells used.
+// How the tries ended: those that made a candidate, and those a limit of the search ended (by
+// the limit: cut[static_cast<int>(Limit::kWork)] counts the tries the work limit ended).
+struct GenerateTally {
+  int made = 0;
+  int cut[4] = {};
+};
+
+// Runs the tries; `progress` (optional) hears about each finished try, `tally` (optional) how
+// they ended. The best candidates first: longer solutions, then more special cells used.
 std::vector<Candidate> Generate(const StageImage& templ, const GenerateOptions& options,
-                                const std::function<void(int done, const Candidate* made)>& progress = {});
+                                const std::function<void(int done, const Candidate* made)>& progress = {},
+                                GenerateTally* tally = nullptr);
 
 }  // namespace solver

@@ -219,10 +219,11 @@ Solution Solve(const Board& b, const Limits& limits) {
   return sol;
 }
 
-bool Explore(const Board& b, const Limits& limits, const Visit& visit, size_t* states) {
+bool Explore(const Board& b, const Limits& limits, const Visit& visit, size_t* states, Limit* cutBy) {
   Search search(b, limits);
   const bool stopped = search.Run(visit);
   if (states != nullptr) *states = search.states();
+  if (cutBy != nullptr) *cutBy = search.cutBy();
   return !stopped && !search.cut();
 }
 

@@ -55,9 +55,11 @@ Solution Solve(const Board& b, const Limits& limits);
 
 // Every state reachable within the limits, in order of inputs: `visit` sees each once, with the
 // inputs that first reached it and the move that did (nullptr for the start), and returns false
-// to stop. True when every reachable state was seen.
+// to stop. True when every reachable state was seen; `cutBy` (optional) receives the limit that
+// ended it early.
 using Visit = std::function<bool(const SearchState& s, int moves, const StepResult* how)>;
-bool Explore(const Board& b, const Limits& limits, const Visit& visit, size_t* states = nullptr);
+bool Explore(const Board& b, const Limits& limits, const Visit& visit, size_t* states = nullptr,
+             Limit* cutBy = nullptr);
 
 // Plays actions from the start: the state after each, and what each move did. False when an
 // action leads nowhere (the player falls, or the game does not settle).

@@ -64,7 +64,10 @@ class ScriptedShell final : public StartupShell {
   void ShowLanguageDialog(SaveData& record) override { record.language = static_cast<uint16_t>(language_); }
   StartChoice ShowStartScreen(const SaveData&) override { return started_++ == 0 ? START_PLAY : START_EXIT_GAME; }
   bool StartProgram(const std::string&, bool) override { return false; }
-  bool OpenDocument(const std::string&) override { return false; }
+  bool OpenDocument(const std::string&, std::string& why) override {
+    why = "no desktop in the harness";
+    return false;
+  }
 
  private:
   int language_;

@@ -17,6 +17,7 @@
 std::atomic<int32_t> g_loadPercent{0};
 std::atomic<int32_t> g_loadPhase{0};
 std::atomic<uint8_t> g_loadingDone{0};
+std::atomic<int32_t> g_loadSteps{0};
 
 namespace {
 
@@ -58,19 +59,24 @@ bool RunStartupLoad(StartupLoadHost& host, const SaveData& record) {
   g_loadPercent.store(0);
   g_loadPhase.store(LOAD_PHASE_CHARACTERS);
   g_loadingDone.store(0);
+  g_loadSteps.store(0);
   host.DrawLoadingInfo(0, 0);
   host.LoadTextureSlot(PICTURE_STAR);
   host.StartLoadingThread();
+  // Each step answers a close (the close box, SIGTERM) before the next begins: the pictures are
+  // the load's longest steps.
   for (const PictureStep& p : kPictures) {
     host.LoadTextureSlot(p.slot);
     g_loadPercent.fetch_add(p.progress);
+    g_loadSteps.fetch_add(1);
+    host.PumpOneMessage();
+    if (!host.RendererAlive()) return FinishLoad(host, false);
   }
-  host.PumpOneMessage();
-  if (!host.RendererAlive()) return FinishLoad(host, false);
   for (int slot = SE_SLIDE; slot < kSoundEffectCount; ++slot) {
     g_loadPercent.fetch_add(1);
     g_loadPhase.store(LOAD_PHASE_SOUNDS);
     host.LoadSoundBuffer(slot);
+    g_loadSteps.fetch_add(1);
     host.PumpOneMessage();
     if (!host.RendererAlive()) return FinishLoad(host, false);
   }
@@ -86,6 +92,7 @@ bool RunStartupLoad(StartupLoadHost& host, const SaveData& record) {
       g_loadPhase.store(LOAD_PHASE_DATA);
       host.LoadModel(j);
     }
+    g_loadSteps.fetch_add(1);
     host.PumpOneMessage();
     if (!host.RendererAlive()) return FinishLoad(host, false);
   }

@@ -12,6 +12,8 @@ struct SaveData;
 extern std::atomic<int32_t> g_loadPercent;  // 0 .. 88
 extern std::atomic<int32_t> g_loadPhase;    // 0 characters, 1 sound effects, 2 other data
 extern std::atomic<uint8_t> g_loadingDone;  // 1 once the load has finished
+// Pictures, sound effects and models loaded so far; a close is answered after each of them.
+extern std::atomic<int32_t> g_loadSteps;
 
 enum LoadPhase : int32_t { LOAD_PHASE_CHARACTERS = 0, LOAD_PHASE_SOUNDS = 1, LOAD_PHASE_DATA = 2 };
 
@@ -41,8 +43,8 @@ class StartupLoadHost {
 int32_t ModelLoadPercent(int handle);
 
 // From the first loading panel to the loading thread's end: the star picture, the thread, the
-// pictures, the sound effects, the 171 models and the effect volume. False when the window was
-// closed meanwhile (the thread has ended all the same).
+// pictures, the sound effects, the 171 models and the effect volume, with a message pumped after
+// each. False when the window was closed meanwhile (the thread has ended all the same).
 bool RunStartupLoad(StartupLoadHost& host, const SaveData& record);
 
 // The settings panel (heading, effect mode, filtering, character mode, music mode) and the

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +29,9 @@
 #include "platform/sys/termination.h"
 #include "platform/window/messages.h"
 #include "render/dxsystem_dx11.h"
+#include "sound/music_numbers.h"
+#include "sound/scramble.h"
+#include "sound/tests/test_tracks.h"
 #include "archive/libarc.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
@@ -174,15 +178,22 @@ constexpr const char* kSigtermScene = "MARV3_SIGTERM_SCENE";
 constexpr int kChildStillRunning = 70;  // the "busy" scene's own guard ran out
 
 // The game run up to `scene`, where the process sends itself SIGTERM; in "busy" the main thread
-// then stays in a step that looks at nothing. Prints the frames drawn after the request and
-// returns the exit code the game's main gives.
+// then stays in a step that looks at nothing. Prints the frames drawn and the load steps begun
+// after the request and whether the record was written, and returns the exit code the game's
+// main gives. The grace scales with the build's slowness: the orderly close is measured in
+// frames and steps, not raced against the clock.
 int PlayUntilSigterm(const std::string& scene) {
+  InstallTerminationHandlers(kTerminationGraceSeconds * kTestTimeScale);
   gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
   GameHarness h(MenuSized());
   std::atomic<bool> asked{false};
+  std::atomic<int> stepsAsked{0};
   int askedAt = 0, stageStart = 0;
+  const std::string record = h.folder() + "savedata.Marv3data";
   auto ask = [&](int frame) {
     askedAt = frame;
+    unlink(record.c_str());  // the close writes it again
+    stepsAsked = g_loadSteps.load();
     asked = true;
     kill(getpid(), SIGTERM);
   };
@@ -206,13 +217,16 @@ int PlayUntilSigterm(const std::string& scene) {
   });
   const int code = h.RunProgram();
   std::printf("frames after the request: %d\n", h.frame() - askedAt);
+  std::printf("load steps after the request: %d\n", g_loadSteps.load() - stepsAsked.load());
+  std::printf("record written: %s\n", Exists(record) ? "yes" : "no");
   const int signal = TerminationSignal();
   return signal != 0 ? TerminationExitCode(signal) : code;
 }
 
-// SIGTERM closes the game as its close box does in every scene: the loading, the title menu and
-// stage play end within a frame or two, and a step that looks at nothing is ended after the grace
-// period. The process exits with 128 + 15. Each scene runs in a child process.
+// SIGTERM closes the game as its close box does in every scene: the loading ends after the step
+// it is in, the title menu and stage play within a frame or two, each writing the record, and a
+// step that looks at nothing is ended after the grace period. The process exits with 128 + 15.
+// Each scene runs in a child process.
 TEST(GameRun, SigtermEndsTheGameInEveryScene) {
   if (const char* scene = std::getenv(kSigtermScene)) {
     const int code = PlayUntilSigterm(scene);
@@ -229,6 +243,12 @@ TEST(GameRun, SigtermEndsTheGameInEveryScene) {
     const size_t at = r.out.find("frames after the request: ");
     ASSERT_NE(at, std::string::npos) << scene << "\n" << r.out;
     EXPECT_LE(std::atoi(r.out.c_str() + at + 26), 2) << scene;
+    const size_t steps = r.out.find("load steps after the request: ");
+    ASSERT_NE(steps, std::string::npos) << scene << "\n" << r.out;
+    if (scene == "loading") {
+      EXPECT_LE(std::atoi(r.out.c_str() + steps + 30), 1) << r.out;  // the step it was in
+    }
+    EXPECT_NE(r.out.find("record written: yes"), std::string::npos) << scene << "\n" << r.out;
   }
 }
 
@@ -362,6 +382,26 @@ TEST(GameRun, TheClickThatChoosesMoveBackIsUsedUpInEveryOrder) {
   EXPECT_GT(h.record().bestTime[1], 0);
 }
 
+// The archive's index with as many records ahead of its own as an index may hold in all: each
+// names a file of its own and points at the first entry's bytes, so the game's own records lie
+// past the most an index holds.
+void OverfillIndex(const std::string& dataFolder) {
+  const std::vector<uint8_t> index = ReadBytes(dataFolder + "gamedat.afl");
+  ASSERT_GT(index.size(), 20u);
+  const size_t first = size_t{index[0]} + 1;  // the first record with its pad byte
+  std::vector<uint8_t> filled;
+  for (size_t k = 0; k < kMaxIndexRecords; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "fill%05zu.bin", k);
+    filled.push_back(static_cast<uint8_t>(std::strlen(name) + 9));
+    filled.insert(filled.end(), name, name + std::strlen(name));
+    filled.insert(filled.end(), index.begin() + first - 9, index.begin() + first);  // start, end, pad
+  }
+  filled.insert(filled.end(), index.begin(), index.end());
+  unlink((dataFolder + "gamedat.afl").c_str());
+  WriteBytes(dataFolder + "gamedat.afl", filled);
+}
+
 // A missing or damaged archive and a data folder that cannot be written are named in the message
 // that ends the start-up, before anything is loaded; a data file cut short stops it only where the
 // renderer cannot do without an entry it cut, which the message names.
@@ -386,6 +426,8 @@ TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
       {"data file cut before a texture the renderer needs", [&](const std::string& d) { keepHead(d, 1 << 20); }, false,
        "data/gamedat.afd: rennga_ambient.dds is damaged: it is cut short"},
       {"data folder not writable", [](const std::string&) {}, true, "data/ cannot be written"},
+      {"index of more records than an index holds", [](const std::string& d) { OverfillIndex(d); }, false,
+       "gamedat.afl is damaged: it holds more than 65536 records"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -408,6 +450,32 @@ TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
 // end of the data file: the start-up load names it once, with the archive file, in the player's
 // language and in English, and the game goes on. The title scene draws its empty picture slot
 // every frame; stderr says so once, however many frames run.
+// Title music whose last page says it ends before the page ahead of it cannot be played: the
+// start-up's damaged-data message names it (and its own stderr line), and the game goes on.
+TEST(GameRun, TitleMusicThatCannotBePlayedIsNamedAsDamagedData) {
+  GameHarness h(MenuSized());
+  ClearDamagedEntries();
+  const std::string bgm = h.folder() + "bgm", name = BgmFileName(MUSIC_TITLE);
+  ASSERT_EQ(unlink(bgm.c_str()), 0);  // the built music, linked
+  ASSERT_EQ(mkdir(bgm.c_str(), 0755), 0);
+  const Bytes ogg = EncodeVorbis(Tone(88200, 441, 0.3), 44100, {});
+  WriteBytes(bgm + "/" + name, MakeVorbisMusicFile(WithLastGranule(ogg, GranuleBeforeLastPage(ogg) - 100)));
+  h.OnFrame([&](GameHarness& g) {
+    if (g.frame() == 5) g.CloseWindow();
+  });
+  ASSERT_TRUE(h.CreateWindow());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(h.RunInitGame());
+  const std::string err = testing::internal::GetCapturedStderr();
+  ClearDamagedEntries();
+  EXPECT_GE(h.frame(), 5);  // the opening ran
+  const size_t message = err.find("message: ");
+  ASSERT_NE(message, std::string::npos) << err;
+  EXPECT_NE(err.find(bgm + "/" + name + ": " + name, message), std::string::npos) << err;
+  EXPECT_NE(err.find(bgm + "/" + name + ": " + name + " is damaged: its last page ends at sample"), std::string::npos)
+      << err;
+}
+
 TEST(GameRun, ADamagedArchiveEntryIsNamedOnceAndTheGameGoesOn) {
   const struct {
     const char* what;

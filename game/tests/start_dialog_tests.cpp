@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -9,6 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "formats/save_data.h"
@@ -16,6 +20,7 @@
 #include "game/qt_frame_desktop.h"
 #include "game/qt_startup_shell.h"
 #include "game/start_dialogs.h"
+#include "platform/sys/termination.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/time_scale.h"
@@ -164,6 +169,55 @@ TEST(GameWindowDialogs, TheirLoopsKeepTheGameWindowGoing) {
     if (which == 2) desktop.languageDialog(r, idle);
     EXPECT_GE(idles, 1) << which;
   }
+}
+
+// The child process of GameWindowDialogs.ARequestToEndClosesThem runs that test with this set.
+constexpr const char* kDialogChild = "MARV3_DIALOG_SIGTERM_CHILD";
+
+// SIGTERM while a dialog of the game window is open closes it at the next idle call, as Escape
+// does (no language chosen, "No" to a question), so that the game ends as its close box ends it
+// instead of waiting out the grace period. Counted in idle calls; in a child process, which keeps
+// the request.
+TEST(GameWindowDialogs, ARequestToEndClosesThem) {
+  if (std::getenv(kDialogChild) == nullptr) {
+    setenv(kDialogChild, "1", 1);
+    const ProgramResult r = RunProgram(std::filesystem::read_symlink("/proc/self/exe"),
+                                       {"--gtest_filter=GameWindowDialogs.ARequestToEndClosesThem"});
+    unsetenv(kDialogChild);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+    return;
+  }
+  EnsureApp();
+  InstallTerminationHandlers(600 * kTestTimeScale);  // the grace is no part of this
+  QTimer guard;  // a dialog left open fails here instead of hanging
+  guard.setInterval(60000 * kTestTimeScale);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  guard.start();
+  SaveData r = Record(7);
+  const FrameDesktop desktop = QtFrameDesktop();
+  int idles = 0;
+  // The request arrives during the third idle call of a language dialog.
+  desktop.languageDialog(r, [&] {
+    if (++idles == 3) kill(getpid(), SIGTERM);
+  });
+  EXPECT_EQ(idles, 3);
+  EXPECT_EQ(r.language, 7);
+  ASSERT_EQ(TerminationSignal(), SIGTERM);
+  // Asked already: each dialog closes at its first idle call.
+  for (int which = 0; which < 3; ++which) {
+    idles = 0;
+    const FrameDesktop::Idle idle = [&] { ++idles; };
+    if (which == 0) desktop.showMessage("damaged", idle);
+    if (which == 1) {
+      EXPECT_FALSE(desktop.askYesNo("c", "q", idle));
+    }
+    if (which == 2) desktop.languageDialog(r, idle);
+    EXPECT_EQ(idles, 1) << which;
+  }
+  EXPECT_EQ(r.language, 7);
 }
 
 TEST(LanguageDialog, EnterChoosesJapaneseEscapeChangesNothing) {

@@ -63,8 +63,9 @@ struct FakeShell : StartupShell {
     log.push_back((wait ? "run " : "start ") + path);
     return onStart(path, wait);
   }
-  bool OpenDocument(const std::string& path) override {
+  bool OpenDocument(const std::string& path, std::string& why) override {
     log.push_back("open " + path);
+    why = openResult ? "" : "no application to open it was found";
     return openResult;
   }
 
@@ -337,6 +338,10 @@ TEST_F(Startup, ManualAndStageEditorByLanguageEndTheGame) {
       EXPECT_EQ(Run(manual), 0);
       std::vector<std::string> want{"start screen"};
       if (c.manual != nullptr) want.push_back("open " + exe_.path() + c.manual);
+      // A manual that cannot be opened is said, with the reason, before the game ends.
+      if (c.manual != nullptr && !launchWorks)
+        want.push_back(std::string("message ") + kManualOpenFailedMessage + exe_.path() + c.manual +
+                       "\r\nno application to open it was found");
       EXPECT_EQ(manual.log, want);
 
       FakeShell editor;
@@ -433,7 +438,8 @@ TEST_F(Startup, LockHeldByAnotherProcess) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST_F(Startup, NoLockFileMeansSilentEndWithMinusOne) {
+// No lock file can be made: the game ends with -1, but says why (the path and the reason).
+TEST_F(Startup, NoLockFileEndsWithMinusOneAndSaysWhy) {
   ASSERT_TRUE(WriteSaveData(Stored(1)));
   // No runtime folder, and the private lock folder's name taken by a plain file.
   unsetenv("XDG_RUNTIME_DIR");
@@ -444,7 +450,10 @@ TEST_F(Startup, NoLockFileMeansSilentEndWithMinusOne) {
   FakeShell shell;
   shell.choices = {START_PLAY};
   EXPECT_EQ(Run(shell), -1);
-  EXPECT_EQ(shell.log, std::vector<std::string>{"start screen"});
+  ASSERT_EQ(shell.log.size(), 2u);
+  EXPECT_EQ(shell.log[0], "start screen");
+  EXPECT_EQ(shell.log[1], std::string("message ") + kLockFailedMessage + lockDir_ + "/Marrowvale3-" +
+                              std::to_string(getuid()) + ": not a folder");
   EXPECT_FALSE(framesMade_);
   if (oldTmp != nullptr) setenv("TMPDIR", savedTmp.c_str(), 1);
   else unsetenv("TMPDIR");

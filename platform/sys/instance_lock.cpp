@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 bool IsLockName(const std::string& name) {
@@ -26,38 +27,57 @@ std::string EnvFolder(const char* var) {
   return s;
 }
 
-// A folder only this user can enter; a folder someone else made or a link is refused.
-bool PrivateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+std::string SystemReason(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+// A folder only this user can enter; a folder someone else made or a link is refused. "" when
+// it is one, else why not.
+std::string PrivateFolderProblem(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return SystemReason(path);
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+  if (lstat(path.c_str(), &st) != 0) return SystemReason(path);
+  if (!S_ISDIR(st.st_mode)) return path + ": not a folder";
+  if (st.st_uid != getuid()) return path + ": a folder of another user";
+  if ((st.st_mode & 077) != 0) return path + ": a folder others may enter";
+  return {};
 }
 }  // namespace
 
-std::string InstanceLock::LockFilePath(const std::string& name) {
-  if (!IsLockName(name)) return {};
+std::string InstanceLock::LockFilePath(const std::string& name, std::string* why) {
+  if (why != nullptr) why->clear();
+  if (!IsLockName(name)) {
+    if (why != nullptr) *why = "\"" + name + "\" is no lock name";
+    return {};
+  }
   std::string runtime = EnvFolder("XDG_RUNTIME_DIR");
   if (!runtime.empty()) return runtime + name + ".lock";
   std::string tmp = EnvFolder("TMPDIR");
   if (tmp.empty()) tmp = "/tmp/";
   std::string folder = tmp + name + "-" + std::to_string(getuid());
-  if (!PrivateFolder(folder)) return {};
+  const std::string problem = PrivateFolderProblem(folder);
+  if (!problem.empty()) {
+    if (why != nullptr) *why = problem;
+    return {};
+  }
   return folder + "/" + name + ".lock";
 }
 
 InstanceLockResult InstanceLock::Acquire(const std::string& name) {
   if (held()) return InstanceLockResult::Acquired;
-  std::string path = LockFilePath(name);
+  failure_.clear();
+  std::string path = LockFilePath(name, &failure_);
   if (path.empty()) return InstanceLockResult::Failed;
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return InstanceLockResult::Failed;
+  if (fd < 0) {
+    failure_ = SystemReason(path);
+    return InstanceLockResult::Failed;
+  }
   int r;
   do {
     r = flock(fd, LOCK_EX | LOCK_NB);
   } while (r != 0 && errno == EINTR);
   if (r != 0) {
     bool busy = errno == EWOULDBLOCK;
+    if (!busy) failure_ = SystemReason(path);
     close(fd);
     return busy ? InstanceLockResult::HeldByOther : InstanceLockResult::Failed;
   }

@@ -26,10 +26,14 @@ class InstanceLock {
   InstanceLockResult Acquire(const std::string& name = kInstanceLockName);
   void Release();
   bool held() const { return fd_ >= 0; }
+  // Why the last Acquire failed: the file or folder and the system's reason ("" after success).
+  const std::string& failure() const { return failure_; }
 
-  // The lock file of `name`, making its private folder when needed; "" when there is no safe one.
-  static std::string LockFilePath(const std::string& name);
+  // The lock file of `name`, making its private folder when needed; "" when there is no safe one,
+  // with the reason in `why` (optional).
+  static std::string LockFilePath(const std::string& name, std::string* why = nullptr);
 
  private:
   int fd_ = -1;
+  std::string failure_;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -85,4 +86,33 @@ bool OpenWithDesktop(const std::string& target, const OpenerStatus& status) {
   std::string opener = FindProgramOnPath("xdg-open");
   if (opener.empty()) return false;
   return Spawn(opener, {target}, false, nullptr, status);
+}
+
+std::string OpenerFailure(int status) {
+  switch (status) {
+    case 1: return "xdg-open refused its argument";
+    case 2: return "the file does not exist";
+    case 3: return "no application to open it was found (xdg-open: no method available)";
+    case 4: return "the application that should open it failed";
+    case -1: return "xdg-open did not end normally";
+    default: return "xdg-open ended with status " + std::to_string(status);
+  }
+}
+
+bool OpenWithDesktopAndWait(const std::string& target, int waitMs, std::string& why) {
+  why.clear();
+  const OpenerStatus status = std::make_shared<std::atomic<int>>(kStillOpening);
+  if (!OpenWithDesktop(target, status)) {
+    why = FindProgramOnPath("xdg-open").empty() ? "xdg-open, which opens files with the desktop's applications, "
+                                                  "is not installed (not found on PATH)"
+                                                : "xdg-open cannot be started";
+    return false;
+  }
+  constexpr int kLookMs = 20;
+  for (int waited = 0; waited < waitMs && status->load() == kStillOpening; waited += kLookMs)
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs));
+  const int code = status->load();
+  if (code == kStillOpening || code == 0) return true;
+  why = OpenerFailure(code);
+  return false;
 }

@@ -25,5 +25,13 @@ using OpenerStatus = std::shared_ptr<std::atomic<int>>;
 // is closed); `status`, when given, is set from the thread that reaps it once it has ended.
 bool OpenWithDesktop(const std::string& target, const OpenerStatus& status = nullptr);
 
+// What a failed opening means, by the opener's exit status (as OpenerStatus holds it).
+std::string OpenerFailure(int status);
+
+// Opens as OpenWithDesktop, then waits up to `waitMs` for the opener to end: false with the
+// reason in `why` when xdg-open cannot be found or started or ends with a failure (no application
+// for the file); true when it ends well, or still runs then (an application holds it open).
+bool OpenWithDesktopAndWait(const std::string& target, int waitMs, std::string& why);
+
 // The absolute path of an executable file `name` found on $PATH, "" when there is none.
 std::string FindProgramOnPath(const std::string& name);

@@ -30,7 +30,7 @@ void OnTerminate(int signal) {
 }  // namespace
 
 void InstallTerminationHandlers(unsigned graceSeconds) {
-  g_graceSeconds = graceSeconds > 0 ? graceSeconds : 1;
+  if (graceSeconds > 0) g_graceSeconds = graceSeconds;
   for (int signal : {SIGTERM, SIGINT}) {
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) != 0) continue;

@@ -11,8 +11,10 @@
 
 inline constexpr unsigned kTerminationGraceSeconds = 5;
 
-// Installs the handlers of SIGTERM and SIGINT; a signal the process ignores stays ignored.
-void InstallTerminationHandlers(unsigned graceSeconds = kTerminationGraceSeconds);
+// Installs the handlers of SIGTERM and SIGINT; a signal the process ignores stays ignored. A
+// grace of 0 keeps the one set before (kTerminationGraceSeconds unless a caller, such as a test
+// of a slow build, set another).
+void InstallTerminationHandlers(unsigned graceSeconds = 0);
 
 // The signal that asked the process to end; 0 while none did.
 int TerminationSignal();

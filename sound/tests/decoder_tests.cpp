@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "archive/libarc.h"
 #include "sound/flac_music.h"
 #include "sound/scramble.h"
 #include "sound/sound_state.h"
@@ -150,6 +151,65 @@ TEST_F(Decoders, VorbisThatCannotBeOpenedIsSilent) {
   EXPECT_EQ(OpenOggBgm(dir.path() + "missing.Marv3"), -1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(Ring(FillRingVorbis, 4000), Bytes(4000, 0));
+}
+
+// A track whose last page lies about its length (its granule position negative, tiny, or before
+// the page ahead of it) would loop a sliver of itself or nothing: it is refused with the reason.
+TEST_F(Decoders, VorbisWhoseLastPageLiesAboutItsLengthIsRefused) {
+  const Bytes ogg = EncodeVorbis(Sweep(100000), 44100, {});
+  const int64_t before = GranuleBeforeLastPage(ogg);
+  ASSERT_GT(before, 4096);
+  std::string why = "stale";
+  ASSERT_EQ(OpenOggBgm(Write("good.Marv3", MakeVorbisMusicFile(ogg)), &why), 1);
+  EXPECT_EQ(why, "");
+  const struct {
+    const char* what;
+    int64_t granule;
+    const char* said;
+  } cases[] = {
+      {"negative", -44100, "negative length"},
+      {"tiny", 1024, "before the page ahead of it"},
+      {"decreasing", before - 1, "before the page ahead of it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenOggBgm(Write("bad.Marv3", MakeVorbisMusicFile(WithLastGranule(ogg, c.granule))), &why), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(why.find(c.said), std::string::npos) << why;
+    EXPECT_FALSE(VorbisStreamOpen());
+  }
+  // The last page ending exactly where the one ahead of it ends is a track ending on a page.
+  EXPECT_EQ(OpenOggBgm(Write("even.Marv3", MakeVorbisMusicFile(WithLastGranule(ogg, before))), &why), 1);
+  EXPECT_EQ(why, "");
+}
+
+// A FLAC track at a rate the mixer cannot play is refused at its opening; one whose frames are
+// larger than its STREAMINFO declares stops where they begin, silent, and is reported damaged
+// with the reason, however much room the fill had.
+TEST_F(Decoders, FlacThatTheMixerCannotPlayIsRefusedWithTheReason) {
+  ClearDamagedEntries();
+  const auto samples = Ramp(20000, 2, 16);
+  const Bytes flac = EncodeFlac(samples, 2, 16, 44100, false);
+  std::string why = "stale";
+  OpenFlacBgm(Write("rate.Marv3H", MakeFlacMusicFile(WithFlacStreamInfo(flac, 655350, 0), {0, 20000})), &why);
+  EXPECT_EQ(ActiveFlacReader(), nullptr);
+  EXPECT_NE(why.find("655350 Hz"), std::string::npos) << why;
+
+  OpenFlacBgm(Write("block.Marv3H", MakeFlacMusicFile(WithFlacStreamInfo(flac, 0, 1024), {0, 20000})), &why);
+  ASSERT_NE(ActiveFlacReader(), nullptr) << why;
+  EXPECT_EQ(ActiveFlacReader()->maxBlockSize, 1024u);
+  testing::internal::CaptureStderr();
+  const Bytes ring = Ring(FillRingFlac, 20000 * 4);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(BgmStream.flacHealthy.load(), 0);
+  EXPECT_EQ(ring, Bytes(ring.size(), 0));
+  ASSERT_EQ(DamagedEntries().size(), 1u);
+  EXPECT_EQ(DamagedEntries()[0].file, dir.path() + "block.Marv3H");
+  EXPECT_NE(DamagedEntries()[0].why.find("larger than the largest its STREAMINFO declares (1024)"), std::string::npos)
+      << DamagedEntries()[0].why;
+  EXPECT_NE(said.find("block.Marv3H is damaged"), std::string::npos) << said;
+  ClearDamagedEntries();
 }
 
 TEST_F(Decoders, FadeLastsOneHundredFillsAndScalesByTheGainSquared) {

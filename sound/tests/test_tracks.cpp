@@ -110,3 +110,60 @@ double Rms(const float* samples, size_t n) {
   for (size_t i = 0; i < n; ++i) sum += double(samples[i]) * samples[i];
   return n > 0 ? std::sqrt(sum / n) : 0.0;
 }
+
+namespace {
+
+// Start of each page of a plain Ogg stream, in order.
+std::vector<size_t> OggPageStarts(const Bytes& ogg) {
+  std::vector<size_t> starts;
+  for (size_t p = 0; p + 27 <= ogg.size();) {
+    if (std::memcmp(ogg.data() + p, "OggS", 4) != 0) throw std::runtime_error("not an Ogg page");
+    size_t length = 27 + ogg[p + 26];
+    for (size_t i = 0; i < ogg[p + 26]; ++i) length += ogg[p + 27 + i];
+    starts.push_back(p);
+    p += length;
+  }
+  return starts;
+}
+
+int64_t GranuleAt(const Bytes& ogg, size_t page) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | ogg[page + 6 + i];
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+int64_t GranuleBeforeLastPage(const Bytes& ogg) {
+  const std::vector<size_t> starts = OggPageStarts(ogg);
+  if (starts.size() < 2) throw std::runtime_error("one page");
+  return GranuleAt(ogg, starts[starts.size() - 2]);
+}
+
+Bytes WithLastGranule(Bytes ogg, int64_t granule) {
+  const size_t p = OggPageStarts(ogg).back();
+  for (int i = 0; i < 8; ++i) ogg[p + 6 + i] = static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
+  std::memset(ogg.data() + p + 22, 0, 4);
+  const long header = 27 + ogg[p + 26];
+  long body = 0;
+  for (size_t i = 0; i < ogg[p + 26]; ++i) body += ogg[p + 27 + i];
+  ogg_page page{ogg.data() + p, header, ogg.data() + p + header, body};
+  ogg_page_checksum_set(&page);
+  return ogg;
+}
+
+Bytes WithFlacStreamInfo(Bytes flac, uint32_t rate, uint16_t largestBlock) {
+  // STREAMINFO is the first block: after "fLaC" and its 4-byte block header.
+  if (flac.size() < 42 || std::memcmp(flac.data(), "fLaC", 4) != 0) throw std::runtime_error("not native FLAC");
+  uint8_t* info = flac.data() + 8;
+  if (largestBlock != 0) {
+    info[0] = info[2] = static_cast<uint8_t>(largestBlock >> 8);  // smallest and largest block
+    info[1] = info[3] = static_cast<uint8_t>(largestBlock);
+  }
+  if (rate != 0) {
+    info[10] = static_cast<uint8_t>(rate >> 12);
+    info[11] = static_cast<uint8_t>(rate >> 4);
+    info[12] = static_cast<uint8_t>((rate & 15) << 4 | (info[12] & 15));
+  }
+  return flac;
+}

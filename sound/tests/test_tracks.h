@@ -17,6 +17,15 @@ std::vector<int16_t> DecodeVorbis(const Bytes& ogg);
 // A native or Ogg FLAC stream of interleaved samples.
 Bytes EncodeFlac(const std::vector<int32_t>& samples, int channels, int bits, int rate, bool ogg);
 
+// The granule position of the page before the last of a plain Ogg stream, and the stream with
+// its last page's granule position replaced (the page's checksum made right again).
+int64_t GranuleBeforeLastPage(const Bytes& ogg);
+Bytes WithLastGranule(Bytes ogg, int64_t granule);
+
+// A native FLAC stream whose STREAMINFO gives another rate and smallest and largest block (0
+// keeps what is there).
+Bytes WithFlacStreamInfo(Bytes flac, uint32_t rate, uint16_t largestBlock);
+
 // A sound-effect WAV of interleaved stereo 16-bit PCM, with a LIST chunk before its data.
 Bytes EffectWav(const std::vector<int16_t>& pcm);
 

@@ -5,13 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
 
 namespace {
+
 std::string Slurp(const std::string& path) {
   std::vector<uint8_t> b = ReadBytes(path);
   return std::string(b.begin(), b.end());
@@ -23,9 +28,11 @@ std::string EnvFolder(const char* name) {
   if (!s.empty() && s.back() != '/') s += '/';
   return s;
 }
-}  // namespace
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+// Runs the program with its output in two files; `watch` (optional) is called with its pid and
+// the stderr file's name until it returns false, then the run is waited for.
+ProgramResult RunWatched(const std::string& program, const std::vector<std::string>& args,
+                         const std::function<bool(pid_t, const std::string&)>& watch) {
   ProgramResult r;
   char outName[] = "/tmp/marv3-out-XXXXXX";
   char errName[] = "/tmp/marv3-err-XXXXXX";
@@ -40,6 +47,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   argv.push_back(nullptr);
   pid_t pid;
   if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+    if (watch) {
+      while (watch(pid, errName)) {
+      }
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
@@ -52,6 +63,33 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   unlink(outName);
   unlink(errName);
   return r;
+}
+}  // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  return RunWatched(program, args, {});
+}
+
+ProgramResult RunProgramSignalledOnLine(const std::string& program, const std::vector<std::string>& args,
+                                        const std::string& awaited, int signal, int guardSeconds, bool* sent) {
+  if (sent != nullptr) *sent = false;
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(guardSeconds);
+  return RunWatched(program, args, [&](pid_t pid, const std::string& errName) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+      return false;  // it ended by itself
+    if (std::chrono::steady_clock::now() > guard) {
+      kill(pid, SIGKILL);
+      return false;
+    }
+    if (Slurp(errName).find(awaited) != std::string::npos) {
+      kill(pid, signal);
+      if (sent != nullptr) *sent = true;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a look at the output, not a wait for the work
+    return true;
+  });
 }
 
 std::string BuiltBinFolder() {

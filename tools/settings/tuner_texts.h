@@ -42,6 +42,10 @@ inline constexpr const char* kNoAvxMessage = "このPCは、AVXに対応して�
 
 // Messages of this build, in Japanese and English; each is followed by a file or an address (the
 // save failure by the record's path and the system's reason).
+inline constexpr const char* kLockFailedMessage =  // by the lock's file or folder and the reason
+    "ロックファイルを作成できないため、起動できません。\r\n"
+    "The settings tool cannot start: its lock file, which keeps it and the game from running together, "
+    "cannot be made.\r\n\r\n";
 inline constexpr const char* kSaveFailedMessage = "設定を保存できませんでした。\r\nThe settings could not be saved.\r\n\r\n";
 inline constexpr const char* kOpenFailedMessage = "ページを開けませんでした。\r\nThe page could not be opened.\r\n\r\n";
 

@@ -88,15 +88,25 @@ TEST(Manuals, SharedManualNamesBothPartsAndTheirFirstPages) {
   EXPECT_NE(spanish.out.find(Load("es").Get("controls")), std::string::npos);
 }
 
-// A build writes the same manual every time: two runs of the writer on one text give the same bytes.
+// A build writes the same manual every time: two runs of the writer on the same texts give the
+// same bytes. The manual joins languages of many scripts, so that it holds many fonts: with two,
+// a random order of the fonts in the file would come out the same every second run.
 TEST(Manuals, TheWriterGivesTheSameBytesEveryRun) {
+  std::vector<std::string> args = {"", MARV3_MANUAL_PICTURES};
+  for (const char* lang : {"en", "ja", "zh", "ko", "ar", "ur", "my", "km"})
+    args.push_back(std::string(MARV3_MANUAL_TEXTS) + lang + ".txt");
   std::vector<uint8_t> runs[2];
   for (int i = 0; i < 2; ++i) {
     const std::string out = testing::TempDir() + "manual_run" + std::to_string(i) + ".pdf";
-    const ProgramResult r =
-        RunProgram(MARV3_MAKE_MANUALS, {out, MARV3_MANUAL_PICTURES, std::string(MARV3_MANUAL_TEXTS) + "en.txt"});
+    args[0] = out;
+    const ProgramResult r = RunProgram(MARV3_MAKE_MANUALS, args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(ReadWholeFile(out, runs[i]));
+    if (i == 0) {
+      const ProgramResult fonts = RunProgram("/usr/bin/pdffonts", {out});
+      ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+      EXPECT_GE(std::count(fonts.out.begin(), fonts.out.end(), '\n'), 2 + 6) << fonts.out;  // two heading lines
+    }
     std::remove(out.c_str());
   }
   EXPECT_FALSE(runs[0].empty());

@@ -278,6 +278,41 @@ TEST(Generator, PlacesGoalSpotsThatTheSolutionReaches) {
   }
 }
 
+// An open room of 4 x 5 cells with its walls around it.
+std::string OpenRoomOf4x5() {
+  std::string text = "world 0\nstart none\nfloor\n|\n|\n|\n|\n|\n";
+  for (int r = 0; r < 4; ++r) text += "|  -----\n";
+  text += "wall\n|\n|\n|\n|\n| #######\n";
+  for (int r = 0; r < 4; ++r) text += "| #.....#\n";
+  return text + "| #######\n";
+}
+
+// The generator's own limits are the search's, but for fewer moves and states: its work limit is
+// the search's (a default that took a flag's place once made it 1, and nothing was found). The
+// tally names the limit that ended the tries that made nothing.
+TEST(Generator, TheDefaultLimitsFindStagesAndTheTallyNamesTheLimitThatEndedTheRest) {
+  const GenerateOptions defaults;
+  EXPECT_EQ(defaults.limits.maxMoves, 400);
+  EXPECT_EQ(defaults.limits.maxStates, 2'000'000u);
+  EXPECT_EQ(defaults.limits.maxWork, Limits{}.maxWork);
+  EXPECT_TRUE(defaults.limits.waits);
+  EXPECT_EQ(defaults.limits.weight, 0);
+
+  const StageImage templ = Stage(OpenRoomOf4x5());
+  GenerateOptions o;
+  o.bags = 2;
+  o.tries = 3;
+  GenerateTally tally;
+  EXPECT_FALSE(Generate(templ, o, {}, &tally).empty());
+  EXPECT_GT(tally.made, 0);
+  EXPECT_EQ(tally.cut[static_cast<int>(Limit::kWork)], 0);
+
+  o.limits.maxWork = 1;
+  EXPECT_TRUE(Generate(templ, o, {}, &tally).empty());
+  EXPECT_EQ(tally.made, 0);
+  EXPECT_EQ(tally.cut[static_cast<int>(Limit::kWork)], 3);
+}
+
 TEST(Generator, CountsOnlySpecialCellsInPlay) {
   // Ice inside the walls and outside them; the solution passes over one of the two inside.
   const StageImage s = Stage(

@@ -110,6 +110,29 @@ TEST_F(LaunchFolder, OpenWithDesktopTellsHowTheOpenerEnded) {
   }
 }
 
+// The game's "Open Manual" waits for the opener to fail: no opener, or one that finds no
+// application for the file (xdg-open's status 3), is a failure with the reason; an opener that
+// ends well, or still runs when the wait is over, has handed the file on.
+TEST_F(LaunchFolder, OpeningAndWaitingSaysWhyNothingOpened) {
+  setenv("PATH", dir_.c_str(), 1);
+  std::string why;
+  EXPECT_FALSE(OpenWithDesktopAndWait("/tmp/manual_english.pdf", 1000, why));
+  EXPECT_NE(why.find("xdg-open"), std::string::npos) << why;
+  EXPECT_NE(why.find("not installed"), std::string::npos) << why;
+
+  const int patient = 60000 * kTestTimeScale;  // the opener's own end is what the wait sees
+  Script("xdg-open", "exit 3\n");
+  EXPECT_FALSE(OpenWithDesktopAndWait("/tmp/manual_english.pdf", patient, why));
+  EXPECT_EQ(why, OpenerFailure(3));
+  EXPECT_NE(why.find("no application to open it"), std::string::npos) << why;
+  Script("xdg-open", "exit 0\n");
+  EXPECT_TRUE(OpenWithDesktopAndWait("/tmp/manual_english.pdf", patient, why));
+  EXPECT_EQ(why, "");
+  Script("xdg-open", "exec sleep 3\n");  // a viewer the opener waits for
+  EXPECT_TRUE(OpenWithDesktopAndWait("/tmp/manual_english.pdf", 0, why));
+  EXPECT_EQ(why, "");
+}
+
 TEST(CpuCheck, AgreesWithTheProcessorFlags) {
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::string line;

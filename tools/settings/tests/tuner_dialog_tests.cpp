@@ -457,6 +457,21 @@ TEST_F(TunerDialog, StartUpMessagesForTheLockAndTheProcessor) {
   WithModal([&] { code = RunTuner(startup); },
             [](QWidget* w) { EXPECT_EQ(ModalText(w), Text(kNoAvxMessage)); });
   EXPECT_EQ(code, 1);
+
+  // No lock file can be made (no runtime folder, the private folder's name taken by a file): -1,
+  // with the reason said.
+  unsetenv("XDG_RUNTIME_DIR");
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string savedTmp = oldTmp != nullptr ? oldTmp : "";
+  setenv("TMPDIR", dir_.path().c_str(), 1);
+  const std::string taken = dir_.path() + "Marrowvale3-" + std::to_string(getuid());
+  WriteBytes(taken, {1});
+  WithModal([&] { code = RunTuner(startup); },
+            [&](QWidget* w) { EXPECT_EQ(ModalText(w), Text(kLockFailedMessage + taken + ": not a folder")); });
+  EXPECT_EQ(code, -1);
+  unlink(taken.c_str());
+  if (oldTmp != nullptr) setenv("TMPDIR", savedTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
   EXPECT_EQ(ReadBytes(PackedPath()), packed_);
 }
 

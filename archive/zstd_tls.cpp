@@ -110,11 +110,6 @@ std::string FrameProblem(const void* src, size_t size, uint64_t maxSize, uint64_
   return {};
 }
 
-uint64_t FrameContentSize(const void* src, size_t size, uint64_t maxSize) {
-  uint64_t n = 0;
-  return FrameProblem(src, size, maxSize, &n).empty() ? n : 0;
-}
-
 namespace {
 int64_t Refuse(std::string* why, const std::string& text) {
   if (why != nullptr) *why = text;

@@ -37,9 +37,6 @@ uint64_t MaxPackedSize(uint64_t maxSize = kMaxUnpackedSize);
 std::string FrameProblem(const void* src, size_t size, uint64_t maxSize = kMaxUnpackedSize,
                          uint64_t* contentSize = nullptr);
 
-// The decompressed size a frame header records; 0 when FrameProblem finds anything wrong.
-uint64_t FrameContentSize(const void* src, size_t size, uint64_t maxSize = kMaxUnpackedSize);
-
 // The most bytes `size` bytes of one frame can decompress to, from its block headers; 0 when
 // they are not one whole frame.
 uint64_t FrameCapacity(const void* src, size_t size);

@@ -78,3 +78,7 @@ inline constexpr int WalkFrameOfModel(int32_t j) {
 
 // The character models: the resting pose and the twelve walk frames.
 inline constexpr bool IsCharacterModel(int32_t j) { return j == kRestingModel || WalkFrameOfModel(j) >= 0; }
+
+// Whether model handle j is left empty: the walk frames while motion is off (the resting pose
+// is always loaded).
+inline constexpr bool ModelLeftEmpty(int32_t j, int motion) { return WalkFrameOfModel(j) >= 0 && motion != 1; }

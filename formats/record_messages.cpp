@@ -3,8 +3,6 @@
 #include <cstdio>
 
 namespace {
-constexpr int kJapanese = 0, kEnglish = 1;
-
 // Each holds %s for the kept copy's path.
 const char* const kRecordTexts[kLanguageCount] = {
     "進行状況と設定の記録（savedata.Marv3data）を読み込めませんでした。このファイルはそのまま %s として残してあります。",
@@ -83,9 +81,9 @@ std::string LinesOf(const char* const (&texts)[kLanguageCount], int language, co
 }  // namespace
 
 std::vector<const char*> PlayerLanguageLines(const char* const (&texts)[kLanguageCount], int language) {
-  if (language < 0 || language >= kLanguageCount) language = kJapanese;
-  if (language == kEnglish) return {texts[kEnglish]};
-  return {texts[language], texts[kEnglish]};
+  if (language < 0 || language >= kLanguageCount) language = LANGUAGE_JAPANESE;
+  if (language == LANGUAGE_ENGLISH) return {texts[LANGUAGE_ENGLISH]};
+  return {texts[language], texts[LANGUAGE_ENGLISH]};
 }
 
 std::string DamagedRecordMessage(int language, const std::string& kept) { return LinesOf(kRecordTexts, language, kept); }

@@ -10,7 +10,8 @@
 inline constexpr int kUndoSlots = 100;
 inline constexpr uint8_t kGoalLayerFilled = 16;  // goalLayer of a goal spot that holds baggage
 inline constexpr int kUndoMax = 99;
-inline constexpr float kTickStep = 0.166666f;  // what animClock gains a tick
+inline constexpr float kTickStep = 0.166666f;  // what animClock gains a tick: a little under kExactSixth
+inline constexpr float kExactSixth = 1.0f / 6.0f;  // the step of the world updates that take a sixth exactly
 
 // GameState::stageNumber: the main stages 1 to kLastMainStage, then the extra stages to
 // kShippedStageCount, kShippedStageCount + 1 after the last of them, kHomeMadeStage (formats)

@@ -7,7 +7,7 @@
 #include "render/model_loader.h"
 
 bool LoadModelTableEntry(int j, int motion) {
-  if (j != 0 && IsCharacterModel(j) && motion != 1) {
+  if (ModelLeftEmpty(j, motion)) {
     AppendEmptyModel();
     return true;
   }

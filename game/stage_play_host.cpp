@@ -22,7 +22,9 @@ static_assert(kModeCharacterInstance == SUBMIT_CHARACTER_INSTANCE && kModeRegist
 
 namespace {
 
-constexpr float kSixth = 1.0f / 6.0f;
+// The Abandoned Houses' dust steps this far a tick; the snowflakes age this much a frame.
+constexpr float kRuinsDustStep = 0.05549978f;
+constexpr float kSnowflakeAgeStep = 0.2f;
 
 void BindBlend(dxsystem_dx11& r, gpu::BlendState* state) {
   if (r.m_pImmediateContext != nullptr) r.m_pImmediateContext->OMSetBlendState(state, nullptr, 0xFFFFFFFFu);
@@ -131,17 +133,17 @@ void RendererPlayHost::TickWorld(int world, int ticksThisFrame) {
       ScrapUpdateParticles(r, kTickStep);
       break;
     case WORLD_ABANDONED_HOUSES:
-      RuinsUpdateParticles(r, 0.05549978f, g_.moveVelocityX != 0.0 || g_.moveVelocityZ != 0.0);
+      RuinsUpdateParticles(r, kRuinsDustStep, g_.moveVelocityX != 0.0 || g_.moveVelocityZ != 0.0);
       RuinsRespawnParticles(r, kTickStep);
       break;
     case WORLD_SKY:
       r.sky.animClock = g_.animClock;
-      SkyUpdateRings(r, kSixth);
-      SkySimulateParticles(r, kSixth);
+      SkyUpdateRings(r, kExactSixth);
+      SkySimulateParticles(r, kExactSixth);
       break;
-    case WORLD_DARK_ZONE: DarkUpdateLights(r, kSixth); break;
+    case WORLD_DARK_ZONE: DarkUpdateLights(r, kExactSixth); break;
     case WORLD_CRYSTAL_PALACE:
-      CrystalUpdateItems(r, kSixth);
+      CrystalUpdateItems(r, kExactSixth);
       CrystalUpdateParticles(r);
       break;
     case WORLD_UNDERWATER: UnderwaterUpdateParticles(r, kTickStep); break;
@@ -174,7 +176,7 @@ void RendererPlayHost::RenderFrame(int64_t tickTotal) {
 
   float cut = 0.0f;
   if (fx && ReflectionCutHeight(world, cut)) {
-    const float plane = 12.01f - cut;
+    const float plane = kViewTargetHeight - cut;
     const xm::float3 eye{r.orbitEye.x, 2.0f * plane - r.orbitEye.y, r.orbitEye.z};
     r.brick.reflectionViewMatrix = xm::LookAtLH(eye, {r.playerX, plane, r.playerZ}, {0, 1, 0});
     if (BeginReflectionTarget(r, world)) {
@@ -190,7 +192,7 @@ void RendererPlayHost::RenderFrame(int64_t tickTotal) {
     if (world == WORLD_UNDERWATER) UnderwaterBeginScene(r);
     if (world == WORLD_SCRAP) PostProcessBeginScene(r);
     if (world == WORLD_SKY) SkyBeginScene(r);
-    if (world == WORLD_ICE_AND_SNOW && tickTotal % 8 == 0) SnowUpdateFootsteps(r, 0.16666667f, {r.playerX, 12.0f, r.playerZ});
+    if (world == WORLD_ICE_AND_SNOW && tickTotal % 8 == 0) SnowUpdateFootsteps(r, kExactSixth, {r.playerX, 12.0f, r.playerZ});
   }
   BindBlend(r, r.defaultBlendState);
   float nearPlane = 0, farPlane = 0;
@@ -226,7 +228,7 @@ void RendererPlayHost::RenderFrame(int64_t tickTotal) {
       BrickDrawWaterfall(r);
     }
     if (world == WORLD_ICE_AND_SNOW) {
-      SnowUpdateParticles(r, 0.2f, {r.playerX, 12.0f + height, r.playerZ});
+      SnowUpdateParticles(r, kSnowflakeAgeStep, {r.playerX, 12.0f + height, r.playerZ});
       SnowDrawParticles(r);
     }
     if (world == WORLD_BRICK_STREET) BrickDrawDroplets(r);

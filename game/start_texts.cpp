@@ -84,7 +84,7 @@ const LanguageButton kLanguageDialogButtons[kLanguageCount] = {
 
 const char* MapToolLaunchName(int language) {
   if (!InRange(language)) return nullptr;
-  return language == 0 ? "Marrowvale3オリジナル簡易マップツール.exe" : "Marrowvale3_English_map_tool.exe";
+  return language == LANGUAGE_JAPANESE ? "Marrowvale3オリジナル簡易マップツール.exe" : "Marrowvale3_English_map_tool.exe";
 }
 
 const char* ManualFileName(int language) { return InRange(language) ? kManuals[language] : nullptr; }

@@ -379,7 +379,7 @@ void SubmitModel(int32_t handle, int32_t category, float x, float y, float z, in
     item.isCharacter = 0;
     item.world = ObjectWorld(angleZ, angleX, angleY, x, y, z);
   }
-  item.view = OrbitView(r->orbitEye, {r->playerX, 12.01f, r->playerZ});
+  item.view = OrbitView(r->orbitEye, {r->playerX, kViewTargetHeight, r->playerZ});
   if (category == DRAW_CATEGORY_REFLECTION && EffectsOn()) item.view = r->brick.reflectionViewMatrix;
   item.projection = r->camera.projectionMatrix;
   item.worldViewProjection = item.world * item.view * item.projection;

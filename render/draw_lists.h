@@ -15,6 +15,10 @@
 
 class dxsystem_dx11;
 
+// The camera looks at this height above the player's position; stage play mirrors the scene about
+// it, less the world's cut height.
+inline constexpr float kViewTargetHeight = 12.01f;
+
 // Queues or registers model `handle` at (x, y, z), turned by whole-degree angles (about Y, then
 // X, then Z). A handle outside the model list does nothing.
 void SubmitModel(int32_t handle, int32_t category, float x, float y, float z, int32_t mode, int32_t angleZ,

@@ -58,7 +58,6 @@ void dxsystem_dx11::ReleaseAll() {
   SnowRelease(*this);
   BrickRelease(*this);
   g_shaderManager.ClearSlots();
-  SafeRelease(snow.snowCharacterConstants);
   ReleaseGroundMaskTexture(*this);
   ScrapRelease(*this);
   PostProcessRelease(*this);

@@ -1,15 +1,13 @@
 #include "render/screenshot.h"
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/texio/image.h"
 #include "render/dxsystem_dx11.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
 
 bool CaptureBackBuffer(dxsystem_dx11& r, std::vector<uint8_t>& rgba, int& width, int& height) {
   rgba.clear();

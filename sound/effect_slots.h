@@ -3,7 +3,6 @@
 // rules, the scenes and the content generator name the slots without linking the sound system.
 
 inline constexpr int kSoundSlots = 20;        // 0: music, 1 to 19: effects
-inline constexpr int kSoundEffectCount = 15;  // slots 1 to 14 are loaded
 inline constexpr int kMusicSlot = 0;
 // SetSoundVolume's `which` that sets every effect slot (any value but kMusicSlot does).
 inline constexpr int kEveryEffectSlot = 1;
@@ -24,9 +23,11 @@ enum SoundEffectSlot : int {
   SE_FALL = 13,           // the player falls
   SE_MAGNET = 14,         // a magnet catches baggage
 };
+// The effects fill slots SE_SLIDE to kLastEffectSlot.
+inline constexpr int kLastEffectSlot = SE_MAGNET;
 
-// Effect file names by slot; entry 0 is empty.
-inline constexpr const char* SoundEffect[kSoundEffectCount] = {
+// Effect file names by slot; entry 0 (the music's slot) is empty.
+inline constexpr const char* SoundEffect[kLastEffectSlot + 1] = {
     "",
     "wavsuberu.wav",
     "wavbane.wav",

@@ -17,6 +17,7 @@ enum MusicNumber : int {
   MUSIC_CRYSTAL_PALACE = 9,
   MUSIC_UNDERWATER = 10,
 };
+inline constexpr int kMusicCount = MUSIC_UNDERWATER + 1;
 
 // The music of a world's stages; a world the stage file cannot hold has none (-1).
 constexpr int WorldMusic(int world) {

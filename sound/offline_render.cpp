@@ -44,7 +44,7 @@ Rendering RenderBgm(const std::string& name, double seconds) {
 Rendering RenderEffect(int slot) {
   dsound::Mixer& mixer = *Mixer();
   Rendering r;
-  if (slot <= kMusicSlot || slot >= kSoundEffectCount) return r;
+  if (slot <= kMusicSlot || slot > kLastEffectSlot) return r;
   LoadSoundBuffer(slot, SoundEffect[slot]);
   dsound::SoundBuffer* buffer = Sound().SoundBufferSlots[slot].get();
   if (buffer == nullptr) return r;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/stage_file.h"  // kWorldCount
 #include "tests/support/run_program.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(BenchTool, SteadyStagePlayFramesOfEveryWorldMakeNoGpuObjects) {
     const char *backend, *effects;
   };
   std::vector<Run> runs = {{7, "gl", "on"}};
-  for (int world = 0; world < 8; ++world)
+  for (int world = 0; world < kWorldCount; ++world)
     for (const char* effects : {"on", "off"}) runs.push_back({world, "recording", effects});
   const int stages[8] = {1, 15, 27, 41, 55, 69, 80, 95};
   for (const Run& run : runs) {

@@ -63,7 +63,6 @@ class MeshBuilder {
   MeshBuilder();
 
   void SetMapping(const Mapping& mapping) { mapping_ = mapping; }
-  const Mapping& mapping() const { return mapping_; }
 
   // Transform stack; each call applies before the transforms already set (local space).
   void Push();

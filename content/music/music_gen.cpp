@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
   std::string numberText = argv[argc - 2], out = argv[argc - 1];
   int number = -1;
   if (numberText.size() <= 2 && numberText.find_first_not_of("0123456789") == std::string::npos) number = std::stoi(numberText);
-  if (number < 0 || number >= music::kTrackCount) {
-    std::fprintf(stderr, "marv3_musicgen: no track %s (0 to %d)\n", numberText.c_str(), music::kTrackCount - 1);
+  if (number < 0 || number >= kMusicCount) {
+    std::fprintf(stderr, "marv3_musicgen: no track %s (0 to %d)\n", numberText.c_str(), kMusicCount - 1);
     return 2;
   }
   try {

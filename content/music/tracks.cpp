@@ -419,17 +419,17 @@ SongDef Underwater() {
 SongDef Track(int number) {
   SongDef s;
   switch (number) {
-    case 0: s = Title(); break;
-    case 1: s = BrickStreet(); break;
-    case 2: s = IceAndSnow(); break;
-    case 3: s = Scrap(); break;
-    case 4: s = AbandonedHouses(); break;
-    case 5: s = Sky(); break;
-    case 6: s = DarkZone(); break;
-    case 7: s = FirstPartEnding(); break;
-    case 8: s = FinalEnding(); break;
-    case 9: s = CrystalPalace(); break;
-    case 10: s = Underwater(); break;
+    case MUSIC_TITLE: s = Title(); break;
+    case MUSIC_BRICK_STREET: s = BrickStreet(); break;
+    case MUSIC_ICE_AND_SNOW: s = IceAndSnow(); break;
+    case MUSIC_SCRAP: s = Scrap(); break;
+    case MUSIC_ABANDONED_HOUSES: s = AbandonedHouses(); break;
+    case MUSIC_SKY: s = Sky(); break;
+    case MUSIC_DARK_ZONE: s = DarkZone(); break;
+    case MUSIC_FIRST_PART_ENDING: s = FirstPartEnding(); break;
+    case MUSIC_FINAL_ENDING: s = FinalEnding(); break;
+    case MUSIC_CRYSTAL_PALACE: s = CrystalPalace(); break;
+    case MUSIC_UNDERWATER: s = Underwater(); break;
     default: throw std::out_of_range("no music track " + std::to_string(number));
   }
   s.number = number;

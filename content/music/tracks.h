@@ -1,13 +1,11 @@
 #pragma once
 // The game's eleven music tracks, written as sequencer data.
 #include "content/synth/song.h"
+#include "sound/music_numbers.h"  // MusicNumber, kMusicCount
 
 namespace music {
 
-inline constexpr int kTrackCount = 11;
-
-// Track `number` (0..10): 0 logo and title, 1..6 the worlds from Brick Street to the Dark Zone,
-// 7 first-part ending, 8 final ending, 9 and 10 the Crystal Palace and Underwater.
+// The song of music number `number` (0 to kMusicCount - 1); throws std::out_of_range for others.
 synth::SongDef Track(int number);
 
 }  // namespace music

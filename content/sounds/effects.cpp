@@ -344,7 +344,7 @@ Effect Magnet() {
 }
 
 // In slot order, SE_SLIDE first.
-static_assert(kEffectCount == kSoundEffectCount - 1);
+static_assert(kEffectCount == kLastEffectSlot);
 const Recipe kEffects[kEffectCount] = {
     {-6.0, Slide},
     {-5.0, Spring},

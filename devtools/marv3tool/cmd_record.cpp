@@ -12,6 +12,7 @@
 #include "archive/libarc.h"
 #include "devtools/marv3tool/cli.h"
 #include "formats/save_data.h"
+#include "game/game_state.h"  // kShippedStageCount
 
 namespace {
 
@@ -92,7 +93,7 @@ int Dump(const std::string& dir) {
   for (const Scalar& s : kScalars) j[s.name] = GetScalar(record, s);
   for (const Table& t : kTables) {
     Json a = Json::array();
-    for (int n = 1; n <= 110; ++n) a.push_back(*Entry(record, t, n));
+    for (int n = 1; n <= kShippedStageCount; ++n) a.push_back(*Entry(record, t, n));
     a.push_back(*Entry(record, t, kHomeMadeStage));
     j[t.name] = a;
   }

@@ -81,7 +81,7 @@ const ShotLayer kLayers[] = {
 int RunShot(const Args& args) {
   int width = 640, height = 360;
   bool hdr = false;
-  long long language = 1;
+  long long language = LANGUAGE_ENGLISH;
   Options options;
   AddSizeOption(options, width, height);
   options.Switch("--hdr", hdr);

@@ -15,6 +15,7 @@
 #include "devtools/solver/script.h"
 #include "formats/stage_text.h"
 #include "formats/worlds.h"
+#include "game/game_state.h"  // kShippedStageCount
 
 namespace {
 
@@ -218,7 +219,7 @@ int RunSummary(const Args& args) {
       "cells (floors other than plain and goal spots, magnets, passable walls) the solution touches.\n\n"
       "| stage | world | title | inputs | steps | pushes | time (s) | special cells used | cell types |\n"
       "|---|---|---|---|---|---|---|---|---|\n";
-  for (int n = 1; n <= 110; ++n) {
+  for (int n = 1; n <= kShippedStageCount; ++n) {
     char stem[16];
     std::snprintf(stem, sizeof stem, "stage%03d", n);
     const std::string base = a[0] + "/" + stem;

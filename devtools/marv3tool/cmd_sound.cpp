@@ -84,7 +84,7 @@ int Effects(const std::string& outDir) {
   mkdir(outDir.c_str(), 0755);
   ClearDamagedEntries();
   Json list = Json::array();
-  for (int slot = SE_SLIDE; slot < kSoundEffectCount; ++slot) {
+  for (int slot = SE_SLIDE; slot <= kLastEffectSlot; ++slot) {
     const Rendering r = RenderEffect(slot);
     Json j;
     j["slot"] = slot;

@@ -29,7 +29,7 @@ bool ParseStage(const std::string& arg, int& number, std::string& file) {
   // Digits alone are a stage number (a file of such a name is given as ./NAME).
   if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
     long long n = 0;
-    if (!ParseInteger(arg, 1, kHomeMadeStage, n) || (n > 110 && n != kHomeMadeStage)) return false;
+    if (!ParseInteger(arg, 1, kHomeMadeStage, n) || (n > kShippedStageCount && n != kHomeMadeStage)) return false;
     number = static_cast<int>(n);
     return true;
   }
@@ -38,7 +38,7 @@ bool ParseStage(const std::string& arg, int& number, std::string& file) {
   const std::string base = file.substr(file.find_last_of('/') + 1);
   number = kHomeMadeStage;
   if (std::regex_match(base, m, std::regex("stage([0-9]{3})\\.(map|txt)")) && std::stoi(m[1]) >= 1 &&
-      std::stoi(m[1]) <= 110)
+      std::stoi(m[1]) <= kShippedStageCount)
     number = std::stoi(m[1]);
   return true;
 }
@@ -147,7 +147,7 @@ bool StagePlaySession::Start(const std::string& stage, const StagePlayOptions& o
   game_->stageNumber = stage_;
   shell_ = std::make_unique<ScriptShell>(*game_);
   host_ = std::make_unique<Host>(*shell_, *game_, record, given_.get());
-  attempt_ = std::make_unique<StageAttempt>(*game_, record, *host_, 110);
+  attempt_ = std::make_unique<StageAttempt>(*game_, record, *host_, kShippedStageCount);
   if (!attempt_->Load()) return error = "stage " + stage + " cannot be played: " + shell_->log, false;
   if (record.effects != 0 && !WorldUnitDraws(*g_pDXSystem, world()))
     return error = "the effects of world " + std::to_string(world()) + " did not set up; stage play cannot draw them",

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devtools/marv3tool/cli.h"
+#include "formats/save_data.h"  // Language
 
 struct GameState;
 class ScriptShell;
@@ -18,7 +19,7 @@ class GameWindow;
 struct StagePlayOptions {
   int width = 1600, height = 900;
   int effects = 1;
-  long long language = 1;
+  long long language = LANGUAGE_ENGLISH;
   int anisotropyIndex = 0;  // the record's filtering: 0 none, 1 to 4 for x2, x4, x8, x16
   long long seed = 0;       // the worlds' random sets: 0 the device's entropy, else this seed
   bool progress = false;    // say on stderr when frames are drawn

@@ -44,7 +44,7 @@ TEST(ModelTableByName, CellModelsMatchTheNumbers) {
         EXPECT_EQ(CellModelIndex(world, code, k.kind), expected)
             << "kind " << k.kind << " world " << world << " code " << code;
       }
-  for (int kind : {-1, 3}) EXPECT_EQ(CellModelIndex(0, 1, kind), 0) << kind;
+  for (int kind : {-1, 3}) EXPECT_EQ(CellModelIndex(WORLD_BRICK_STREET, FLOOR_PLAIN, kind), 0) << kind;
 }
 
 TEST(ModelTableByName, NamesMatchTheNumbers) {

@@ -104,7 +104,7 @@ TEST(SaveData, CorrectionsAndClamps) {
   EXPECT_EQ(StarCountForIndex(7), 1000);
   EXPECT_EQ(StarCountForIndex(-1), 1000);
   EXPECT_EQ(LanguageIndex(r), 1);
-  r.language = 11;
+  r.language = LANGUAGE_KHMER;
   EXPECT_EQ(LanguageIndex(r), 11);
 }
 

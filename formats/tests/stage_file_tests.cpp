@@ -108,7 +108,7 @@ TEST(StageText, ParsesEveryLayerAndCode) {
 
 TEST(StageText, WritesWhatItReadsBack) {
   StageImage image{};
-  image.world = 5;
+  image.world = WORLD_DARK_ZONE;
   image.startRow = 3;
   image.startColumn = 4;
   const char* floors = ".-GSI^<v>CurdlHFXWR";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/save_data.h"
+#include "game/game_state.h"  // kShippedStageCount
 #include "game/harness/game_harness.h"
 #include "game/scenes/loading.h"
 #include "game/scenes/title_layout.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   o.language = language;
   o.workPerFrameMs = 40;  // three ticks a frame
   o.editRecord = [](SaveData& r) {
-    r.progress = 110;
+    r.progress = kShippedStageCount;
     r.starAmountIndex = 0;
   };
   GameHarness h(o);
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
       case 8: shot("05-stage-select.png"); g.RightClick(); next += 4; break;
       case 9: PointAt(g, ITEM_MUSIC_ROOM); next += 2; break;
       case 10: g.Click(kW / 2, kH - 10, 2); next += 6; break;
-      case 11: g.MoveMouse(MusicTrackX(kW) + 5, MusicTrackY(9, kH) - 5); next += 2; break;
+      case 11: g.MoveMouse(MusicTrackX(kW) + 5, MusicTrackY(kRoomFirstPartEndingTrack, kH) - 5); next += 2; break;
       case 12: shot("06-music-room.png"); g.RightClick(); next += 4; break;
       case 13: PointAt(g, ITEM_FIRST_PART_ENDING); next += 2; break;
       case 14: g.Click(kW / 2, kH - 10, 2); next += 90 + 450; break;  // fades, then 450 steps

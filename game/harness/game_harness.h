@@ -29,7 +29,7 @@ class TempExeFolder;
 struct HarnessOptions {
   int width = 320;
   int height = 180;
-  int language = 1;
+  int language = LANGUAGE_ENGLISH;
   bool controller = true;   // a scripted controller is attached
   bool scriptedClock = true;
   // Milliseconds of work each scene frame of the main thread takes on the scripted clock (0: a
@@ -50,7 +50,6 @@ class GameHarness {
   const std::string& folder() const;
   SaveData& record() { return *record_; }
   CMainFrame* mainFrame() { return framePtr_; }
-  ScriptedClock& clock() { return clock_; }
 
   // Runs after every presented frame of the main thread.
   void OnFrame(std::function<void(GameHarness&)> script) { script_ = std::move(script); }

@@ -51,7 +51,6 @@ class StageAttempt {
   // Values of the attempt (tests).
   int32_t openingAlpha() const { return openingAlpha_; }
   int32_t pauseChoice() const { return pauseChoice_; }
-  int64_t tickTotal() const { return tickTotal_; }
   bool clearing() const { return clearing_; }
   const MinimapBounds& minimapBounds() const { return bounds_; }
 

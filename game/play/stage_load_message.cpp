@@ -1,7 +1,7 @@
 // What the player reads when a stage file cannot be played, in the record's language.
 #include <cstdio>
 
-#include "formats/save_data.h"  // kLanguageCount
+#include "formats/save_data.h"  // kLanguageCount, Language
 #include "game/play/stage_attempt.h"
 
 namespace {
@@ -97,7 +97,7 @@ int ReasonIndex(StageStatus status) {
 }  // namespace
 
 std::string StageLoadMessage(int language, StageStatus status, const std::string& name) {
-  if (language < 0 || language >= kLanguageCount) language = 1;
+  if (language < 0 || language >= kLanguageCount) language = LANGUAGE_ENGLISH;
   const LoadTexts& t = kLoadTexts[language];
   std::string reason;
   if (const char* format = t.reasons[ReasonIndex(status)]) {
@@ -111,7 +111,7 @@ std::string StageLoadMessage(int language, StageStatus status, const std::string
 }
 
 std::string StageDamagedMessage(int language, const std::string& name, const std::string& file) {
-  if (language < 0 || language >= kLanguageCount) language = 1;
+  if (language < 0 || language >= kLanguageCount) language = LANGUAGE_ENGLISH;
   char reason[1024];
   std::snprintf(reason, sizeof reason, kDamagedTexts[language], name.c_str(), file.c_str());
   return std::string(kLoadTexts[language].heading) + "\n" + reason + "\n" + kLoadTexts[language].back;

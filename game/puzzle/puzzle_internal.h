@@ -25,7 +25,7 @@ inline bool HoldsWallOrBaggage(const StageImage& s, int r, int c) {
 }
 
 // A flight's step along one axis from a velocity (or an offset with its factor): -1, 0 or +1.
-inline int FlightStep(float factor, float v) { return static_cast<int>(factor * v / kCellUnits); }
+inline int FlightStep(float factor, float v) { return static_cast<int>(factor * v / kCellSize); }
 
 inline int Sign(float v) { return (v > 0.0f) - (v < 0.0f); }
 inline int Sign(double v) { return (v > 0.0) - (v < 0.0); }

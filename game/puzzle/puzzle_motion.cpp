@@ -254,7 +254,7 @@ void FillHoles(Tick& t) {
   ForCells(CellsWithBaggage(s) & CellsInRange(s.floor, FLOOR_HOLE, FLOOR_HOLE), [&](int r, int c) {
     float& y = t.anim(r, c).offsetY;
     y -= kBagSpeed;
-    if (y < -kCellUnits) {
+    if (y < -kCellSize) {
       s.floor[r][c] = FLOOR_FILLED_HOLE;
       s.baggage[r][c] = BAGGAGE_NONE;
       y = 0.0f;

@@ -195,8 +195,8 @@ void LaunchSprings(Tick& t) {
         static_cast<int>(a.inFlight) != 0)
       return;
     const float carryX = g.carryVelocityX[cell], carryZ = g.carryVelocityZ[cell];
-    const int dc = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityZ + 21.0f * carryZ) / kCellUnits), -1, 1);
-    const int dr = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityX + 21.0f * carryX) / kCellUnits), -1, 1);
+    const int dc = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityZ + 21.0f * carryZ) / kCellSize), -1, 1);
+    const int dr = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityX + 21.0f * carryX) / kCellSize), -1, 1);
     const int tr = r + dr, tc = c + dc;
     if (Block1At(s, tr, tc) != BLOCK_NONE) return;
     // Baggage that came to rest here without a direction stays: its flight would have none.
@@ -214,7 +214,7 @@ void LaunchSprings(Tick& t) {
     a.blockOffsetX = carryX;
     const bool farBlocked = WallAt(s, r + 2 * dr, c + 2 * dc) > 0 || BaggageAt(s, r + 2 * dr, c + 2 * dc) > 0;
     a.shortLanding = !HoldsWallOrBaggage(s, tr, tc) && farBlocked ? 1.0f : 0.0f;
-    a.offsetY = -kCellUnits;
+    a.offsetY = -kCellSize;
     a.inFlight = 1.0f;
     st.flightTicks[cell] = kLaunchTicks;
     g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;

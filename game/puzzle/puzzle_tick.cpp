@@ -11,7 +11,7 @@ namespace {
 // The player's body overlaps cell i along an axis while its position is less than a cell away
 // from the cell's centre. A push brings the player up to 0.01 closer than a cell to the baggage
 // ahead (it walks 0.6005 a tick, the baggage 0.6): that much does not count.
-bool BodyOverlaps(float position, int i) { return std::abs(position - kCellUnits * static_cast<float>(i)) < kCellUnits - 0.05f; }
+bool BodyOverlaps(float position, int i) { return std::abs(position - kCellSize * static_cast<float>(i)) < kCellSize - 0.05f; }
 
 }  // namespace
 

@@ -134,8 +134,8 @@ const std::vector<std::string>& EndingRows(RollKind kind, int language) {
 int EndingRowWidth(RollKind kind, int language) {
   if (kind == RollKind::Final) return 200;
   switch (language) {
-    case 0: case 2: case 3: case 7: return 40;
-    case 4: case 5: case 6: return 50;
+    case LANGUAGE_JAPANESE: case LANGUAGE_CHINESE: case LANGUAGE_KOREAN: case LANGUAGE_PORTUGUESE: return 40;
+    case LANGUAGE_FRENCH: case LANGUAGE_ITALIAN: case LANGUAGE_SPANISH: return 50;
     default: return 100;
   }
 }

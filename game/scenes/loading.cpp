@@ -72,7 +72,7 @@ bool RunStartupLoad(StartupLoadHost& host, const SaveData& record) {
     host.PumpOneMessage();
     if (!host.RendererAlive()) return FinishLoad(host, false);
   }
-  for (int slot = SE_SLIDE; slot < kSoundEffectCount; ++slot) {
+  for (int slot = SE_SLIDE; slot <= kLastEffectSlot; ++slot) {
     g_loadPercent.fetch_add(1);
     g_loadPhase.store(LOAD_PHASE_SOUNDS);
     host.LoadSoundBuffer(slot);
@@ -83,9 +83,9 @@ bool RunStartupLoad(StartupLoadHost& host, const SaveData& record) {
   for (int j = 0; j < kModelTableSize; ++j) {
     g_loadPhase.store(LOAD_PHASE_CHARACTERS);
     g_loadPercent.store(ModelLoadPercent(j));
-    if (j == 0 || (IsCharacterModel(j) && record.motion == 1)) {
+    if (IsCharacterModel(j) && !ModelLeftEmpty(j, record.motion)) {
       host.LoadModel(j);
-    } else if (IsCharacterModel(j)) {
+    } else if (ModelLeftEmpty(j, record.motion)) {
       g_loadPhase.store(LOAD_PHASE_DATA);
       host.AppendEmptyModel();
     } else {

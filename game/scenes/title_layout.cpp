@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sound/music_numbers.h"
+#include "game/game_state.h"  // kShippedStageCount
 
 const MenuEntry kMainMenu[kMainMenuEntries] = {
     {ITEM_FROM_THE_BEGINNING, 0, false}, {ITEM_STAGE_SELECT, 1, false},     {ITEM_OPTIONS, 2, false},
@@ -35,7 +35,7 @@ bool PointOnMainMenuEntry(const MenuEntry& e, int32_t x, int32_t y, int32_t W, i
 
 bool MainMenuItemEnabled(int32_t item, int32_t progress) {
   if (item == ITEM_FIRST_PART_ENDING) return progress >= kFirstPartEndingProgress;
-  if (item == ITEM_FINAL_ENDING) return progress >= 99;
+  if (item == ITEM_FINAL_ENDING) return progress >= kFinalEndingProgress;
   return item != ITEM_NONE;
 }
 
@@ -84,8 +84,8 @@ int32_t OptionCellIdentity(int32_t row, int32_t j) {
 int32_t OptionCurrentCell(int32_t row, int32_t bgmVolumeIndex, int32_t seVolumeIndex, int32_t anisotropyIndex,
                           int32_t effects) {
   switch (row) {
-    case ROW_MUSIC_VOLUME: return 9 - bgmVolumeIndex;
-    case ROW_EFFECT_VOLUME: return 9 - seVolumeIndex;
+    case ROW_MUSIC_VOLUME: return VolumeCellOfIndex(bgmVolumeIndex);
+    case ROW_EFFECT_VOLUME: return VolumeCellOfIndex(seVolumeIndex);
     case ROW_FILTERING: return anisotropyIndex;
     case ROW_EFFECTS: return effects;
     default: return 0;
@@ -100,18 +100,21 @@ bool PointOnTrack(int32_t k, int32_t x, int32_t y, int32_t W, int32_t H) {
   return x >= W / 2 - 100 && x < W / 2 + 100 && y > m + 80 + 30 * k && y < m + 110 + 30 * k;
 }
 
-int32_t TrackMusicNumber(int32_t k) {
-  static const int32_t kNumbers[kMusicTracks] = {
-      MUSIC_TITLE,
-      MUSIC_BRICK_STREET, MUSIC_ICE_AND_SNOW, MUSIC_SCRAP, MUSIC_ABANDONED_HOUSES,
-      MUSIC_SKY, MUSIC_DARK_ZONE, MUSIC_CRYSTAL_PALACE, MUSIC_UNDERWATER,
-      MUSIC_FIRST_PART_ENDING, MUSIC_FINAL_ENDING,
-  };
-  return k >= 0 && k < kMusicTracks ? kNumbers[k] : 0;
-}
+namespace {
+constexpr int32_t kRoomMusic[kMusicCount] = {
+    MUSIC_TITLE,
+    MUSIC_BRICK_STREET, MUSIC_ICE_AND_SNOW, MUSIC_SCRAP, MUSIC_ABANDONED_HOUSES,
+    MUSIC_SKY, MUSIC_DARK_ZONE, MUSIC_CRYSTAL_PALACE, MUSIC_UNDERWATER,
+    MUSIC_FIRST_PART_ENDING, MUSIC_FINAL_ENDING,
+};
+static_assert(kRoomMusic[kRoomFirstPartEndingTrack] == MUSIC_FIRST_PART_ENDING);
+static_assert(kRoomMusic[kRoomFinalEndingTrack] == MUSIC_FINAL_ENDING);
+}  // namespace
+
+int32_t TrackMusicNumber(int32_t k) { return k >= 0 && k < kMusicCount ? kRoomMusic[k] : MUSIC_TITLE; }
 
 bool TrackAvailable(int32_t k, int32_t progress) {
-  if (k == 9) return progress >= kFirstPartEndingProgress;
-  if (k == 10) return progress >= 110;
+  if (k == kRoomFirstPartEndingTrack) return progress >= kFirstPartEndingProgress;
+  if (k == kRoomFinalEndingTrack) return progress >= kShippedStageCount;
   return true;
 }

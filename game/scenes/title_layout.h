@@ -3,6 +3,9 @@
 // select, the options and the music room. W and H are the back buffer's size.
 #include <cstdint>
 
+#include "formats/save_data.h"     // kVolumeLevels, kAnisotropyLevels
+#include "sound/music_numbers.h"  // kMusicCount
+
 // Main-menu items by their numbers.
 enum TitleItem : int32_t {
   ITEM_NONE = 0,
@@ -45,6 +48,7 @@ int32_t MainMenuTextY(const MenuEntry& e, int32_t H);
 bool PointOnMainMenuEntry(const MenuEntry& e, int32_t x, int32_t y, int32_t W, int32_t H);
 // The endings open with progress: the first part from 9, the final ending from 99.
 inline constexpr int32_t kFirstPartEndingProgress = 9;
+inline constexpr int32_t kFinalEndingProgress = 99;
 bool MainMenuItemEnabled(int32_t item, int32_t progress);
 
 // Stage select: stages 1 to stageCount, 20 a row.
@@ -53,7 +57,12 @@ int32_t StageTextY(int32_t n, int32_t H);
 bool PointOnStage(int32_t n, int32_t x, int32_t y, int32_t W, int32_t H);
 bool StageOpen(int32_t n, int32_t progress);
 
-// Options: five rows; cell j of a row.
+// Options: five rows; cell j of a row. The volume cells run from the quietest (cell 0) to the
+// loudest, the volume indices from the loudest (0) to the quietest: each is the other turned round.
+inline constexpr int32_t kQuietestVolumeIndex = kVolumeLevels - 1;
+inline constexpr int32_t kMostFilteringIndex = kAnisotropyLevels - 1;
+inline constexpr int32_t VolumeIndexOfCell(int32_t j) { return kQuietestVolumeIndex - j; }
+inline constexpr int32_t VolumeCellOfIndex(int32_t index) { return VolumeIndexOfCell(index); }
 inline constexpr int kOptionRows = 5;
 enum OptionRow : int32_t { ROW_MUSIC_VOLUME, ROW_EFFECT_VOLUME, ROW_FILTERING, ROW_EFFECTS, ROW_LANGUAGE };
 int32_t OptionRowY(int32_t row, int32_t H);
@@ -71,12 +80,14 @@ int32_t OptionCellIdentity(int32_t row, int32_t j);
 int32_t OptionCurrentCell(int32_t row, int32_t bgmVolumeIndex, int32_t seVolumeIndex, int32_t anisotropyIndex,
                           int32_t effects);
 
-// Music room: tracks 0 to 10.
-inline constexpr int kMusicTracks = 11;
+// Music room: tracks 0 to kMusicCount - 1, one for each music number; the two ending songs come last.
+inline constexpr int32_t kRoomFirstPartEndingTrack = kMusicCount - 2;
+inline constexpr int32_t kRoomFinalEndingTrack = kMusicCount - 1;
 int32_t MusicTrackX(int32_t W);
 int32_t MusicTrackY(int32_t k, int32_t H);
 bool PointOnTrack(int32_t k, int32_t x, int32_t y, int32_t W, int32_t H);
 // The music number a track plays: the title's, the worlds' in world order, then the endings'.
 int32_t TrackMusicNumber(int32_t k);
-// Tracks 9 and 10 are open with progress 9 and 110; without it they ask first.
+// The ending songs are open with progress kFirstPartEndingProgress and kShippedStageCount;
+// without it they ask first.
 bool TrackAvailable(int32_t k, int32_t progress);

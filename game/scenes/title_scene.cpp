@@ -302,13 +302,13 @@ Title::Flow Title::PadStageSelect() {
 void Title::ChooseOption(int32_t row, int32_t j) {
   switch (row) {
     case ROW_MUSIC_VOLUME:
-      h_.StoreBgmVolumeIndex(9 - j);
-      h_.SetSoundLevel(9 - j, kMusicSlot);
+      h_.StoreBgmVolumeIndex(VolumeIndexOfCell(j));
+      h_.SetSoundLevel(VolumeIndexOfCell(j), kMusicSlot);
       h_.WriteRecord();
       break;
     case ROW_EFFECT_VOLUME:
-      r_.seVolumeIndex = 9 - j;
-      h_.SetSoundLevel(9 - j, kEveryEffectSlot);
+      r_.seVolumeIndex = VolumeIndexOfCell(j);
+      h_.SetSoundLevel(VolumeIndexOfCell(j), kEveryEffectSlot);
       h_.WriteRecord();
       break;
     case ROW_FILTERING:
@@ -383,17 +383,17 @@ void Title::PadOptions() {
     switch (row) {
       case ROW_MUSIC_VOLUME: {
         const int32_t v = r_.bgmVolumeIndex + direction;
-        if (v >= 0 && v <= 9) ChooseOption(row, 9 - v);
+        if (v >= 0 && v <= kQuietestVolumeIndex) ChooseOption(row, VolumeCellOfIndex(v));
         break;
       }
       case ROW_EFFECT_VOLUME: {
         const int32_t v = r_.seVolumeIndex + direction;
-        if (v >= 0 && v <= 9) ChooseOption(row, 9 - v);
+        if (v >= 0 && v <= kQuietestVolumeIndex) ChooseOption(row, VolumeCellOfIndex(v));
         break;
       }
       case ROW_FILTERING: {
         const int32_t v = r_.anisotropyIndex + direction;
-        if (v >= 0 && v <= 4) ChooseOption(row, v);
+        if (v >= 0 && v <= kMostFilteringIndex) ChooseOption(row, v);
         break;
       }
       case ROW_EFFECTS: ChooseOption(row, r_.effects != 0 ? 0 : 1); break;
@@ -445,7 +445,7 @@ void Title::RunDueDialog() {
     const int32_t k = questionTrackDue_;
     questionTrackDue_ = -1;
     const MusicTexts* t = MusicTextsFor(r_.language);
-    if (t != nullptr && h_.AskYesNo(kMusicQuestionCaption, k == 9 ? t->question9 : t->question10))
+    if (t != nullptr && h_.AskYesNo(kMusicQuestionCaption, k == kRoomFirstPartEndingTrack ? t->question9 : t->question10))
       h_.PlayBgm(BgmFileName(TrackMusicNumber(k)));
   } else {
     return;
@@ -456,10 +456,11 @@ void Title::RunDueDialog() {
 void Title::MusicRoom() {
   const MusicTexts* t = MusicTextsFor(r_.language);
   int32_t chosen = -1;
-  for (int32_t k = 0; k < kMusicTracks; ++k) {
+  for (int32_t k = 0; k < kMusicCount; ++k) {
     const bool pointed = padHighlight_ ? k == musicCursor_ : PointOnTrack(k, px_, py_, W(), H());
-    const bool warn = (k == 9 && r_.progress < 9) || (k == 10 && r_.progress < 99);
-    Colour c = pointed ? (warn ? kRed : kGreen) : (k == 10 && r_.progress < 99) ? kGrey : kWhite;
+    const bool finalLocked = k == kRoomFinalEndingTrack && r_.progress < kFinalEndingProgress;
+    const bool warn = (k == kRoomFirstPartEndingTrack && r_.progress < kFirstPartEndingProgress) || finalLocked;
+    Colour c = pointed ? (warn ? kRed : kGreen) : finalLocked ? kGrey : kWhite;
     if (t != nullptr) Text(t->tracks[k], MusicTrackX(W()), MusicTrackY(k, H()), c);
     if (pointed && chosen < 0 && LeftClicked()) chosen = k;
   }
@@ -475,7 +476,7 @@ void Title::PadMusicRoom() {
   if (!navLatch_ && (pad_->povUp || pad_->povDown)) {
     padHighlight_ = true;
     const int32_t next = musicCursor_ + (pad_->povUp ? -1 : 1);
-    if (next >= 0 && next < kMusicTracks) {
+    if (next >= 0 && next < kMusicCount) {
       musicCursor_ = next;
       h_.PlaySe(SE_SELECT);
     }

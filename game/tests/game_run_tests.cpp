@@ -486,7 +486,7 @@ TEST(GameRun, ADamagedArchiveEntryIsNamedOnceAndTheGameGoesOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     HarnessOptions o = MenuSized();
-    o.language = 4;
+    o.language = LANGUAGE_FRENCH;
     GameHarness h(o);
     ClearDamagedEntries();
     ASSERT_TRUE(c.spoil(h.folder() + "data/", "__title.png"));

@@ -219,7 +219,7 @@ TEST(EndingTexts, EveryRowFitsTheSmallestWindow) {
   gpu::ShaderResourceView* slots[kTextureSlotCount] = {};
   SaveData record;
   SetSaveDataDefaults(record);
-  for (int language = 0; language < 12; ++language) {
+  for (int language = 0; language < kLanguageCount; ++language) {
     record.language = static_cast<uint16_t>(language);
     ASSERT_TRUE(InitializeTextSystem_DX11(device, swapChain, {&record, gpu::Format::R8G8B8A8_UNORM, slots}));
     ASSERT_TRUE(CreateTextFormat());

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   SaveData record;
   SetSaveDataDefaults(record);
-  for (int lang = 0; lang <= 12; ++lang) {
+  for (int lang = 0; lang <= kLanguageCount; ++lang) {
     record.language = static_cast<uint16_t>(lang);
     const QString suffix = QStringLiteral("%1.png").arg(lang, 2, 10, QChar('0'));
     CSelect select(record);

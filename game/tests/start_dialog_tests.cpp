@@ -105,7 +105,7 @@ TEST(StartScreen, ButtonsKeysAndCloseBox) {
 // Every text fits its button in every language, and the buttons keep the template's order.
 TEST(StartScreen, TextsFitTheirButtons) {
   EnsureApp();
-  for (int lang = 0; lang <= 12; ++lang) {
+  for (int lang = 0; lang <= kLanguageCount; ++lang) {
     SaveData r = Record(lang);
     CSelect dialog(r);
     for (int c = 0; c < kStartControls; ++c) {

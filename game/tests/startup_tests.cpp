@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archive/exe_dir.h"
+#include "formats/save_data.h"  // kLanguageCount, Language
 #include "game/damaged_texts.h"
 #include "game/marrowvale3_app.h"
 #include "sound/bgm_stream.h"
@@ -289,7 +290,7 @@ TEST_F(Startup, SettingsToolIsWaitedForAndTheRecordReadAgain) {
         break;
       case 3:  // a record the game would not use: no language chosen
         tool.languageChosen = 0;
-        tool.language = 6;
+        tool.language = LANGUAGE_SPANISH;
         break;
       default:  // the tool could not be started
         return false;
@@ -554,7 +555,7 @@ TEST_F(Startup, ADamagedRecordThatCannotBeMovedIsLeftAsItIsAndThePlayerIsTold) {
       << message;
   // Every language says it its own way, and names the file.
   std::set<std::string> distinct;
-  for (int language = 0; language < 12; ++language) {
+  for (int language = 0; language < kLanguageCount; ++language) {
     const std::string text = RecordLeftInPlaceMessage(language, packed);
     size_t named = 0;
     for (size_t at = text.find(packed); at != std::string::npos; at = text.find(packed, at + 1)) ++named;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/save_data.h"  // Language
+
 namespace {
 
 float Channel(int c) { return static_cast<float>(std::clamp(c, 0, 255)) / 255.0f; }
@@ -45,15 +47,15 @@ ColorF SpriteColour(uint32_t rgb, int alpha) {
 
 const char* FontFaceForLanguage(int language) {
   switch (language) {
-    case 0:
+    case LANGUAGE_JAPANESE:
       return "MS ゴシック";
-    case 2:
+    case LANGUAGE_CHINESE:
       return "Microsoft YaHei UI";
-    case 3:
+    case LANGUAGE_KOREAN:
       return "Malgun Gothic";
-    case 10:
+    case LANGUAGE_MYANMAR:
       return "Myanmar Text";
-    case 11:
+    case LANGUAGE_KHMER:
       return "Khmer Mondulkiri";
     default:
       return "Segoe UI";

@@ -10,7 +10,7 @@
 namespace gpu {
 
 struct DrawArgs {
-  enum Kind : uint8_t { Plain, Indexed, Instanced, IndexedInstanced } kind = Plain;
+  enum Kind : uint8_t { Plain, Indexed, Instanced } kind = Plain;
   uint32_t count = 0;  // vertices or indices per instance
   uint32_t instances = 1;
   uint32_t start = 0;  // first vertex or index
@@ -50,7 +50,6 @@ class Backend {
   virtual void Dispatch(const PipelineState& s, uint32_t x, uint32_t y, uint32_t z) = 0;
   virtual void ClearRenderTarget(RenderTargetView& v, const float color[4]) = 0;
   virtual void ClearDepthStencil(DepthStencilView& v, uint32_t flags, float depth, uint8_t stencil) = 0;
-  virtual void ClearUnorderedAccess(UnorderedAccessView& v, const float values[4]) = 0;
   virtual void UploadBuffer(Buffer& b, uint32_t offset, uint32_t size) = 0;
   virtual void UpdateTexture(Resource& t, uint32_t mip, uint32_t slice, const Box& box,
                              const void* data, uint32_t rowPitch, uint32_t depthPitch) = 0;

@@ -144,7 +144,7 @@ void DeviceContext::SubmitDraw(int kind, uint32_t count, uint32_t instances, uin
   a.start = start;
   a.baseVertex = baseVertex;
   a.startInstance = startInstance;
-  if ((a.kind == DrawArgs::Indexed || a.kind == DrawArgs::IndexedInstanced) && !state_.indexBuffer) return;
+  if (a.kind == DrawArgs::Indexed && !state_.indexBuffer) return;
   device()->backend().Draw(state_, a);
 }
 
@@ -152,9 +152,6 @@ void DeviceContext::Draw(uint32_t n, uint32_t start) { SubmitDraw(DrawArgs::Plai
 void DeviceContext::DrawIndexed(uint32_t n, uint32_t start, int32_t base) { SubmitDraw(DrawArgs::Indexed, n, 1, start, base, 0); }
 void DeviceContext::DrawInstanced(uint32_t n, uint32_t inst, uint32_t start, uint32_t startInst) {
   SubmitDraw(DrawArgs::Instanced, n, inst, start, 0, startInst);
-}
-void DeviceContext::DrawIndexedInstanced(uint32_t n, uint32_t inst, uint32_t start, int32_t base, uint32_t startInst) {
-  SubmitDraw(DrawArgs::IndexedInstanced, n, inst, start, base, startInst);
 }
 
 void DeviceContext::Dispatch(uint32_t x, uint32_t y, uint32_t z) {
@@ -172,11 +169,6 @@ void DeviceContext::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
   ++calls_;
   if (view != nullptr && (flags & (CLEAR_DEPTH | CLEAR_STENCIL)) != 0)
     device()->backend().ClearDepthStencil(*view, flags, std::clamp(depth, 0.0f, 1.0f), stencil);
-}
-
-void DeviceContext::ClearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4]) {
-  ++calls_;
-  if (view != nullptr && values != nullptr) device()->backend().ClearUnorderedAccess(*view, values);
 }
 
 HRESULT DeviceContext::Map(Resource* r, uint32_t subresource, MapType type, uint32_t /*flags*/, MappedSubresource* out) {

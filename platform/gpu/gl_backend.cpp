@@ -236,7 +236,6 @@ class GlBackend final : public Backend {
   void Dispatch(const PipelineState& s, uint32_t x, uint32_t y, uint32_t z) override;
   void ClearRenderTarget(RenderTargetView& v, const float color[4]) override;
   void ClearDepthStencil(DepthStencilView& v, uint32_t flags, float depth, uint8_t stencil) override;
-  void ClearUnorderedAccess(UnorderedAccessView& v, const float values[4]) override;
   void UploadBuffer(Buffer& b, uint32_t offset, uint32_t size) override;
   void UpdateTexture(Resource& t, uint32_t mip, uint32_t slice, const Box& box, const void* data, uint32_t rowPitch,
                      uint32_t depthPitch) override;
@@ -1014,7 +1013,7 @@ void GlBackend::Draw(const PipelineState& s, const DrawArgs& a) {
       }
     }
   }
-  bool indexed = a.kind == DrawArgs::Indexed || a.kind == DrawArgs::IndexedInstanced;
+  bool indexed = a.kind == DrawArgs::Indexed;
   if (indexed) glVertexArrayElementBuffer(vao, s.indexBuffer->nativeName);
   ApplyBlend(s);
   ApplyDepth(s);
@@ -1084,22 +1083,6 @@ void GlBackend::ClearDepthStencil(DepthStencilView& v, uint32_t flags, float dep
     glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &depth);
   else if (hasStencil)
     glClearNamedFramebufferiv(fbo, GL_STENCIL, 0, &s);
-}
-
-void GlBackend::ClearUnorderedAccess(UnorderedAccessView& v, const float values[4]) {
-  if (!Current()) return;
-  const ViewRange& r = v.range();
-  if (v.resource()->dimension() == ResourceDimension::Buffer) {
-    glClearNamedBufferSubData(v.nativeName, GL_R32F, static_cast<GLintptr>(r.firstElement) * r.elementStride,
-                              static_cast<GLsizeiptr>(r.elementCount) * r.elementStride, GL_RED, GL_FLOAT, values);
-    return;
-  }
-  Resource& t = *v.resource();
-  uint32_t w = std::max(1u, t.width() >> r.firstMip), h = std::max(1u, t.height() >> r.firstMip);
-  uint32_t d = t.dimension() == ResourceDimension::Texture3D ? std::max(1u, t.depth() >> r.firstMip) : r.sliceCount;
-  glClearTexSubImage(t.nativeName, static_cast<GLint>(r.firstMip), 0, 0,
-                     t.dimension() == ResourceDimension::Texture3D ? 0 : static_cast<GLint>(r.firstSlice), w, h, d,
-                     GL_RGBA, GL_FLOAT, values);
 }
 
 void GlBackend::UploadBuffer(Buffer& b, uint32_t offset, uint32_t size) {

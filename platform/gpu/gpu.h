@@ -733,13 +733,10 @@ class DeviceContext final : public Object {
   void DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
   void DrawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount, uint32_t startVertex,
                      uint32_t startInstance);
-  void DrawIndexedInstanced(uint32_t indexCountPerInstance, uint32_t instanceCount,
-                            uint32_t startIndex, int32_t baseVertex, uint32_t startInstance);
   void Dispatch(uint32_t x, uint32_t y, uint32_t z);
 
   void ClearRenderTargetView(RenderTargetView* view, const float color[4]);
   void ClearDepthStencilView(DepthStencilView* view, uint32_t flags, float depth, uint8_t stencil);
-  void ClearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4]);
 
   // Buffers: WriteDiscard (dynamic, CPU write) replaces the contents; the pointer stays valid
   // until Unmap, which uploads. Textures cannot be mapped here (use ReadTexture2D).

@@ -130,13 +130,6 @@ void RecordingBackend::ClearDepthStencil(DepthStencilView& v, uint32_t flags, fl
   Log(std::move(c));
 }
 
-void RecordingBackend::ClearUnorderedAccess(UnorderedAccessView& v, const float values[4]) {
-  RecordedCall c = Snapshot(RecordedCall::ClearUav, nullptr);
-  c.target = &v;
-  std::memcpy(c.values, values, sizeof c.values);
-  Log(std::move(c));
-}
-
 void RecordingBackend::UploadBuffer(Buffer& b, uint32_t offset, uint32_t size) {
   RecordedCall c = Snapshot(RecordedCall::Upload, nullptr);
   c.target = &b;

@@ -9,7 +9,7 @@
 namespace gpu {
 
 struct RecordedCall {
-  enum Kind : uint8_t { Draw, Dispatch, ClearTarget, ClearDepth, ClearUav, Upload, UpdateTexture, Copy, Present } kind;
+  enum Kind : uint8_t { Draw, Dispatch, ClearTarget, ClearDepth, Upload, UpdateTexture, Copy, Present } kind;
   DrawArgs draw;                    // Draw
   uint32_t groups[3] = {0, 0, 0};   // Dispatch
   const Object* target = nullptr;   // the view, buffer or texture concerned (not owned)
@@ -52,7 +52,6 @@ class RecordingBackend final : public Backend {
   void Dispatch(const PipelineState& s, uint32_t x, uint32_t y, uint32_t z) override;
   void ClearRenderTarget(RenderTargetView& v, const float color[4]) override;
   void ClearDepthStencil(DepthStencilView& v, uint32_t flags, float depth, uint8_t stencil) override;
-  void ClearUnorderedAccess(UnorderedAccessView& v, const float values[4]) override;
   void UploadBuffer(Buffer& b, uint32_t offset, uint32_t size) override;
   void UpdateTexture(Resource& t, uint32_t mip, uint32_t slice, const Box& box, const void* data,
                      uint32_t rowPitch, uint32_t depthPitch) override;

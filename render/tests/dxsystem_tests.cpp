@@ -5,6 +5,7 @@
 #include <string>
 
 #include "archive/libarc.h"
+#include "formats/save_data.h"  // kLanguageCount, Language
 #include "platform/gpu/recording.h"
 #include "platform/sys/debug_output.h"
 #include "platform/window/window.h"
@@ -94,7 +95,7 @@ TEST_F(Renderer, InitNeedsTheWindowBeforeAnyDevice) {
 
 TEST_F(Renderer, InitBuildsEverythingAndReleaseAllFreesIt) {
   OpenWindow();
-  RendererRecord().language = 12;  // no loading text for an unknown language
+  RendererRecord().language = kLanguageCount;  // no loading text for an unknown language
   dxsystem_dx11& r = Make();
   ASSERT_TRUE(r.init()) << log;
   EXPECT_EQ(r.backBufferFormat, Format::R8G8B8A8_UNORM);
@@ -148,7 +149,7 @@ TEST_F(Renderer, InitBuildsEverythingAndReleaseAllFreesIt) {
 
 TEST_F(Renderer, TheShutDownReleasesOnce) {
   OpenWindow();
-  RendererRecord().language = 12;
+  RendererRecord().language = kLanguageCount;
   struct Case {
     const char* what;
     bool init;

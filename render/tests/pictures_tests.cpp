@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "archive/libarc.h"
+#include "formats/save_data.h"   // Language
+#include "formats/stage_file.h"  // kWorldCount
 #include "platform/gpu/recording.h"
 #include "platform/texio/tests/picture_files.h"
+#include "render/picture_slots.h"
 #include "render/pictures.h"
 #include "tests/support/temp_folder.h"
 
@@ -33,21 +36,22 @@ class Pictures : public ::testing::Test {
 };
 
 TEST(TextureSlots, PictureNamesByLanguage) {
-  EXPECT_EQ(TextureSlotPictureName(0, 5), "__star.png");
-  EXPECT_EQ(TextureSlotPictureName(2, 0), "__title.png");
-  EXPECT_EQ(TextureSlotPictureName(3, 0), "stageclear.png");
-  EXPECT_EQ(TextureSlotPictureName(4, 0), "rakka.png");
-  for (int lang = 1; lang <= 11; ++lang) {
-    EXPECT_EQ(TextureSlotPictureName(3, lang), "stagecleare.png");
-    EXPECT_EQ(TextureSlotPictureName(4, lang), "rakkae.png");
+  EXPECT_EQ(TextureSlotPictureName(PICTURE_STAR, LANGUAGE_ITALIAN), "__star.png");
+  EXPECT_EQ(TextureSlotPictureName(PICTURE_TITLE, LANGUAGE_JAPANESE), "__title.png");
+  EXPECT_EQ(TextureSlotPictureName(PICTURE_STAGE_CLEAR, LANGUAGE_JAPANESE), "stageclear.png");
+  EXPECT_EQ(TextureSlotPictureName(PICTURE_FALL, LANGUAGE_JAPANESE), "rakka.png");
+  for (int lang = LANGUAGE_ENGLISH; lang < kLanguageCount; ++lang) {
+    EXPECT_EQ(TextureSlotPictureName(PICTURE_STAGE_CLEAR, lang), "stagecleare.png");
+    EXPECT_EQ(TextureSlotPictureName(PICTURE_FALL, lang), "rakkae.png");
   }
   const char* const backdrops[] = {"contexts_brick.png", "contexts_yuki.png",  "contexts_scrap.png",
                                    "contexts_hai.png",   "contexts_ten.png",   "contexts_space.png",
                                    "contexts_crystal.png", "contexts_sea.png"};
-  for (int slot = 10; slot <= 17; ++slot)
-    for (int lang : {0, 1}) EXPECT_EQ(TextureSlotPictureName(slot, lang), backdrops[slot - 10]) << slot;
-  EXPECT_EQ(TextureSlotPictureName(5, 0), "");
-  EXPECT_EQ(TextureSlotPictureName(18, 0), "");
+  for (int world = 0; world < kWorldCount; ++world)
+    for (int lang : {LANGUAGE_JAPANESE, LANGUAGE_ENGLISH})
+      EXPECT_EQ(TextureSlotPictureName(BackdropSlot(world), lang), backdrops[world]) << world;
+  EXPECT_EQ(TextureSlotPictureName(PICTURE_FALL + 1, LANGUAGE_JAPANESE), "");
+  EXPECT_EQ(TextureSlotPictureName(BackdropSlot(kWorldCount), LANGUAGE_JAPANESE), "");
 }
 
 TEST_F(Pictures, ReadersFollowTheMappedName) {

@@ -14,7 +14,7 @@ class TextDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     SetSaveDataDefaults(record);
-    record.language = 1;
+    record.language = LANGUAGE_ENGLISH;
     gpu::SwapChainDesc sc;
     sc.width = 64;
     sc.height = 32;

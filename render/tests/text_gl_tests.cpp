@@ -65,7 +65,7 @@ class TextGl : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(host.ok()) << "no headless GL 4.5 context";
     hdr = GetParam();
     SetSaveDataDefaults(record);
-    record.language = 1;
+    record.language = LANGUAGE_ENGLISH;
     record.hdr = hdr ? 1 : 0;
     format = hdr ? gpu::Format::R16G16B16A16_FLOAT : gpu::Format::R8G8B8A8_UNORM;
     gpu::SwapChainDesc sc;

@@ -246,6 +246,7 @@ void SnowRelease(dxsystem_dx11& r) {
   gpu::SafeRelease(f.snowAlphaBlendState);
   gpu::SafeRelease(f.snowDepthState);
   gpu::SafeRelease(f.snowRasterState);
+  gpu::SafeRelease(s.snowCharacterConstants);
 }
 
 void SnowUpdateMaps(dxsystem_dx11& r, const StageImage&) { DrawNormalMap(r); }

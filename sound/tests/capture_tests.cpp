@@ -92,12 +92,12 @@ TEST_F(Capture, EffectsPlayAtTheirLevels) {
 
   const std::string path = dir.path() + "effects.raw";
   Session(path, [this, &path] {
-    LoadSoundBuffer(8, "wavok.wav");
+    LoadSoundBuffer(SE_OK, SoundEffect[SE_OK]);
     PlayFor(path, 0.1);
-    PlaySe(8);
+    PlaySe(SE_OK);
     PlayFor(path, 0.4);
     record.seVolumeIndex = 4;  // -8 dB
-    PlaySe(8);
+    PlaySe(SE_OK);
     PlayFor(path, 0.4);
   });
   const auto s = ReadCapture(path);

@@ -77,18 +77,18 @@ class SoundTest : public testing::Test {
 
 TEST_F(SoundTest, EffectsPlayFromTheArchiveAtTheEffectLevel) {
   StartDevice();
-  Archive({{SoundEffect[1], EffectWav(Tone(4410, 1000, 0.5))},
-           {SoundEffect[2], EffectWav(Tone(44100, 500, 0.5))},
-           {SoundEffect[3], Bytes(2000, 'x')}});  // no "data" tag
-  for (int slot = 1; slot < kSoundEffectCount; ++slot) LoadSoundBuffer(slot, SoundEffect[slot]);
-  ASSERT_NE(Slot(1), nullptr);
-  EXPECT_EQ(Slot(1)->size(), 4410u * 4);
-  EXPECT_EQ(Slot(3), nullptr);
-  EXPECT_EQ(Slot(4), nullptr);  // missing
+  Archive({{SoundEffect[SE_SLIDE], EffectWav(Tone(4410, 1000, 0.5))},
+           {SoundEffect[SE_SPRING], EffectWav(Tone(44100, 500, 0.5))},
+           {SoundEffect[SE_FLOOR_BREAKS], Bytes(2000, 'x')}});  // no "data" tag
+  for (int slot = SE_SLIDE; slot <= kLastEffectSlot; ++slot) LoadSoundBuffer(slot, SoundEffect[slot]);
+  ASSERT_NE(Slot(SE_SLIDE), nullptr);
+  EXPECT_EQ(Slot(SE_SLIDE)->size(), 4410u * 4);
+  EXPECT_EQ(Slot(SE_FLOOR_BREAKS), nullptr);
+  EXPECT_EQ(Slot(SE_LOGO), nullptr);  // missing
 
   record.seVolumeIndex = 4;
-  PlaySe(1);
-  EXPECT_EQ(Slot(1)->GetVolume(), -800);
+  PlaySe(SE_SLIDE);
+  EXPECT_EQ(Slot(SE_SLIDE)->GetVolume(), -800);
   EXPECT_NEAR(Rms(Mix(4800)), 0.5 / std::sqrt(2.0) * std::pow(10.0, -0.4), 0.005);
   Mix(10000);  // 0.1 s of effect: over
   EXPECT_FALSE(Slot(1)->IsPlaying());

@@ -57,7 +57,7 @@ int PreselectLanguage(std::string_view localeName) {
 }
 
 std::string ScoreAddress(int language, std::string_view host) {
-  return "https://" + std::string(host) + (language == 0 ? "/m3score" : "/m3scoree");
+  return "https://" + std::string(host) + (language == LANGUAGE_JAPANESE ? "/m3score" : "/m3scoree");
 }
 
 std::string FormatStageTime(int32_t t) {

@@ -56,7 +56,7 @@ struct TunerControls {
   int effects = -1;
   int anisotropy = -1;
   int stars = -1;
-  int language = 1;
+  int language = LANGUAGE_ENGLISH;
   bool motion = false;
   bool hiResBgm = false;
   bool underwaterSway = false;

@@ -155,10 +155,10 @@ const char* AboutEntryText(int language) {
       "Marrowvale 3 / Marrowvale 3 ဆက်တင်များ / လိုင်စင်များ အကြောင်း...",
       "អំពី Marrowvale 3 / ការកំណត់ Marrowvale 3 / អាជ្ញាប័ណ្ណ...",
   };
-  return kAboutEntry[language >= 0 && language < kLanguageCount ? language : 1];
+  return kAboutEntry[language >= 0 && language < kLanguageCount ? language : LANGUAGE_ENGLISH];
 }
 
 const TunerTexts& TunerTextsFor(int language) {
-  if (language < 0 || language >= kLanguageCount) language = 1;
+  if (language < 0 || language >= kLanguageCount) language = LANGUAGE_ENGLISH;
   return kTexts[language];
 }

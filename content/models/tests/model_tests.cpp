@@ -214,7 +214,7 @@ TEST_F(StagedModels, ArrowsPointTheWayTheRulesSendThings) {
     cells.push_back({{5 + k, 1, kHalfCell}, kWays[k]});    // one-way floors 5 to 8
     cells.push_back({{2 + k, 2, kBaggageTop}, kWays[k]});  // arrow baggage 2 to 5
   }
-  for (int world = 0; world < 8; ++world)
+  for (int world = 0; world < kWorldCount; ++world)
     for (const auto& [cell, d] : cells) {
       const int handle = CellModelIndex(world, cell.code, cell.kind);
       const std::vector<GamePrimitive>& prims = models_.at(handle);

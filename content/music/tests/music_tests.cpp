@@ -88,13 +88,19 @@ std::array<double, 12> Chroma(const std::vector<int16_t>& pcm, size_t from, size
 struct TrackExpect {
   int number;
   int scale;  // pitch class of the major scale whose notes the track uses (C = 0)
+  int bpm;    // the song's tempo: with the scale, it tells the songs apart
 };
 
 // Title C major, Brick Street G major, Ice and Snow E minor (G), Scrap D minor (F), Abandoned
 // Houses A minor (C), Sky D major, Dark Zone C minor (Eb), first-part ending F major, final
 // ending Bb major, Crystal Palace E major, Underwater F# minor (A).
-const TrackExpect kTracks[] = {{0, 0}, {1, 7}, {2, 7}, {3, 5}, {4, 0}, {5, 2},
-                               {6, 3}, {7, 5}, {8, 10}, {9, 4}, {10, 9}};
+const TrackExpect kTracks[] = {
+    {MUSIC_TITLE, 0, 96},          {MUSIC_BRICK_STREET, 7, 118},      {MUSIC_ICE_AND_SNOW, 7, 80},
+    {MUSIC_SCRAP, 5, 108},         {MUSIC_ABANDONED_HOUSES, 0, 84},   {MUSIC_SKY, 2, 100},
+    {MUSIC_DARK_ZONE, 3, 92},      {MUSIC_FIRST_PART_ENDING, 5, 76},  {MUSIC_FINAL_ENDING, 10, 84},
+    {MUSIC_CRYSTAL_PALACE, 4, 104}, {MUSIC_UNDERWATER, 9, 72},
+};
+static_assert(std::size(kTracks) == kMusicCount, "every music number has its file");
 
 class ShippedTrack : public testing::TestWithParam<TrackExpect> {};
 
@@ -156,8 +162,17 @@ INSTANTIATE_TEST_SUITE_P(Music, ShippedTrack, testing::ValuesIn(kTracks),
                          [](const testing::TestParamInfo<TrackExpect>& i) { return "BGM" + std::to_string(i.param.number); });
 
 TEST(MusicTracks, EveryTrackComposes) {
-  for (int n = 0; n < music::kTrackCount; ++n) EXPECT_NO_THROW(synth::CompileSong(music::Track(n))) << n;
-  EXPECT_THROW(music::Track(music::kTrackCount), std::out_of_range);
+  for (int n = 0; n < kMusicCount; ++n) EXPECT_NO_THROW(synth::CompileSong(music::Track(n))) << n;
+  EXPECT_THROW(music::Track(kMusicCount), std::out_of_range);
+}
+
+// Each music number gives its own song (the file test above checks the scales).
+TEST(MusicTracks, EachMusicNumberIsItsSong) {
+  for (const TrackExpect& x : kTracks) {
+    const synth::SongDef s = music::Track(x.number);
+    EXPECT_EQ(s.number, x.number);
+    EXPECT_EQ(s.bpm, x.bpm) << "music number " << x.number;
+  }
 }
 
 TEST(HiResMusic, ScrambledFlacWithLoopTrailer) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "formats/save_data.h"  // kLanguageCount, Language
 #include "game/play/hud.h"
 
 namespace {
@@ -18,7 +19,7 @@ HudValues Values(int language, int stage, int ticks) {
   v.bestSteps = 99999;
   v.elapsedTime = 3723456;  // 1 h 2 min 3.456 s
   v.bestTime = 359999999;
-  v.world = 7;
+  v.world = WORLD_UNDERWATER;
   return v;
 }
 
@@ -62,7 +63,7 @@ TEST(Hud, FrameRateStageFormatsAndUnknownLanguage) {
   zero.stepCount = 0;
   zero.elapsedTime = 0;
   EXPECT_EQ(HudLines(zero)[3].text, "time  \u3000 00:00:00.000/fastest 99:59:59.999");
-  for (int language : {12, 40, -1}) {
+  for (int language : {kLanguageCount, 40, -1}) {
     const auto lines = HudLines(Values(language, 7, 1));
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(lines[i].drawn);
     EXPECT_TRUE(lines[4].drawn);

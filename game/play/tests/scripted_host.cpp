@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "formats/save_data.h"  // Language
 #include "formats/stage_text.h"
 
 void ScriptedHost::RenderFrame(int64_t) {
@@ -70,7 +71,7 @@ PlayFixture::PlayFixture() : g(new GameState), host(*g, record) {
   SetSaveDataDefaults(record);
   record.screenWidth = 320;
   record.screenHeight = 180;
-  record.language = 1;
+  record.language = LANGUAGE_ENGLISH;
   g->ticks = 1;
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "archive/libarc.h"
+#include "formats/save_data.h"  // kLanguageCount, Language
 #include "game/play/tests/scripted_host.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -395,21 +396,21 @@ TEST(StageLoadMessage, SpeaksTheRecordsLanguage) {
       const std::string text = StageLoadMessage(c.language, status, "stage012.map");
       EXPECT_NE(text.find(c.part), std::string::npos) << c.language << ": " << text;
       EXPECT_NE(text.find("stage012.map"), std::string::npos) << c.language << ": " << text;
-      if (c.language >= 0 && c.language < 12) distinct.insert(text);
+      if (c.language >= 0 && c.language < kLanguageCount) distinct.insert(text);
     }
   for (const auto& c : cases) {  // a damaged entry names the file it lies in
     const std::string text = StageDamagedMessage(c.language, "stage012.map", "/game/data/gamedat.afd");
     EXPECT_NE(text.find(c.part), std::string::npos) << c.language << ": " << text;
     EXPECT_NE(text.find("stage012.map"), std::string::npos) << c.language << ": " << text;
     EXPECT_NE(text.find("/game/data/gamedat.afd"), std::string::npos) << c.language << ": " << text;
-    if (c.language >= 0 && c.language < 12) distinct.insert(text);
+    if (c.language >= 0 && c.language < kLanguageCount) distinct.insert(text);
   }
   EXPECT_EQ(distinct.size(), 12u * 6u);  // every language says every reason its own way
 
   // The attempt asks in the record's language.
   TempExeFolder dir;
   PlayFixture f;
-  f.record.language = 0;
+  f.record.language = LANGUAGE_JAPANESE;
   f.g->stageNumber = 12;
   StageAttempt a(*f.g, f.record, f.host, 110);
   EXPECT_FALSE(a.Load());

@@ -85,7 +85,7 @@ TEST(StagePasses, MainPassNumbersOccludersAsTheyAreRegistered) {
   bool ice = false, passable = false;
   for (const Recorded& r : main.items) {
     if (r.s.handle == 14) ice = r.s.category == kCategoryTranslucent && r.s.mode == kModeDraw;
-    if (r.s.x == 0.0f && r.s.z == 12.0f && r.s.y == 12.0f) passable = r.s.handle == CellModelIndex(3, 1, 0);
+    if (r.s.x == 0.0f && r.s.z == 12.0f && r.s.y == 12.0f) passable = r.s.handle == CellModelIndex(WORLD_ABANDONED_HOUSES, WALL_SOLID, MODEL_KIND_BLOCK);
   }
   EXPECT_TRUE(ice);
   EXPECT_TRUE(passable);
@@ -126,7 +126,7 @@ TEST(StagePasses, ShadowReflectionAndInstances) {
 
   // Abandoned Houses cuts at 2.5: no ground, no floor; the goal is reflected at 60; the player always.
   float cut = 0.0f;
-  ASSERT_TRUE(ReflectionCutHeight(3, cut));
+  ASSERT_TRUE(ReflectionCutHeight(WORLD_ABANDONED_HOUSES, cut));
   Recorder reflection;
   SubmitStagePass(*g, StagePass::Reflection, {1.0f, 2.0f, 0}, cut, reflection);
   bool goal = false;
@@ -137,7 +137,7 @@ TEST(StagePasses, ShadowReflectionAndInstances) {
   }
   EXPECT_TRUE(goal);
   EXPECT_EQ(reflection.items.back().s.y, 9.0f);
-  EXPECT_FALSE(ReflectionCutHeight(4, cut));
+  EXPECT_FALSE(ReflectionCutHeight(WORLD_SKY, cut));
 
   Recorder instances;
   SubmitStagePass(*g, StagePass::Instances, {1.0f, 2.0f, 0}, 0.0f, instances);

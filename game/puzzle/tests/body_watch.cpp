@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kCell = kCellUnits;
+constexpr float kCell = kCellSize;
 // A push brings the player 0.0005 units a tick closer to its baggage (0.6005 against 0.6): a
 // whole push makes 0.01. Bodies closer than a cell by more than this are inside each other.
 constexpr float kSlack = 0.05f;

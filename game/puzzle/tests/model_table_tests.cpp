@@ -51,7 +51,7 @@ TEST(ModelTable, CellModelIndex) {
 }
 
 TEST(Occluders, OrderAndPlaces) {
-  Puzzle p({.row = 2, .column = 1, .floor = "----/----/---G", .wall = "#P", .baggage = "//..B", .ground = "", .block1 = ".#", .world = 1});
+  Puzzle p({.row = 2, .column = 1, .floor = "----/----/---G", .wall = "#P", .baggage = "//..B", .ground = "", .block1 = ".#", .world = WORLD_ICE_AND_SNOW});
   std::vector<OccluderEntry> list;
   ListOccluders(*p.g, list);
   ASSERT_EQ(list.size(), 3u);

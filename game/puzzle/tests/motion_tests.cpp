@@ -272,7 +272,7 @@ TEST(Motion, BeltsNeverDeliverOntoThePlayer) {
 TEST(Motion, APushTowardACellABeltIsFillingLeavesThePlayerWhereItStood) {
   // A belt carries (9, 10) down onto (10, 10), started one tick before the push of (10, 9) would.
   StageLayout s;
-  s.world = 2;
+  s.world = WORLD_SCRAP;
   s.row = 10, s.column = 8;
   const std::string room = "     ----------";
   for (int r = 0; r < 15; ++r) {

@@ -1,9 +1,11 @@
 #include "game/scenes/tests/fake_scene_host.h"
 
+#include "formats/save_data.h"  // kLanguageCount, Language
+
 FakeSceneHost::FakeSceneHost() {
   SetSaveDataDefaults(record);
   record.languageChosen = 1;
-  record.language = 1;
+  record.language = LANGUAGE_ENGLISH;
   game->starCount = 100;
   game->perfCounterPresent = 1;
   game->perfFrequency = source.Frequency();

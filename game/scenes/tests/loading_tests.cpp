@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/model_table.h"
+#include "formats/save_data.h"  // kLanguageCount, Language
 #include "game/scenes/loading.h"
 #include "game/scenes/scene_frame.h"
 #include "game/scenes/tests/fake_scene_host.h"
@@ -142,7 +143,7 @@ TEST(LoadingScreen, PanelLinesAndLoadingLine) {
   EXPECT_EQ(LoadingLine(12, 5, 0), "");
 
   FakeSceneHost h;
-  h.record.language = 0;
+  h.record.language = LANGUAGE_JAPANESE;
   h.record.effects = 0;
   h.record.anisotropyIndex = 4;
   h.record.motion = 0;
@@ -162,7 +163,7 @@ TEST(LoadingScreen, PanelLinesAndLoadingLine) {
   EXPECT_NE(h.texts[5].text.find("キャラロード中"), std::string::npos);
   // No panel for a language above 11.
   h.texts.clear();
-  h.record.language = 12;
+  h.record.language = kLanguageCount;
   DrawLoadingInfo(h, 20, 0);
   EXPECT_TRUE(h.texts.empty());
 }

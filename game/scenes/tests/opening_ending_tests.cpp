@@ -130,7 +130,7 @@ TEST(EndingRoll, LinesRiseFadeAndAtMostSixShow) {
 }
 
 TEST(EndingTexts, EveryLanguageHasItsRowsInTheirSlots) {
-  for (int language = 0; language < 12; ++language) {
+  for (int language = 0; language < kLanguageCount; ++language) {
     for (RollKind kind : {RollKind::FirstPart, RollKind::Final}) {
       const std::vector<std::string>& rows = EndingRows(kind, language);
       const bool first = kind == RollKind::FirstPart;
@@ -191,7 +191,7 @@ TEST(EndingTexts, TheFirstPartSpeaksOfTheMomentItOpens) {
     }
     spellings.push_back(digits);
   }
-  for (int language = 0; language < 12; ++language) {
+  for (int language = 0; language < kLanguageCount; ++language) {
     const std::vector<std::string>& rows = EndingRows(RollKind::FirstPart, language);
     ASSERT_EQ(rows.size(), static_cast<size_t>(kFirstPartRows));
     const std::string message = rows[0] + rows[1] + rows[2] + rows[3];

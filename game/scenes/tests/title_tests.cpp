@@ -62,10 +62,19 @@ TEST(TitleLayout, MainMenuHitBoxesAndEnablement) {
   EXPECT_TRUE(MainMenuItemEnabled(ITEM_HOME_MADE_STAGE, 0));
 }
 
+// The two ending songs sit last in the music room and open with their own progress.
+TEST(TitleLayout, EndingSongsOfTheMusicRoomOpenWithProgress) {
+  const struct {
+    int32_t track, progress;
+    bool open;
+  } cases[] = {{9, 8, false}, {9, 9, true}, {10, 99, false}, {10, 109, false}, {10, 110, true}, {8, 0, true}};
+  for (const auto& c : cases) EXPECT_EQ(TrackAvailable(c.track, c.progress), c.open) << c.track << " " << c.progress;
+}
+
 // The music files are numbered: each music-room track and each world keeps its file.
 TEST(TitleLayout, MusicNumbersOfTheRoomAndTheWorlds) {
-  const int32_t room[kMusicTracks] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 7, 8};
-  for (int k = 0; k < kMusicTracks; ++k) EXPECT_EQ(TrackMusicNumber(k), room[k]) << "track " << k;
+  const int32_t room[kMusicCount] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 7, 8};
+  for (int k = 0; k < kMusicCount; ++k) EXPECT_EQ(TrackMusicNumber(k), room[k]) << "track " << k;
   const int worlds[kWorldCount] = {1, 2, 3, 4, 5, 6, 9, 10};
   for (int w = 0; w < kWorldCount; ++w) EXPECT_EQ(WorldMusic(w), worlds[w]) << "world " << w;
 }
@@ -309,7 +318,7 @@ TEST(TitleScene, OptionsWriteTheRecordOncePerPress) {
 TEST(TitleScene, OptionsJoystickAndTheLanguageDialog) {
   FakeSceneHost h;
   h.record.anisotropyIndex = 4;
-  h.onLanguageDialog = [](FakeSceneHost& host) { host.record.language = 0; };
+  h.onLanguageDialog = [](FakeSceneHost& host) { host.record.language = LANGUAGE_JAPANESE; };
   int step = 0;
   RunTitle(h, [&](FakeSceneHost& host, int f) {
     // A scripted sequence of pad states, one every other frame.
@@ -370,7 +379,7 @@ TEST(TitleScene, MusicRoomAsksForLockedSongs) {
       if (f == kMenuFrame + 2) host.ClickAt(host.pointerX, host.pointerY);
       if (f == kMenuFrame + 6) {
         host.pointerX = MusicTrackX(kW) + 5;
-        host.pointerY = MusicTrackY(9, kH) - 5;
+        host.pointerY = MusicTrackY(kRoomFirstPartEndingTrack, kH) - 5;
         host.ClickAt(host.pointerX, host.pointerY, 20);  // held: asked once
       }
       if (f == kMenuFrame + 30) {

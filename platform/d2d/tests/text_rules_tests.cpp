@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "formats/save_data.h"  // kLanguageCount, Language
 #include "platform/d2d/lru_cache.h"
 #include "platform/d2d/text_rules.h"
 
@@ -79,8 +80,8 @@ TEST(Fonts, FaceByLanguageAndFamilies) {
   const std::string faces[] = {"MS ゴシック", "Segoe UI", "Microsoft YaHei UI", "Malgun Gothic",
                                "Segoe UI",   "Segoe UI", "Segoe UI",           "Segoe UI",
                                "Segoe UI",   "Segoe UI", "Myanmar Text",       "Khmer Mondulkiri"};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(FontFaceForLanguage(i), faces[i]) << i;
-  EXPECT_STREQ(FontFaceForLanguage(12), "Segoe UI");
+  for (int i = 0; i < kLanguageCount; ++i) EXPECT_EQ(FontFaceForLanguage(i), faces[i]) << i;
+  EXPECT_STREQ(FontFaceForLanguage(kLanguageCount), "Segoe UI");
   EXPECT_STREQ(FontFaceForLanguage(-1), "Segoe UI");
 
   EXPECT_EQ(FontFamiliesForFace("ＭＳ Ｐ明朝").front(), "Noto Sans CJK JP");

@@ -302,13 +302,13 @@ TEST_F(WorldDraws, EveryProgramReadsTheTexturesItIsGiven) {
     Frame frames[2];
     for (int k = 0; k < 2; ++k) {
       *c.slot = k == 0 ? flat : checker;
-      SubmitPatch(c.world, c.world == 6 ? kCrystalBlock : kSeaBlock);
+      SubmitPatch(c.world, c.world == WORLD_CRYSTAL_PALACE ? kCrystalBlock : kSeaBlock);
       // Only the characters or only the blocks.
       int kept_items = 0;
       for (int i = 0; i < r.mainCount; ++i)
         if ((r.mainList[i].isCharacter != 0) == c.character) r.mainList[kept_items++] = r.mainList[i];
       r.mainCount = kept_items;
-      frames[k] = DrawnFrame([&] { c.world == 6 ? CrystalDrawObjects(r) : UnderwaterDrawObjects(r); });
+      frames[k] = DrawnFrame([&] { c.world == WORLD_CRYSTAL_PALACE ? CrystalDrawObjects(r) : UnderwaterDrawObjects(r); });
     }
     *c.slot = kept;
     KeepFrame(std::string("textures_") + c.what, kW, kH, frames[1]);

@@ -28,7 +28,7 @@ TunerEnvironment Env(int screenWidth = 1920, uint32_t aniso = 16, std::string lo
 // The stored record with Korean chosen, so a chosen language is told from the locale's.
 SaveData Stored() {
   SaveData r = StoredRecord();
-  r.language = 3;
+  r.language = LANGUAGE_KOREAN;
   return r;
 }
 
@@ -73,7 +73,7 @@ TEST(TunerLists, LocalePreselection) {
 static_assert(sizeof(TunerTexts) == 31 * sizeof(const char*), "31 texts per language");
 
 TEST(TunerLists, TextsOfEveryLanguage) {
-  for (int lang = 0; lang < 12; ++lang) {
+  for (int lang = 0; lang < kLanguageCount; ++lang) {
     const TunerTexts& t = TunerTextsFor(lang);
     const char* all[sizeof(TunerTexts) / sizeof(const char*)];  // the struct holds text pointers only
     std::memcpy(all, &t, sizeof t);
@@ -152,7 +152,7 @@ TEST(TunerModelTest, RecordToControlsAndBack) {
       {"hires", [](TunerModel& t) { t.controls().hiResBgm = true; }, [](SaveData& r) { r.hiResBgm = 1; }},
       {"sway", [](TunerModel& t) { t.controls().underwaterSway = true; }, [](SaveData& r) { r.underwaterSway = 1; }},
       {"hdr", [](TunerModel& t) { t.controls().hdr = false; }, [](SaveData& r) { r.hdr = 0; }},
-      {"language", [](TunerModel& t) { t.ChangeLanguage(11); }, [](SaveData& r) { r.language = 11; }},
+      {"language", [](TunerModel& t) { t.ChangeLanguage(LANGUAGE_KHMER); }, [](SaveData& r) { r.language = LANGUAGE_KHMER; }},
   };
   for (const Edit& e : edits) {
     TunerModel t(Env());
@@ -235,7 +235,7 @@ TEST(TunerModelTest, FirstStartPicksTheLocaleLanguageAndSavesItAsChosen) {
   EXPECT_TRUE(SameRecord(back, m.record()));
 
   // A record whose language was never chosen (or is out of range) asks the locale again.
-  for (auto [chosen, language] : {std::pair<int, int>{0, 3}, {1, 12}}) {
+  for (auto [chosen, language] : {std::pair<int, int>{0, 3}, {1, kLanguageCount}}) {
     SaveData s = Stored();
     s.languageChosen = static_cast<uint16_t>(chosen);
     s.language = static_cast<uint16_t>(language);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "formats/save_data.h"  // kLanguageCount, Language
 #include "tools/settings/about_dialog.h"
 #include "tools/settings/info_dialog.h"
 #include "tools/settings/tuner_dialog.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   record.bestSteps[3] = 123;
   record.bestTime[3] = 3723004;
   bool ok = true;
-  for (int lang = 0; lang < 12; ++lang) {
+  for (int lang = 0; lang < kLanguageCount; ++lang) {
     record.language = static_cast<uint16_t>(lang);
     TunerModel model(env);
     model.Open(record);

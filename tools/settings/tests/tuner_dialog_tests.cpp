@@ -216,7 +216,7 @@ TEST_F(TunerDialog, ChangingTheLanguageKeepsTheEdits) {
   EXPECT_EQ(dialog_->layoutDirection(), Qt::LeftToRight);
   Click("saveButton");
   SaveData want = StoredRecord();
-  want.language = 0;
+  want.language = LANGUAGE_JAPANESE;
   want.anisotropyIndex = 4;
   want.starAmountIndex = 6;
   want.effects = 0;

@@ -214,11 +214,11 @@ TEST(MapEditor, SaveNormalisation) {
 TEST(MapEditor, ClearKeepsTheWorld) {
   MapEditor e;
   std::memset(e.stage.bytes(), 1, kStageFileSize);
-  e.stage.world = 5;
+  e.stage.world = WORLD_DARK_ZONE;
   e.OnClearStage();
   StageImage expected{};
   expected.startColumn = expected.startRow = NO_START;
-  expected.world = 5;
+  expected.world = WORLD_DARK_ZONE;
   EXPECT_EQ(Bytes(e.stage), Bytes(expected));
 }
 
@@ -273,7 +273,7 @@ TEST_F(MapEditorFiles, SaveAndLoadTheHomeStage) {
   // file itself stays as it is.
   StageImage other{};
   other.floor[5][5] = FLOOR_FILLED_HOLE;
-  other.world = 3;
+  other.world = WORLD_ABANDONED_HOUSES;
   other.startColumn = other.startRow = NO_START;
   WriteBytes(path(), Bytes(other));
   MapEditor f;
@@ -324,10 +324,10 @@ TEST_F(MapEditorFiles, FailuresAreReportedAndChangeNothing) {
   ASSERT_EQ(rmdir(path().c_str()), 0);
 
   StageImage bad{};
-  bad.world = 8;
+  bad.world = kWorldCount;
   // A file longer than a stage whose first 25,203 bytes would load: not one byte of it is lost.
   StageImage good{};
-  good.world = 4;
+  good.world = WORLD_SKY;
   std::vector<uint8_t> longer = Bytes(good), oneMore = Bytes(good);
   const std::vector<uint8_t> tail = Pattern(4000, 9);
   longer.insert(longer.end(), tail.begin(), tail.end());
@@ -419,7 +419,7 @@ TEST_F(MapEditorFiles, LoadNeverWritesOnlySavingChangesTheFile) {
     for (int c = 9; c <= 11; ++c) s.ground[r][c] = 1;  // the automatic ground of the ice
   s.ground[5][6] = s.ground[20][41] = s.ground[30][31] = 1;
   s.startColumn = s.startRow = 2;
-  s.world = 1;
+  s.world = WORLD_ICE_AND_SNOW;
   const std::vector<uint8_t> file = Bytes(s);
   WriteBytes(path(), file);
   const timespec longAgo[2] = {{1000000000, 5}, {1000000000, 5}};
@@ -460,7 +460,7 @@ TEST_F(MapEditorFiles, LoadNeverWritesOnlySavingChangesTheFile) {
 // A failed save names the system's reason and leaves the saved stage as it was.
 TEST_F(MapEditorFiles, SaveFailuresSayWhy) {
   StageImage old{};
-  old.world = 1;
+  old.world = WORLD_ICE_AND_SNOW;
   const std::vector<uint8_t> before = Bytes(old);
   auto save = [&] {
     MapEditor e;

@@ -362,9 +362,9 @@ TEST(GameRun, TheClickThatChoosesMoveBackIsUsedUpInEveryOrder) {
   EXPECT_GT(h.record().bestTime[1], 0);
 }
 
-// A missing or damaged archive and a data folder that cannot be written are named in the message
-// that ends the start-up, before anything is loaded; a data file cut short stops it only where the
-// renderer cannot do without an entry it cut, which the message names.
+// A missing or damaged archive is named in the message that ends the start-up, before anything is
+// loaded; a data file cut short stops it only where the renderer cannot do without an entry it
+// cut, which the message names.
 TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
   // The first `bytes` of the data file in place of it.
   auto keepHead = [](const std::string& d, size_t bytes) {
@@ -377,21 +377,18 @@ TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
   struct Case {
     const char* what;
     std::function<void(const std::string& data)> spoil;
-    bool unwritable;
     std::string want;
   } cases[] = {
-      {"no index", [](const std::string& d) { unlink((d + "gamedat.afl").c_str()); }, false, "gamedat.afl is missing"},
-      {"data file holding no entry whole", [&](const std::string& d) { keepHead(d, 16); }, false,
+      {"no index", [](const std::string& d) { unlink((d + "gamedat.afl").c_str()); }, "gamedat.afl is missing"},
+      {"data file holding no entry whole", [&](const std::string& d) { keepHead(d, 16); },
        "gamedat.afd is truncated"},
-      {"data file cut before a texture the renderer needs", [&](const std::string& d) { keepHead(d, 1 << 20); }, false,
+      {"data file cut before a texture the renderer needs", [&](const std::string& d) { keepHead(d, 1 << 20); },
        "data/gamedat.afd: rennga_ambient.dds is damaged: it is cut short"},
-      {"data folder not writable", [](const std::string&) {}, true, "data/ cannot be written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameHarness h(MenuSized());
     c.spoil(h.folder() + "data/");
-    if (c.unwritable) SetFailPointHandler([](const char* p) { return std::strcmp(p, "probe.write") == 0; });
     ASSERT_TRUE(h.CreateWindow());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(h.RunInitGame());

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -244,6 +245,32 @@ TEST(GameRun, ClosingDuringTheStartUpLoadStopsItWithTheThreadEnded) {
   EXPECT_FALSE(h.mainFrame()->HasMainWindow());
   EXPECT_EQ(g_pDXSystem, nullptr);
   EXPECT_TRUE(Exists(h.folder() + "savedata.Marv3data"));
+}
+
+// The archive is unpacked in memory: a data folder that cannot be written (met as a player's
+// process meets it, without the capabilities that let root ignore permissions) loads the game to
+// its title scene with every entry read, and nothing is left in the folder.
+TEST(GameRun, LoadsFromADataFolderItCannotWrite) {
+  GameHarness h(MenuSized());
+  const std::string data = h.folder() + "data/";
+  const std::vector<std::string> before = FolderEntries(data);
+  ASSERT_EQ(chmod(data.c_str(), 0555), 0);
+  ASSERT_TRUE(DropFileAccessCapabilities());
+  ClearDamagedEntries();
+  h.OnFrame([](GameHarness& g) {
+    if (g.frame() == 20) g.Click(kW / 2, kH / 2, 2);  // skip the opening
+    if (g.frame() == 40) g.CloseWindow();
+  });
+  ASSERT_TRUE(h.CreateWindow());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(h.RunInitGame());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(h.frame(), 40);  // the title scene ran until the window closed
+  EXPECT_EQ(err.find("cannot be written"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Failed to load"), std::string::npos) << err;
+  EXPECT_TRUE(DamagedEntries().empty());
+  EXPECT_EQ(FolderEntries(data), before);
+  chmod(data.c_str(), 0755);
 }
 
 TEST(GameRun, ClosingInsideAFrameAndEscapeWithoutTheRecord) {

@@ -2,7 +2,11 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zstd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <set>
@@ -25,7 +29,7 @@ bool Fail(std::string* error, const std::string& msg) {
 bool ListFolderFiles(const std::string& folder, std::vector<ArchiveInput>& out, std::string* error) {
   out.clear();
   DIR* d = opendir(folder.c_str());
-  if (d == nullptr) return Fail(error, "cannot open folder " + folder);
+  if (d == nullptr) return Fail(error, "cannot open folder " + folder + ": " + std::strerror(errno));
   std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   while (dirent* e = readdir(d)) {
     std::string path = base + e->d_name;
@@ -37,35 +41,150 @@ bool ListFolderFiles(const std::string& folder, std::vector<ArchiveInput>& out, 
   return true;
 }
 
+namespace {
+constexpr size_t kReadPiece = size_t{1} << 20;
+
+std::string Reason(int cause) { return std::strerror(cause != 0 ? cause : EIO); }
+
+// Reads up to `n` bytes; the count read, or -1 with errno.
+ssize_t ReadUpTo(int fd, uint8_t* p, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = read(fd, p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+struct FrameWriter {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  std::vector<uint8_t> in, out;
+  FrameWriter() : in(kReadPiece), out(ZSTD_CStreamOutSize()) {}
+  ~FrameWriter() { ZSTD_freeCCtx(context); }
+
+  // Compresses the `size` bytes of `fd` as one frame onto `data` a piece at a time; the frame's
+  // size, or -1 (the file) or -2 (the data file) with the reason in `why`.
+  int64_t Pack(int fd, uint64_t size, AtomicFile& data, std::string& why) {
+    if (context == nullptr) return why = Reason(ENOMEM), -1;
+    ConfigureFrameCompression(context, CompressionLevelFor(size));
+    ZSTD_CCtx_setPledgedSrcSize(context, size);
+    int64_t written = 0;
+    for (uint64_t left = size;;) {
+      const ssize_t n = left == 0 ? 0 : ReadUpTo(fd, in.data(), static_cast<size_t>(std::min<uint64_t>(left, in.size())));
+      if (n < 0) return why = Reason(errno), -1;
+      if (n == 0 && left > 0) return why = "it shrank while it was packed", -1;
+      left -= static_cast<uint64_t>(n);
+      const ZSTD_EndDirective mode = left == 0 ? ZSTD_e_end : ZSTD_e_continue;
+      ZSTD_inBuffer ib{in.data(), static_cast<size_t>(n), 0};
+      for (bool done = false; !done;) {
+        ZSTD_outBuffer ob{out.data(), out.size(), 0};
+        const size_t rest = ZSTD_compressStream2(context, &ob, &ib, mode);
+        if (ZSTD_isError(rest)) return why = std::string("compression failed: ") + ZSTD_getErrorName(rest), -1;
+        if (!data.Write(out.data(), ob.pos))
+          return why = "cannot write " + data.target() + ": " + Reason(data.error()), -2;
+        written += static_cast<int64_t>(ob.pos);
+        done = mode == ZSTD_e_end ? rest == 0 : ib.pos == ib.size;
+      }
+      if (left == 0) return written;
+    }
+  }
+};
+
+// The target of an archive file: a regular file (or a missing one) that a link may lead to.
+bool ArchiveTarget(const std::string& path, OutputTarget& target, std::string* error) {
+  std::string why;
+  if (!ResolveOutput(path, target, &why)) return Fail(error, "cannot write " + path + ": " + why);
+  if (target.streamFd < 0) return true;
+  close(target.streamFd);
+  return Fail(error, "cannot write " + path + ": an archive is a pair of regular files, not a stream");
+}
+
+// Replaces the data file, then the index. The old data file is kept under a second name until
+// the index follows, so that a failure between the two renames puts the old pair back.
+bool PublishPair(AtomicFile& data, AtomicFile& index, std::string* error) {
+  const std::string keep = data.target() + ".old-" + std::to_string(getpid());
+  unlink(keep.c_str());
+  const bool kept = link(data.target().c_str(), keep.c_str()) == 0;
+  if (!kept && errno != ENOENT) return Fail(error, "cannot keep the old " + data.target() + ": " + Reason(errno));
+  if (!data.Publish()) {
+    if (kept) unlink(keep.c_str());
+    return Fail(error, "cannot replace " + data.target() + ": " + Reason(data.error()));
+  }
+  if (!index.Publish()) {
+    const std::string why = Reason(index.error());
+    if (kept) rename(keep.c_str(), data.target().c_str());
+    else unlink(data.target().c_str());
+    return Fail(error, "cannot replace " + index.target() + ": " + why + "; the old archive was kept");
+  }
+  if (kept) unlink(keep.c_str());
+  return true;
+}
+}  // namespace
+
 bool WriteArchive(const std::vector<ArchiveInput>& files, const std::string& stem, std::string* error) {
+  const size_t slash = stem.find_last_of('/');
+  const std::string stemName = slash == std::string::npos ? stem : stem.substr(slash + 1);
+  if (!IsBareFileName(stemName))
+    return Fail(error, "the archive needs a file name: \"" + stem + "\" ends in none (STEM.afl and STEM.afd are written)");
   if (files.empty()) return Fail(error, "no files to pack: an archive without entries is one no reader accepts");
+  if (files.size() > kMaxIndexRecords)
+    return Fail(error, std::to_string(files.size()) + " files: an archive holds at most " +
+                           std::to_string(kMaxIndexRecords) + " entries");
   std::vector<ArchiveInput> sorted = files;
   std::sort(sorted.begin(), sorted.end(), [](const ArchiveInput& a, const ArchiveInput& b) { return a.name < b.name; });
-  std::vector<uint8_t> index, data, content;
   std::set<std::string> seen;
+  const std::string tooLarge = " bytes, more than the " + std::to_string(kMaxUnpackedSize) +
+                               " bytes (256 MiB) an entry may hold";
+  // Everything the readers would refuse is refused before a byte is written.
   for (const ArchiveInput& f : sorted) {
     const std::string key = f.name + kPackedSuffix;
     if (!IsBareFileName(f.name) || TrimName(f.name) != f.name)
       return Fail(error, "bad entry name \"" + f.name + "\"");
     if (key.size() > 246) return Fail(error, "entry name too long: " + f.name);
     if (!seen.insert(f.name).second) return Fail(error, "duplicate entry " + f.name);
-    if (!ReadWholeFile(f.path, content)) return Fail(error, "cannot read " + f.path);
-    if (content.empty()) return Fail(error, "empty file " + f.path);
-    std::vector<uint8_t> frame(ZSTD_compressBound(content.size()));
-    size_t r = ZstdCompressTls(frame.data(), frame.size(), content.data(), content.size(),
-                               CompressionLevelFor(content.size()));
-    if (ZSTD_isError(r)) return Fail(error, std::string("compression failed: ") + ZSTD_getErrorName(r));
-    uint64_t start = data.size(), end = start + r;
-    if (end > 0xFFFFFFFFull) return Fail(error, "archive data larger than 4 GiB");
-    data.insert(data.end(), frame.begin(), frame.begin() + static_cast<long>(r));
-    index.push_back(static_cast<uint8_t>(key.size() + 9));
-    index.insert(index.end(), key.begin(), key.end());
-    PutBE32(index, static_cast<uint32_t>(start));
-    PutBE32(index, static_cast<uint32_t>(end));
-    index.push_back(0);  // pad byte
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(f.path, &size);
+    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + Reason(errno));
+    close(fd);
+    if (size == 0) return Fail(error, "empty file " + f.path);
+    if (size > kMaxUnpackedSize) return Fail(error, f.path + " has " + std::to_string(size) + tooLarge);
   }
-  if (!WriteFileAtomic(stem + ".afd", data.data(), data.size(), "archive") ||
-      !WriteFileAtomic(stem + ".afl", index.data(), index.size(), "archive"))
-    return Fail(error, "cannot write " + stem + ".afl/.afd");
-  return true;
+  OutputTarget dataTarget, indexTarget;
+  if (!ArchiveTarget(stem + ".afd", dataTarget, error) || !ArchiveTarget(stem + ".afl", indexTarget, error))
+    return false;
+  AtomicFile data, index;
+  if (!data.Begin(dataTarget.regular, "archive.data", dataTarget.mode))
+    return Fail(error, "cannot write " + dataTarget.regular + ": " + Reason(data.error()));
+  if (!index.Begin(indexTarget.regular, "archive.index", indexTarget.mode))
+    return Fail(error, "cannot write " + indexTarget.regular + ": " + Reason(index.error()));
+  FrameWriter writer;
+  std::vector<uint8_t> records;
+  uint64_t at = 0;
+  for (const ArchiveInput& f : sorted) {
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(f.path, &size);
+    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + Reason(errno));
+    std::string why;
+    const int64_t frame = size == 0 || size > kMaxUnpackedSize ? -1 : writer.Pack(fd, size, data, why);
+    close(fd);
+    if (size == 0) return Fail(error, "empty file " + f.path);
+    if (size > kMaxUnpackedSize) return Fail(error, f.path + " has " + std::to_string(size) + tooLarge);
+    if (frame < 0) return Fail(error, frame == -2 ? why : "cannot pack " + f.path + ": " + why);
+    const uint64_t start = at, end = at + static_cast<uint64_t>(frame);
+    if (end > 0xFFFFFFFFull) return Fail(error, "archive data larger than 4 GiB");
+    at = end;
+    const std::string key = f.name + kPackedSuffix;
+    records.push_back(static_cast<uint8_t>(key.size() + 9));
+    records.insert(records.end(), key.begin(), key.end());
+    PutBE32(records, static_cast<uint32_t>(start));
+    PutBE32(records, static_cast<uint32_t>(end));
+    records.push_back(0);  // pad byte
+  }
+  if (!index.Write(records.data(), records.size()) || !index.Prepare())
+    return Fail(error, "cannot write " + indexTarget.regular + ": " + Reason(index.error()));
+  if (!data.Prepare()) return Fail(error, "cannot write " + dataTarget.regular + ": " + Reason(data.error()));
+  return PublishPair(data, index, error);
 }

@@ -12,6 +12,9 @@ struct ArchiveInput {
 bool ListFolderFiles(const std::string& folder, std::vector<ArchiveInput>& out, std::string* error);
 
 // One zstd frame per file, recording its content size, at the level the size calls for; entries in
-// name order. Both files are replaced atomically. False with a message in `error` on failure; no
-// files at all is a failure too (nothing is written), since an index without entries is refused.
+// name order. Each file is compressed a piece at a time, so memory does not grow with its size.
+// What the archive's readers refuse is refused before anything is written: no files, more than
+// kMaxIndexRecords of them, a file above kMaxUnpackedSize, a STEM without a file name. The pair
+// (through links, to their targets) is replaced whole or not at all. False with a message in
+// `error` on failure.
 bool WriteArchive(const std::vector<ArchiveInput>& files, const std::string& stem, std::string* error);

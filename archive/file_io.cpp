@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -114,41 +115,246 @@ void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix) 
   closedir(d);
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point, int* error) {
+namespace {
+std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  const std::string tmpPrefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
-  SweepDeadWriterFiles(dir, tmpPrefix);
-  std::string tmp = path + ".tmp-" + std::to_string(getpid());
-  int cause = 0;
-  // A fail point stands for the cause its handler left in errno (EIO when none).
-  auto failPoint = [&](const char* step) {
-    errno = 0;
-    if (!FailPoint(Point(point, step).c_str())) return false;
-    cause = errno != 0 ? errno : EIO;
-    return true;
-  };
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error != nullptr) *error = errno;
-    return false;
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+void SyncFolder(const std::string& dir) {
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
   }
-  if (!failPoint("write") && (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || fsync(fd) != 0)) cause = errno;
-  if (close(fd) != 0 && cause == 0) cause = errno;
-  if (cause == 0 && !failPoint("rename") && rename(tmp.c_str(), path.c_str()) != 0) cause = errno;
-  if (cause == 0) {
-    // Make the rename itself durable.
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      fsync(dfd);
-      close(dfd);
-    }
-    if (error != nullptr) *error = 0;
-    return true;
-  }
-  unlink(tmp.c_str());
-  if (error != nullptr) *error = cause;
+}
+
+// A fail point stands for the cause its handler left in errno (EIO when none); 0 when it does not fail.
+int FailPointCause(const std::string& point, const char* step) {
+  errno = 0;
+  if (!FailPoint(Point(point.c_str(), step).c_str())) return 0;
+  return errno != 0 ? errno : EIO;
+}
+}  // namespace
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::Discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!tmpName_.empty()) unlink(tmpName_.c_str());
+  tmpName_.clear();
+}
+
+bool AtomicFile::Fail(int cause) {
+  error_ = cause != 0 ? cause : EIO;
+  Discard();
   return false;
+}
+
+bool AtomicFile::Begin(const std::string& target, const char* point, int mode) {
+  Discard();
+  target_ = target;
+  point_ = point;
+  error_ = 0;
+  const std::string dir = FolderOf(target);
+  const mode_t bits = mode >= 0 ? static_cast<mode_t>(mode) : 0644;
+  // An anonymous file: a process killed before Prepare leaves nothing behind.
+  fd_ = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, bits);
+  anonymous_ = fd_ >= 0;
+  if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
+  const size_t slash = target.find_last_of('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  SweepDeadWriterFiles(dir, base + ".tmp-");
+  const std::string name = target + ".tmp-" + std::to_string(getpid());
+  if (!anonymous_) {
+    fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, bits);
+    if (fd_ < 0) return Fail(errno);
+    tmpName_ = name;
+  }
+  if (mode >= 0) fchmod(fd_, bits);  // the replaced file's bits, whatever the umask
+  return true;
+}
+
+bool AtomicFile::Write(const void* data, size_t size) {
+  if (fd_ < 0) return false;
+  if (!WriteAll(fd_, static_cast<const uint8_t*>(data), size)) return Fail(errno);
+  return true;
+}
+
+bool AtomicFile::Prepare() {
+  if (fd_ < 0) return false;
+  if (const int cause = FailPointCause(point_, "write")) return Fail(cause);
+  if (fsync(fd_) != 0) return Fail(errno);
+  if (anonymous_) {
+    const std::string name = target_ + ".tmp-" + std::to_string(getpid());
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    unlink(name.c_str());  // left by this very process
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return Fail(errno);
+    tmpName_ = name;
+  }
+  if (close(fd_) != 0) {
+    fd_ = -1;
+    return Fail(errno);
+  }
+  fd_ = -1;
+  return true;
+}
+
+bool AtomicFile::Publish() {
+  if (tmpName_.empty() || fd_ >= 0) return false;
+  if (const int cause = FailPointCause(point_, "rename")) return Fail(cause);
+  if (rename(tmpName_.c_str(), target_.c_str()) != 0) return Fail(errno);
+  tmpName_.clear();
+  SyncFolder(FolderOf(target_));  // makes the rename itself durable
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point, int* error) {
+  AtomicFile file;
+  const bool ok = file.Begin(path, point) && file.Write(data, size) && file.Commit();
+  if (error != nullptr) *error = ok ? 0 : file.error();
+  return ok;
+}
+
+namespace {
+// "/proc/self/fd", "/proc/<this pid>/fd" or a thread's: a folder of this process's descriptors.
+bool IsOwnDescriptorFolder(const std::string& real) {
+  const std::string pid = std::to_string(getpid());
+  if (real == "/proc/self/fd" || real == "/proc/" + pid + "/fd" || real == "/proc/thread-self/fd") return true;
+  const std::string task = "/proc/" + pid + "/task/";
+  return real.rfind(task, 0) == 0 && real.size() > 3 && real.compare(real.size() - 3, 3, "/fd") == 0;
+}
+
+bool Refuse(std::string* why, const std::string& text) {
+  if (why != nullptr) *why = text;
+  return false;
+}
+
+bool RefuseErrno(std::string* why, int cause) { return Refuse(why, std::strerror(cause)); }
+
+// A stream may go to a FIFO, a terminal, a socket already open as a descriptor, or a regular
+// file already open as a descriptor (standard output redirected to a file).
+bool TakesStream(int fd, bool descriptor, std::string* why) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return RefuseErrno(why, errno);
+  if (S_ISFIFO(st.st_mode) || isatty(fd) || (descriptor && (S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode))))
+    return true;
+  return Refuse(why, S_ISDIR(st.st_mode) ? "it is a folder"
+                                         : "it is a device other than a terminal: only a regular file, a FIFO, a "
+                                           "terminal or standard output can take the output");
+}
+}  // namespace
+
+bool ResolveOutput(const std::string& path, OutputTarget& out, std::string* why) {
+  out = OutputTarget{};
+  if (path.empty()) return Refuse(why, "no file named");
+  std::string current = path;
+  for (int hops = 0; hops <= 40; ++hops) {
+    const size_t slash = current.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : current.substr(0, slash);
+    const std::string name = slash == std::string::npos ? current : current.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return Refuse(why, "it is a folder");
+    char real[PATH_MAX];
+    if (realpath(dir.c_str(), real) == nullptr) return RefuseErrno(why, errno);
+    const std::string folder = real;
+    if (IsOwnDescriptorFolder(folder)) {
+      long long n = -1;
+      char* end = nullptr;
+      errno = 0;
+      n = std::strtoll(name.c_str(), &end, 10);
+      if (errno != 0 || *end != '\0' || n < 0 || n > INT32_MAX) return RefuseErrno(why, EBADF);
+      const int fd = fcntl(static_cast<int>(n), F_DUPFD_CLOEXEC, 3);
+      if (fd < 0) return RefuseErrno(why, errno);
+      const int flags = fcntl(fd, F_GETFL);
+      if ((flags & O_ACCMODE) == O_RDONLY) {
+        close(fd);
+        return RefuseErrno(why, EBADF);
+      }
+      if (!TakesStream(fd, true, why)) {
+        close(fd);
+        return false;
+      }
+      out.streamFd = fd;
+      return true;
+    }
+    const std::string full = (folder == "/" ? "" : folder) + "/" + name;
+    struct stat st;
+    if (lstat(full.c_str(), &st) != 0) {
+      if (errno != ENOENT) return RefuseErrno(why, errno);
+      out.regular = full;  // a new file
+      return true;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+      const ssize_t n = readlink(full.c_str(), target.data(), target.size());
+      if (n < 0 || static_cast<size_t>(n) >= target.size()) return RefuseErrno(why, n < 0 ? errno : ENAMETOOLONG);
+      const std::string link(target.data(), static_cast<size_t>(n));
+      current = !link.empty() && link[0] == '/' ? link : folder + "/" + link;
+      continue;
+    }
+    if (S_ISREG(st.st_mode)) {
+      out.regular = full;
+      out.mode = static_cast<int>(st.st_mode & 0777);  // never a set-id bit on new bytes
+      return true;
+    }
+    if (S_ISDIR(st.st_mode)) return Refuse(why, "it is a folder");
+    if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))
+      return Refuse(why, S_ISSOCK(st.st_mode) ? "it is a socket" : "it is a device other than a terminal");
+    // A FIFO waits here for its reader, as any writer of one does.
+    const int fd = open(full.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return RefuseErrno(why, errno);
+    if (!TakesStream(fd, false, why)) {
+      close(fd);
+      return false;
+    }
+    out.streamFd = fd;
+    return true;
+  }
+  return RefuseErrno(why, ELOOP);
+}
+
+OutputFile::~OutputFile() {
+  if (streamFd_ >= 0) close(streamFd_);
+}
+
+bool OutputFile::Open(const std::string& path, const char* point, std::string* why) {
+  OutputTarget target;
+  if (!ResolveOutput(path, target, why)) return false;
+  streamFd_ = target.streamFd;
+  if (streamFd_ >= 0) return true;
+  if (file_.Begin(target.regular, point, target.mode)) return true;
+  return RefuseErrno(why, file_.error());
+}
+
+bool OutputFile::Write(const void* data, size_t size) {
+  if (error_ != 0) return false;
+  const bool ok = streaming() ? WriteAll(streamFd_, static_cast<const uint8_t*>(data), size) : file_.Write(data, size);
+  if (!ok) error_ = streaming() ? errno : file_.error();
+  if (!ok && error_ == 0) error_ = EIO;
+  return ok;
+}
+
+std::string OutputFile::WriteError() const { return std::strerror(error_ != 0 ? error_ : EIO); }
+
+bool OutputFile::Commit(std::string* why) {
+  if (error_ != 0) return Refuse(why, WriteError());
+  if (streaming()) {
+    const int fd = streamFd_;
+    streamFd_ = -1;
+    // A descriptor shared with others (standard output) is flushed by closing this copy only.
+    if (close(fd) != 0 && errno != EINTR) return RefuseErrno(why, errno);
+    return true;
+  }
+  if (file_.Commit()) return true;
+  return RefuseErrno(why, file_.error());
+}
+
+bool WriteOutputFile(const std::string& path, const void* data, size_t size, const char* point, std::string* why) {
+  OutputFile out;
+  if (!out.Open(path, point, why)) return false;
+  if (!out.Write(data, size)) return Refuse(why, out.WriteError());
+  return out.Commit(why);
 }
 
 std::string FollowLinks(const std::string& path, int* error) {
@@ -196,16 +402,6 @@ bool FileExists(const std::string& path) {
 }
 
 namespace {
-void SyncFolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-}
-
 // rename without replacing; link and unlink where the file system has no such rename.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -231,22 +427,11 @@ std::string KeepFileAside(const std::string& path, const char* tag, int* error) 
   for (int i = 1; i <= 1000; ++i) {
     const std::string target = i == 1 ? base : base + "-" + std::to_string(i);
     if (RenameNoReplace(path, target)) {
-      SyncFolderOf(target);
+      SyncFolder(FolderOf(target));
       return target;
     }
     if (errno != EEXIST) break;
   }
   if (error != nullptr) *error = errno;
   return {};
-}
-
-bool FolderWritable(const std::string& folder) {
-  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  const std::string probe = base + ".marv3-" + std::to_string(getpid()) + "-probe";
-  if (FailPoint("probe.write")) return false;
-  int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST;  // left by this very process: the folder took it
-  close(fd);
-  unlink(probe.c_str());
-  return true;
 }

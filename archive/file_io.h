@@ -33,6 +33,78 @@ void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix);
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point,
                      int* error = nullptr);
 
+// A file written whole or not at all: a temporary file beside `target` (anonymous where the file
+// system allows, so that a process killed while writing leaves nothing) is written, flushed to
+// disk and then renamed over `target`. `point` names the fail points "<point>.write" and
+// "<point>.rename". Nothing of it remains when it is destroyed before Publish.
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // False with the system's error number in error() when no temporary file can be made. `mode`:
+  // the permission bits of the new file (the replaced file's, or 0644 less the umask when -1).
+  bool Begin(const std::string& target, const char* point, int mode = -1);
+  bool Write(const void* data, size_t size);
+  // Flushes the data to disk and gives the temporary file a name beside the target.
+  bool Prepare();
+  // Renames the prepared file over the target and makes the rename durable.
+  bool Publish();
+  bool Commit() { return Prepare() && Publish(); }
+  int error() const { return error_; }
+  const std::string& target() const { return target_; }
+
+ private:
+  bool Fail(int cause);
+  void Discard();
+  std::string target_, point_, tmpName_;
+  int fd_ = -1;
+  bool anonymous_ = false;
+  int error_ = 0;
+};
+
+// Where a command writes its output: what `path` names once its symbolic links are followed
+// (the link stays, its target gets the bytes). A regular file, or a missing one, is replaced
+// whole or not at all (AtomicFile); a FIFO, a terminal or a descriptor of this process
+// (/dev/stdout, /dev/fd/N) takes the bytes as a stream; anything else (a folder, another device, a
+// socket) is refused with the reason.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // False with the reason in `why` (without the path).
+  bool Open(const std::string& path, const char* point, std::string* why);
+  bool Write(const void* data, size_t size);
+  // Ends the output; false with the reason in `why`. An output that is not committed is dropped.
+  bool Commit(std::string* why);
+  bool streaming() const { return streamFd_ >= 0; }
+  // The reason of the last failed Write.
+  std::string WriteError() const;
+
+ private:
+  AtomicFile file_;
+  int streamFd_ = -1;
+  int error_ = 0;
+};
+
+// OutputFile in one call; false with the reason in `why` (without the path).
+bool WriteOutputFile(const std::string& path, const void* data, size_t size, const char* point, std::string* why);
+
+// What OUT resolves to (OutputFile::Open's rules): `regular` is its target for AtomicFile and
+// `mode` its permission bits (-1 when it does not exist yet); `streamFd` a descriptor open for
+// writing a stream (the caller closes it). False with the reason in `why`.
+struct OutputTarget {
+  std::string regular;
+  int mode = -1;
+  int streamFd = -1;
+};
+bool ResolveOutput(const std::string& path, OutputTarget& out, std::string* why);
+
 // The file that `path` leads to once the symbolic links of its last component are followed
 // (a chain of them; a relative target counts from the link's folder); `path` itself when it is
 // no link. A link to a missing file gives that file's path, so a write there creates it. ""
@@ -65,7 +137,3 @@ bool FileExists(const std::string& path);
 // "" when the file could not be moved (fail point "keep.rename"); `error` (optional) then receives
 // the system's error number.
 std::string KeepFileAside(const std::string& path, const char* tag, int* error = nullptr);
-
-// True when a file can be created in `folder` (a probe file is made and removed again; fail
-// point "probe.write").
-bool FolderWritable(const std::string& folder);

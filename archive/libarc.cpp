@@ -1,6 +1,7 @@
 #include "archive/libarc.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <zstd_errors.h>
+
+#include <zstd.h>
 
 #include "archive/exe_dir.h"
 #include "archive/file_io.h"
@@ -25,31 +29,14 @@ std::unordered_map<std::string, ArchiveEntryMap>& IndexCache() {
 std::string g_dataFolderOverride;
 std::string g_archiveName = kArchiveName;
 
-constexpr size_t kWritePiece = 2097152;
 constexpr const char* kPrivatePrefix = ".marv3-";
 
 uint32_t ReadBE32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-bool WriteAllFd(int fd, const uint8_t* p, size_t n, size_t piece) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n < piece ? n : piece);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-// A fresh file only this object uses, so no file of the player's is ever replaced.
-std::string PrivateName(const char* kind, const std::string& name) {
-  static unsigned seq = 0;
-  return std::string(kPrivatePrefix) + std::to_string(getpid()) + "-" + kind + std::to_string(++seq) + "-" + name;
-}
-
-// Removes extraction files left by runs that ended without releasing them.
+// Removes extraction files that earlier versions left in the data folder when they were ended
+// before releasing them.
 void SweepStaleFiles(const std::string& folder) {
   static std::string swept;
   if (swept == folder) return;
@@ -57,8 +44,34 @@ void SweepStaleFiles(const std::string& folder) {
   SweepDeadWriterFiles(folder, kPrivatePrefix);
 }
 
-int CreateExclusive(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+constexpr const char* kOwnDescriptors = "/proc/self/fd/";
+constexpr size_t kWritePiece = 2097152;
+
+// Unpacks the `n` bytes of one checked frame into an anonymous file in memory; its descriptor,
+// or -1 with the fault in `why` (`damaged` tells whether the frame is at fault, not the system).
+int UnpackToMemory(const std::string& name, const uint8_t* src, uint64_t size, uint64_t n, std::string& why,
+                   bool& damaged) {
+  damaged = false;
+  const int fd = memfd_create(name.c_str(), MFD_CLOEXEC);
+  if (fd < 0) return why = std::strerror(errno), -1;
+  void* m = ftruncate(fd, static_cast<off_t>(n)) == 0
+                ? mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                : MAP_FAILED;
+  if (m == MAP_FAILED) {
+    why = std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  const size_t r = ZstdDecompressTls(m, n, src, size);
+  munmap(m, n);
+  if (ZSTD_isError(r) || r != n) {
+    damaged = true;
+    why = ZSTD_isError(r) ? std::string("it does not unpack: ") + ZSTD_getErrorName(r)
+                          : "it unpacks to " + std::to_string(r) + " bytes, its frame claims " + std::to_string(n);
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 struct DamagedList {
@@ -212,20 +225,29 @@ std::string libarc::ArchiveProblem() {
 
 void libarc::ClearIndexCache() { IndexCache().clear(); }
 
-libarc::~libarc() { DiscardTemp(); }
-
-void libarc::DiscardTemp() {
-  if (!tempPath_.empty()) {
-    ForceDeleteFile(tempPath_);
-    tempPath_.clear();
-  }
+libarc::~libarc() {
+  DiscardTemp();
+  CloseOutput();
 }
 
-int libarc::CopyEntry(const std::string& archiveName, const std::string& key, const std::string& tempPath) {
-  if (archiveName.empty()) {
-    tempPath_.clear();
-    return 1;
-  }
+void libarc::DiscardTemp() {
+  packed_.reset();
+  packedData_ = nullptr;
+  packedSize_ = 0;
+}
+
+void libarc::CloseOutput() {
+  if (outputFd_ >= 0) close(outputFd_);
+  outputFd_ = -1;
+}
+
+std::string libarc::PathOf(const std::string& extracted) {
+  return !extracted.empty() && extracted[0] == '/' ? extracted : DataFolder() + extracted;
+}
+
+int libarc::CopyEntry(const std::string& archiveName, const std::string& key, uint64_t maxSize) {
+  DiscardTemp();
+  if (archiveName.empty()) return 1;
   const std::string folder = DataFolder();
   ArchiveEntryMap& map = IndexCache()[folder + archiveName];
   if (map.empty()) {
@@ -238,36 +260,32 @@ int libarc::CopyEntry(const std::string& archiveName, const std::string& key, co
   if (it == map.end()) return 0;
   const ArchiveEntry e = it->second;
   if (e.end < e.start) return 0;
-  MappedFile data(folder + archiveName + ".afd");
-  if (!data.ok()) return 0;
-  // The record and the frame header are checked before anything is written.
+  auto data = std::make_unique<MappedFile>(folder + archiveName + ".afd");
+  if (!data->ok()) return 0;
+  // The record and the frame header are checked before anything is unpacked.
   const uint64_t packed = e.end - e.start;
-  if (data.size() < e.end) {
+  if (data->size() < e.end) {
     cut_ = true;
     damage_ = "it is cut short: it ends at byte " + std::to_string(e.end) + ", the data file has " +
-              std::to_string(data.size());
+              std::to_string(data->size());
     return 0;
   }
-  if (packed > MaxPackedSize()) {
+  if (packed > MaxPackedSize(maxSize)) {
     damage_ = "its index record gives it " + std::to_string(packed) + " bytes, more than an entry of at most " +
-              std::to_string(kMaxUnpackedSize) + " bytes unpacked can take";
+              std::to_string(maxSize) + " bytes unpacked can take";
     return 0;
   }
-  damage_ = FrameProblem(data.data() + e.start, static_cast<size_t>(packed));
+  damage_ = FrameProblem(data->data() + e.start, static_cast<size_t>(packed), maxSize);
   if (!damage_.empty()) return 0;
-  int fd = CreateExclusive(tempPath);
-  if (fd < 0) return 0;
-  bool ok = WriteAllFd(fd, data.data() + e.start, e.end - e.start, SIZE_MAX);
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(tempPath.c_str());
-    return 0;
-  }
-  tempPath_ = tempPath;
+  packedData_ = data->data() + e.start;
+  packedSize_ = packed;
+  packed_ = std::move(data);
   return 1;
 }
 
-std::string libarc::Extract(const std::string& name) {
+int libarc::Find(const std::string& name, uint64_t maxSize, uint64_t& n) {
+  CloseOutput();
+  DiscardTemp();
   entryName_ = name;
   source_.clear();
   damage_.clear();
@@ -276,50 +294,103 @@ std::string libarc::Extract(const std::string& name) {
   ChangeDirectory(GetExeDirectory());
   extracted_ = 0;
   // The name returned is opened in the data folder: never in whatever folder was current.
-  if (!ChangeDirectory(folder) || !IsBareFileName(name)) return std::string();
+  if (!ChangeDirectory(folder) || !IsBareFileName(name)) return -1;
   SweepStaleFiles(folder);
 
   const std::string packedName = name + kPackedSuffix;
   const std::string dataFile = folder + g_archiveName + ".afd";
-  CopyEntry(g_archiveName, packedName, folder + PrivateName("p", packedName));
-  // No archive entry: a packed file of that name placed in the data folder (kept afterwards).
-  const std::string source = tempPath_.empty() ? folder + packedName : tempPath_;
+  const std::string loose = folder + packedName;
   const std::string plain = folder + name;
+  const bool inArchive = CopyEntry(g_archiveName, packedName, maxSize) == 1 && packed_ != nullptr;
   auto usePlainFile = [&] {  // the caller opens a plain file of that name, if one lies here
     DiscardTemp();
     damage_.clear();
     source_ = FileExists(plain) ? plain : std::string();
-    return name;
+    return 0;
   };
   auto broken = [&](const std::string& file) {
     DiscardTemp();
     source_ = file;
     ReportDamaged(damage_);
-    return std::string();
+    return -1;
   };
 
   // An entry cut short gives way to a packed or plain file of its name; nothing else stands in.
   if (!damage_.empty() && !cut_) return broken(dataFile);
-  if (!FileExists(source)) return cut_ && !FileExists(plain) ? broken(dataFile) : usePlainFile();
+  if (!inArchive) {
+    // No archive entry: a packed file of that name placed in the data folder (kept afterwards).
+    if (!FileExists(loose)) return cut_ && !FileExists(plain) ? broken(dataFile) : usePlainFile();
+    damage_.clear();
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(loose, &size);
+    if (fd >= 0) close(fd);
+    if (fd < 0) damage_ = "it cannot be read";
+    else if (size > MaxPackedSize(maxSize))
+      damage_ = "it has " + std::to_string(size) + " bytes, more than a frame of at most " + std::to_string(maxSize) +
+                " bytes unpacked can take";
+    if (damage_.empty()) {
+      packed_ = std::make_unique<MappedFile>(loose);
+      if (!packed_->ok()) damage_ = "it cannot be read";
+      else if (packed_->size() == 0) damage_ = "it is empty";
+      packedData_ = packed_->data();
+      packedSize_ = packed_->size();
+    }
+    if (!damage_.empty()) return broken(loose);
+  }
   damage_.clear();
-  source_ = tempPath_.empty() ? source : dataFile;
-  const std::string out = folder + PrivateName("x", name);
-  int fd = CreateExclusive(out);
-  if (fd < 0) return usePlainFile();
-  const int64_t n = ReadPackedFile(source, kMaxUnpackedSize, &damage_);
-  bool ok = n >= 0 && WriteAllFd(fd, OutputScratchBuffer().data(), static_cast<size_t>(n), kWritePiece);
-  ok = close(fd) == 0 && ok;
-  TrimScratchBuffers();
-  if (!ok) {
-    unlink(out.c_str());
-    DiscardTemp();
-    if (n < 0) ReportDamaged(damage_);
-    else damage_.clear();
+  source_ = inArchive ? dataFile : loose;
+  damage_ = FrameProblem(packedData_, static_cast<size_t>(packedSize_), maxSize, &n);
+  if (!damage_.empty()) return broken(source_);
+  return 1;
+}
+
+std::string libarc::Extract(const std::string& name, uint64_t maxSize) {
+  uint64_t n = 0;
+  const int found = Find(name, maxSize, n);
+  if (found <= 0) return found == 0 ? name : std::string();
+  bool damaged = false;
+  std::string why;
+  outputFd_ = UnpackToMemory(name, packedData_, packedSize_, n, why, damaged);
+  DiscardTemp();
+  if (outputFd_ < 0) {
+    if (!damaged) return std::string();  // no memory for it: no fault of the entry
+    damage_ = why;
+    ReportDamaged(damage_);
     return std::string();
   }
-  outputPath_ = out;
   extracted_ = 1;
-  return out.substr(folder.size());
+  return kOwnDescriptors + std::to_string(outputFd_);
+}
+
+bool libarc::ExtractInto(const std::string& name, const std::function<bool(const uint8_t*, size_t)>& write) {
+  uint64_t n = 0;
+  const int found = Find(name, kMaxUnpackedSize, n);
+  if (found <= 0) return false;
+  ZSTD_DStream* stream = ZSTD_createDStream();
+  std::vector<uint8_t> piece(kWritePiece);
+  ZSTD_inBuffer in{packedData_, static_cast<size_t>(packedSize_), 0};
+  uint64_t produced = 0;
+  size_t rest = 1;
+  bool written = true;
+  while (stream != nullptr && written && rest != 0 && !ZSTD_isError(rest)) {
+    ZSTD_outBuffer out{piece.data(), piece.size(), 0};
+    rest = ZSTD_decompressStream(stream, &out, &in);
+    if (ZSTD_isError(rest)) break;
+    produced += out.pos;
+    written = out.pos == 0 || write(piece.data(), out.pos);
+    if (rest != 0 && out.pos == 0 && in.pos == in.size) rest = static_cast<size_t>(-ZSTD_error_srcSize_wrong);
+  }
+  ZSTD_freeDStream(stream);
+  DiscardTemp();
+  if (!written || stream == nullptr) return false;
+  if (ZSTD_isError(rest) || produced != n) {
+    damage_ = ZSTD_isError(rest) ? std::string("it does not unpack: ") + ZSTD_getErrorName(rest)
+                                 : "it unpacks to " + std::to_string(produced) + " bytes, its frame claims " +
+                                       std::to_string(n);
+    ReportDamaged(damage_);
+    return false;
+  }
+  return true;
 }
 
 void libarc::ReportDamaged(const std::string& why) {
@@ -339,15 +410,9 @@ void ReportDamagedFile(const std::string& file, const std::string& name, const s
 }
 
 void libarc::Release() {
-  if (extracted_ == 1) {
-    ChangeDirectory(DataFolder());
-    ForceDeleteFile(outputPath_);
-    outputPath_.clear();
-    DiscardTemp();
-    extracted_ = 0;
-    ChangeDirectory(GetExeDirectory());
-  } else {
-    DiscardTemp();
-    extracted_ = 0;
-  }
+  const bool was = extracted_ == 1;
+  CloseOutput();
+  DiscardTemp();
+  extracted_ = 0;
+  if (was) ChangeDirectory(GetExeDirectory());  // after a fallback the data folder stays current
 }

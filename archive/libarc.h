@@ -3,10 +3,13 @@
 // one zstd frame holding one file, named by the file name with ".Marv3data" appended.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "archive/file_io.h"
 #include "archive/zstd_tls.h"
 
 inline constexpr const char* kPackedSuffix = ".Marv3data";
@@ -80,15 +83,23 @@ class libarc {
   libarc(const libarc&) = delete;
   libarc& operator=(const libarc&) = delete;
 
-  // Makes the entry available in the data folder and leaves the data folder current. Returns
-  // the name to open relative to it: a private extraction file when the entry was found in the
-  // archive or as a packed file; the requested name when neither exists (the caller then opens a
-  // plain file of that name, if any); "" when the name is not a bare file name or the entry is
-  // broken (corrupt, failing its checksum, claiming more than kMaxUnpackedSize bytes, or cut short
-  // in the data file with no packed or plain file of that name to stand in), so the caller's open
-  // fails. A broken entry is reported damaged; nothing is written for one whose index record or
+  // Makes the entry available and leaves the data folder current. Returns the name to open
+  // relative to it: the path of the unpacked entry (an anonymous file in memory, so reading needs
+  // no write access anywhere and nothing is left behind) when the entry was found in the archive or
+  // as a packed file in the data folder; the requested name when neither exists (the caller then
+  // opens a plain file of that name, if any); "" when the name is not a bare file name or the entry
+  // is broken (corrupt, failing its checksum, claiming more than `maxSize` bytes, or cut short in
+  // the data file with no packed or plain file of that name to stand in), so the caller's open
+  // fails. A broken entry is reported damaged; nothing is unpacked for one whose index record or
   // frame header already shows it.
-  std::string Extract(const std::string& name);
+  std::string Extract(const std::string& name, uint64_t maxSize = kMaxUnpackedSize);
+  // Unpacks the entry (from the archive or a packed file in the data folder, as Extract finds it)
+  // a piece at a time into `write`, without holding it whole. False when it is not found (no
+  // plain file stands in), is broken (damage() says why, and it is reported damaged), or `write`
+  // returned false.
+  bool ExtractInto(const std::string& name, const std::function<bool(const uint8_t*, size_t)>& write);
+  // The path of what Extract returned, whatever the current folder.
+  static std::string PathOf(const std::string& extracted);
   // The entry of the last Extract is damaged (its reader refused what it holds, for the reason
   // `why`): it joins DamagedEntries, and the first report of each entry writes one line on the
   // debug output naming the file, the entry and its fault. Extract itself reports an entry that
@@ -101,9 +112,10 @@ class libarc {
   void Release();
   void ReleaseAndDestroy() { Release(); }
 
-  // Copies the entry `key` of the archive into the file `tempPath`; 1 on success or when the
-  // archive name is empty, else 0.
-  int CopyEntry(const std::string& archiveName, const std::string& key, const std::string& tempPath);
+  // Finds the entry `key` of the archive and checks its index record and frame header (at most
+  // `maxSize` bytes unpacked); 1 when it can be unpacked (its packed bytes are then held, mapped,
+  // until DiscardTemp) or the archive name is empty, else 0.
+  int CopyEntry(const std::string& archiveName, const std::string& key, uint64_t maxSize = kMaxUnpackedSize);
   void DiscardTemp();
 
   bool extracted() const { return extracted_ != 0; }
@@ -131,10 +143,17 @@ class libarc {
   static void ClearIndexCache();
 
  private:
-  std::string tempPath_;    // temporary packed file written by CopyEntry, absolute
+  void CloseOutput();
+  // Finds the entry as Extract does: 1 when its packed bytes are held (`n`: its unpacked size), 0
+  // when the caller falls back to a plain file, -1 when it is broken or the name is refused.
+  int Find(const std::string& name, uint64_t maxSize, uint64_t& n);
+
+  std::unique_ptr<MappedFile> packed_;  // the file holding the entry's packed bytes, from CopyEntry
+  const uint8_t* packedData_ = nullptr;
+  uint64_t packedSize_ = 0;
   int extracted_ = 0;
   std::string entryName_;   // the name given to Extract
-  std::string outputPath_;  // the extracted plain file, absolute
+  int outputFd_ = -1;       // the unpacked entry, an anonymous file in memory
   std::string source_;      // where the last Extract read from: the data file, a packed or plain file
   std::string damage_;      // what is wrong with the entry of the last Extract, "" when nothing
   bool cut_ = false;        // the entry runs past the end of the data file

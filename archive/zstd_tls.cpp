@@ -53,14 +53,18 @@ size_t ZstdCompressTls(void* dst, size_t capacity, const void* src, size_t size,
   if (t.cctx == nullptr) t.cctx = ZSTD_createCCtx();
   ZSTD_CCtx* c = t.cctx != nullptr ? t.cctx : ZSTD_createCCtx();
   if (c == nullptr) return static_cast<size_t>(-ZSTD_error_memory_allocation);
+  ConfigureFrameCompression(c, level);
+  size_t r = ZSTD_compress2(c, dst, capacity, src, size);
+  if (c != t.cctx) ZSTD_freeCCtx(c);
+  return r;
+}
+
+void ConfigureFrameCompression(ZSTD_CCtx* c, int level) {
   ZSTD_CCtx_reset(c, ZSTD_reset_session_and_parameters);
   ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, level);
   ZSTD_CCtx_setParameter(c, ZSTD_c_nbWorkers, 0);
   ZSTD_CCtx_setParameter(c, ZSTD_c_contentSizeFlag, 1);
   ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 1);
-  size_t r = ZSTD_compress2(c, dst, capacity, src, size);
-  if (c != t.cctx) ZSTD_freeCCtx(c);
-  return r;
 }
 
 int CompressionLevelFor(uint64_t size) {

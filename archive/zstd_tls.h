@@ -18,6 +18,10 @@ void TrimScratchBuffers();
 size_t ZstdDecompressTls(void* dst, size_t capacity, const void* src, size_t size);
 size_t ZstdCompressTls(void* dst, size_t capacity, const void* src, size_t size, int level);
 
+// Sets a compression context to write frames as ZstdCompressTls does, at `level`.
+struct ZSTD_CCtx_s;
+void ConfigureFrameCompression(ZSTD_CCtx_s* context, int level);
+
 // 9 up to 10 MiB, 6 up to 100 MiB, else 3.
 int CompressionLevelFor(uint64_t size);
 

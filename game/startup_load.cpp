@@ -29,19 +29,9 @@ namespace {
 // The loading thread runs below the loading work of the main thread.
 void LowerThreadPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 2); }
 
-// What keeps the game from loading from its folder: the archive, or a data folder that cannot be
-// written (each file is unpacked there while it is loaded). "" when nothing does.
-std::string StartupFolderProblem() {
-  std::string problem = libarc::ArchiveProblem();
-  if (!problem.empty()) return problem;
-  const std::string data = libarc::DataFolder();
-  if (FolderWritable(data)) return problem;
-  problem = "The folder " + data + " cannot be written: the game's data cannot be unpacked there.";
-  if (!FolderWritable(GetExeDirectory()))
-    problem += "\nThe folder " + GetExeDirectory() + " cannot be written: " + kSaveDataName + kPackedSuffix +
-               " (progress and settings) cannot be saved.";
-  return problem;
-}
+// What keeps the game from loading from its folder: the archive. "" when nothing does. (Entries
+// are unpacked into memory, so the data folder need not be writable.)
+std::string StartupFolderProblem() { return libarc::ArchiveProblem(); }
 
 }  // namespace
 

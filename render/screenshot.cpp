@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "archive/file_io.h"
 #include "platform/texio/image.h"
 #include "render/dxsystem_dx11.h"
 
@@ -31,10 +32,24 @@ bool CaptureBackBuffer(dxsystem_dx11& r, std::vector<uint8_t>& rgba, int& width,
   return rgba.size() == pixels * 4;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return false;
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* why) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
+    if (why != nullptr) *why = "no picture to write";
+    return false;
+  }
   // The window shows the colour only: the alpha the passes leave behind is dropped.
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
-  return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+  std::vector<uint8_t> png;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+      },
+      &png, width, height, 3, rgb.data(), width * 3);
+  if (png.empty()) {
+    if (why != nullptr) *why = "the PNG could not be made";
+    return false;
+  }
+  return WriteOutputFile(path, png.data(), png.size(), "png", why);
 }

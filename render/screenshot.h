@@ -8,5 +8,8 @@ class dxsystem_dx11;
 
 // The back buffer as 8-bit RGBA, rows top first (a floating-point buffer is clamped to 0..1).
 bool CaptureBackBuffer(dxsystem_dx11& r, std::vector<uint8_t>& rgba, int& width, int& height);
-// Writes 8-bit RGBA rows (top first) as a PNG file of their colour, as the window shows them.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+// Writes 8-bit RGBA rows (top first) as a PNG file of their colour, as the window shows them, to
+// the output `path` names (a link's target, a FIFO or standard output; OutputFile). False with
+// the reason in `why` (optional).
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* why = nullptr);

@@ -1,5 +1,7 @@
 #include "sound/offline_render.h"
 
+#include <algorithm>
+
 #include "sound/sound_state.h"
 
 namespace {
@@ -18,7 +20,7 @@ void MixInto(dsound::Mixer& mixer, std::vector<float>& out) {
 
 }  // namespace
 
-Rendering RenderBgm(const std::string& name, double seconds) {
+Rendering RenderBgm(const std::string& name, double seconds, const RenderSink& sink) {
   dsound::Mixer& mixer = *Mixer();
   StopBgmThread();
   Rendering r;
@@ -31,12 +33,16 @@ Rendering RenderBgm(const std::string& name, double seconds) {
   if (buffer == nullptr) return r;
   buffer->SetVolume(0);
   uint32_t last = 0;
-  const size_t samples = static_cast<size_t>(seconds * kRenderRate) * 2;
-  while (r.stereo.size() < samples) {
+  std::vector<float> chunk;
+  const size_t frames = static_cast<size_t>(seconds * kRenderRate);
+  for (size_t done = 0; done < frames;) {
     BgmStreamPass(*buffer, ActiveBgmSource(), 0, last);
-    MixInto(mixer, r.stereo);
+    chunk.clear();
+    MixInto(mixer, chunk);
+    const size_t n = std::min(chunk.size() / 2, frames - done);
+    if (!sink(r, chunk.data(), n)) break;
+    done += n;
   }
-  r.stereo.resize(samples);
   buffer->Stop();
   return r;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The game's sounds rendered into memory through the same buffers, ring and mixer the game uses,
 // without an audio output or the streaming thread: for measuring and listening to them.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,14 @@ struct Rendering {
   bool highResolution = false;  // a track: its high-resolution variant played
 };
 
-// `seconds` of a music track from the folder "bgm" beside the executable, at level 0.
-Rendering RenderBgm(const std::string& name, double seconds);
+// Receives the next `frames` interleaved stereo frames of a track (`track` tells what was opened);
+// false stops the rendering.
+using RenderSink = std::function<bool(const Rendering& track, const float* stereo, size_t frames)>;
+
+// `seconds` of a music track from the folder "bgm" beside the executable, at level 0, handed to
+// `sink` a device period at a time, so that memory does not grow with `seconds` (the result's
+// `stereo` stays empty). The sink is not called for a track that cannot be opened.
+Rendering RenderBgm(const std::string& name, double seconds, const RenderSink& sink);
 // One sound effect from the archive, from its start to its end, at level 0.
 Rendering RenderEffect(int slot);
 // Releases what the renderings made.

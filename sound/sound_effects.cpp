@@ -1,6 +1,9 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "archive/file_io.h"
@@ -32,8 +35,16 @@ void LoadEffect(int slot, const std::string& name) {
   SoundSystem& s = Sound();
   std::vector<uint8_t> bytes;
   libarc arc;
-  const std::string file = arc.Extract(name);
-  const bool read = !file.empty() && ReadWholeFile(file, bytes);
+  // An entry whose frame claims more than an effect can be is refused before it is unpacked.
+  const std::string file = arc.Extract(name, kMaxEffectBytes);
+  uint64_t size = 0;
+  const int fd = file.empty() ? -1 : OpenRegularFile(file, &size);
+  if (fd >= 0) close(fd);
+  const bool tooLarge = fd >= 0 && size > kMaxEffectBytes;
+  if (tooLarge)
+    arc.ReportDamaged("it has " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxEffectBytes) +
+                      " a sound effect may have");
+  const bool read = fd >= 0 && !tooLarge && ReadWholeFile(file, bytes, kMaxEffectBytes);
   arc.Release();
   if (!read) return;  // the slot stays as it was
   const WavData wav = ScanWavData(bytes.data(), bytes.size(), bytes.size());

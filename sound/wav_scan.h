@@ -5,6 +5,10 @@
 
 inline constexpr size_t kWavScanBytes = 3000;
 
+// Largest sound-effect file taken (8 MiB, about 47 s of 44,100 Hz 16-bit stereo). The longest
+// effect the game ships is about 0.9 MB (5 s); a larger one is refused as damaged, unpacked or not.
+inline constexpr uint64_t kMaxEffectBytes = uint64_t{8} << 20;
+
 struct WavData {
   bool found = false;
   uint32_t offset = 0;  // first sample byte: 8 bytes after the tag

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include "archive/archive_writer.h"
+#include "devtools/alloc_count/alloc_count.h"
+#include "devtools/marv3tool/cli.h"
 #include "sound/effect_slots.h"
 #include "sound/scramble.h"
 #include "sound/tests/test_tracks.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,6 +46,25 @@ TEST(SoundTool, TrackIsRenderedThroughItsLoopWithSeamlessSeams) {
 
   EXPECT_NE(Tool({"sound", "track", dir.path(), "../BGM0004.Marv3", "4", wav}).exitCode, 0);
   EXPECT_NE(Tool({"sound", "track", dir.path(), "BGM0004.Marv3", "0", wav}).exitCode, 0);
+}
+
+// The track is written as it is rendered: five minutes take no more memory at a time than a few
+// seconds (the whole rendering would be 230 MB of samples). The tool's command runs in a child.
+TEST(SoundTool, TrackMemoryDoesNotGrowWithItsLength) {
+  TempExeFolder dir;
+  mkdir((dir.path() + "bgm").c_str(), 0755);
+  WriteBytes(dir.path() + "bgm/BGM0004.Marv3",
+             MakeVorbisMusicFile(EncodeVorbis(Tone(44100, 441, 0.3), 44100, {"LOOPSTART=0", "LOOPLENGTH=44100"})));
+  const std::string wav = dir.path() + "t.wav";
+  EXPECT_TRUE(FinishesWithin(120000, [&] {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(2);
+    alloc_count::ResetLargest();
+    const int code = RunSound({"track", dir.path(), "BGM0004.Marv3", "300", wav});
+    _exit(code == 0 && alloc_count::Largest() < (uint64_t{4} << 20) ? 0 : 1);
+  }));
+  struct stat st {};
+  ASSERT_EQ(stat(wav.c_str(), &st), 0);
+  EXPECT_EQ(static_cast<uint64_t>(st.st_size), 44u + uint64_t{300} * 96000 * 4);
 }
 
 TEST(SoundTool, EveryEffectIsMeasured) {

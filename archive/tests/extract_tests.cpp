@@ -32,7 +32,7 @@ void MakeArchive(const TempExeFolder& dir, const std::vector<std::pair<std::stri
 
 Bytes ReadExtracted(libarc& arc, const std::string& name) {
   std::string got = arc.Extract(name);
-  return got.empty() ? Bytes{} : ReadBytes(CurrentFolder() + got);
+  return got.empty() ? Bytes{} : ReadBytes(libarc::PathOf(got));
 }
 
 TEST(Extract, EntryIsExtractedAndReleasedWithoutTrace) {

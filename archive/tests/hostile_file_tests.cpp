@@ -153,7 +153,7 @@ TEST(Frames, OutsizedScratchBuffersAreGivenBack) {
   libarc arc;
   const std::string got = arc.Extract("big.bin");
   ASSERT_FALSE(got.empty());
-  EXPECT_EQ(ReadBytes(dir.data() + got).size(), big);
+  EXPECT_EQ(ReadBytes(libarc::PathOf(got)).size(), big);
   arc.Release();
   EXPECT_LE(OutputScratchBuffer().capacity(), kKeptScratchBytes);
   EXPECT_LE(InputScratchBuffer().capacity(), kKeptScratchBytes);

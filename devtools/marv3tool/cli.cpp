@@ -157,8 +157,14 @@ bool ParseInteger(const std::string& s, long long lo, long long hi, long long& o
 
 bool ReadStageTextFile(const std::string& path, StageImage& image, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, kMaxStageTextBytes)) {
-    error = "cannot read " + path + " (a regular file of at most 1 MiB)";
+  int cause = 0;
+  if (!ReadFilePrefix(path, kMaxStageTextBytes + 1, bytes, &cause)) {
+    error = "cannot read " + path + ": " + std::strerror(cause);
+    return false;
+  }
+  if (bytes.size() > kMaxStageTextBytes) {
+    error = "cannot read " + path + ": it is larger than " + std::to_string(kMaxStageTextBytes) +
+            " bytes, more than a stage's text form can be";
     return false;
   }
   if (!ParseStageText(std::string(bytes.begin(), bytes.end()), image, &error)) {

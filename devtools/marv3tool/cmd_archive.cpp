@@ -50,18 +50,23 @@ int Extract(const std::string& stemArg, const std::string& name, const std::stri
   libarc::SetArchiveLocation(folder, stem);
   const std::string problem = libarc::ArchiveFilesProblem();
   if (!problem.empty()) return CliError("archive extract: " + problem);
+  // Unpacked straight into OUT, which is opened only once the entry gives its first bytes.
   libarc arc;
+  OutputFile file;
+  bool opened = false;
+  std::string why;
   SetDebugOutputSink([](const std::string&) {});  // a damaged entry is said once, by the error below
-  std::string got = arc.Extract(name);
+  const bool ok = arc.ExtractInto(name, [&](const uint8_t* bytes, size_t size) {
+    if (!opened && (opened = true, !file.Open(out, "extract", &why))) return false;
+    if (file.Write(bytes, size)) return true;
+    why = file.WriteError();
+    return false;
+  });
   SetDebugOutputSink({});
   if (!arc.damage().empty())
     return CliError("archive extract: the entry " + name + " in " + DamagedEntryFile(name) + " is damaged: " + arc.damage());
-  if (!arc.extracted()) return CliError("archive extract: no entry " + name + " in " + stemArg + ".afl");
-  std::vector<uint8_t> bytes;
-  bool ok = ReadWholeFile(libarc::DataFolder() + got, bytes);
-  arc.Release();
-  if (!ok) return CliError("archive extract: cannot read the extracted " + name);
-  if (!WriteFileAtomic(out, bytes.data(), bytes.size(), "extract")) return CliError("archive extract: cannot write " + outArg);
+  if (!opened) return CliError("archive extract: no entry " + name + " in " + stemArg + ".afl");
+  if (!ok || !file.Commit(&why)) return CliError("archive extract: cannot write " + outArg + ": " + why);
   return 0;
 }
 

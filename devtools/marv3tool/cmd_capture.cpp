@@ -166,7 +166,8 @@ int RunCapture(const Args& args) {
   int w = 0, h = 0;
   if (!CaptureBackBuffer(*g_pDXSystem, rgba, w, h)) return CliError("cannot read the back buffer");
   if (OneColour(rgba)) return CliError("the frame is one colour: stage play drew nothing");
-  if (!WritePng(out, w, h, rgba)) return CliError("cannot write " + out);
+  std::string why;
+  if (!WritePng(out, w, h, rgba, &why)) return CliError("cannot write " + out + ": " + why);
   std::printf("wrote %s (%dx%d, stage %d, world %d, %d frames, effects %s)\n", out.c_str(), w, h, session.stage(),
               session.world(), shell.frame, o.play.effects != 0 ? "on" : "off");
   return 0;

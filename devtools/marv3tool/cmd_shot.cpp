@@ -108,7 +108,7 @@ int RunShot(const Args& args) {
     if (l.twoD) l.draw(frame);
   EndScene();
   int w = 0, h = 0;
-  if (!session.SavePng(out, w, h)) return CliError("cannot write " + out);
+  if (!session.SavePng(out, w, h, error)) return CliError("cannot write " + out + ": " + error);
   std::printf("wrote %s (%dx%d%s)\n", out.c_str(), w, h, hdr ? ", HDR" : "");
   return 0;
 }

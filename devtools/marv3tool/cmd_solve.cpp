@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "archive/file_io.h"
 #include "devtools/marv3tool/solve_args.h"
 #include "devtools/solver/generate.h"
 #include "devtools/solver/script.h"
@@ -41,9 +42,8 @@ std::string GaveUpMessage(solver::Limit limit, const solver::Limits& limits) {
   return "a limit was reached";
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  return static_cast<bool>(out << text) && static_cast<bool>(out.flush());
+bool WriteText(const std::string& path, const std::string& text, std::string& why) {
+  return WriteOutputFile(path, text.data(), text.size(), "text", &why);
 }
 
 }  // namespace
@@ -96,7 +96,9 @@ int RunSolve(const Args& a) {
     j["confirmed"] = check.ok;
     j["ticks"] = check.ticks;
     if (!check.ok) j["error"] = check.error;
-    if (!scriptPath.empty() && !WriteText(scriptPath, check.script)) return CliError("solve: cannot write " + scriptPath);
+    std::string why;
+    if (!scriptPath.empty() && !WriteText(scriptPath, check.script, why))
+      return CliError("solve: cannot write " + scriptPath + ": " + why);
   }
   std::printf("%s\n", j.dump().c_str());
   if (sol.verdict == solver::Verdict::kGaveUp)
@@ -137,7 +139,8 @@ int RunGenerate(const Args& a) {
     std::snprintf(header, sizeof header, "# candidate %zu: %zu inputs, %d pushes, %d of %d special cells used, try %d\n",
                   k + 1, c.solution.actions.size(), c.solution.pushes, c.used, c.special, c.seed);
     const std::string path = outPrefix + "-" + std::to_string(k + 1) + ".txt";
-    if (!WriteText(path, header + text)) return CliError("generate: cannot write " + path);
+    std::string why;
+    if (!WriteText(path, header + text, why)) return CliError("generate: cannot write " + path + ": " + why);
     list.push_back({{"file", path},
                     {"inputs", c.solution.actions.size()},
                     {"pushes", c.solution.pushes},

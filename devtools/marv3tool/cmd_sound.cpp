@@ -1,10 +1,14 @@
 // marv3tool sound effects|track: the game's sounds rendered as the game mixes them, measured.
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "archive/exe_dir.h"
 #include "archive/file_io.h"
@@ -26,62 +30,135 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-// A 16-bit stereo WAV of the rendering.
-bool WriteWav(const std::string& path, const std::vector<float>& stereo) {
-  std::vector<uint8_t> wav = {'R', 'I', 'F', 'F'};
-  const uint32_t data = static_cast<uint32_t>(stereo.size() * 2);
-  PutLe(wav, 36 + data, 4);
-  for (char c : std::string("WAVEfmt ")) wav.push_back(static_cast<uint8_t>(c));
-  PutLe(wav, 16, 4);
-  PutLe(wav, 1, 2);  // PCM
-  PutLe(wav, 2, 2);
-  PutLe(wav, kRenderRate, 4);
-  PutLe(wav, kRenderRate * 4, 4);
-  PutLe(wav, 4, 2);
-  PutLe(wav, 16, 2);
-  for (char c : std::string("data")) wav.push_back(static_cast<uint8_t>(c));
-  PutLe(wav, data, 4);
-  for (float s : stereo) PutLe(wav, static_cast<uint16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767)), 2);
-  return WriteFileAtomic(path, wav.data(), wav.size(), "sound.wav");
+// A 16-bit stereo WAV of `frames` frames written a piece at a time: the header, then the samples.
+class WavWriter {
+ public:
+  bool Open(const std::string& path, size_t frames, std::string& why) {
+    if (!file_.Open(path, "sound.wav", &why)) return false;
+    std::vector<uint8_t> head = {'R', 'I', 'F', 'F'};
+    const uint32_t data = static_cast<uint32_t>(frames * 4);
+    PutLe(head, 36 + data, 4);
+    for (char c : std::string("WAVEfmt ")) head.push_back(static_cast<uint8_t>(c));
+    PutLe(head, 16, 4);
+    PutLe(head, 1, 2);  // PCM
+    PutLe(head, 2, 2);
+    PutLe(head, kRenderRate, 4);
+    PutLe(head, kRenderRate * 4, 4);
+    PutLe(head, 4, 2);
+    PutLe(head, 16, 2);
+    for (char c : std::string("data")) head.push_back(static_cast<uint8_t>(c));
+    PutLe(head, data, 4);
+    return Write(head, why);
+  }
+  bool Samples(const float* stereo, size_t frames, std::string& why) {
+    samples_.clear();
+    for (size_t i = 0; i < frames * 2; ++i)
+      PutLe(samples_, static_cast<uint16_t>(std::lround(std::clamp(stereo[i], -1.0f, 1.0f) * 32767)), 2);
+    return Write(samples_, why);
+  }
+  bool Commit(std::string& why) { return file_.Commit(&why); }
+
+ private:
+  bool Write(const std::vector<uint8_t>& bytes, std::string& why) {
+    if (file_.Write(bytes.data(), bytes.size())) return true;
+    why = file_.WriteError();
+    return false;
+  }
+  OutputFile file_;
+  std::vector<uint8_t> samples_;
+};
+
+bool WriteWav(const std::string& path, const std::vector<float>& stereo, std::string& why) {
+  WavWriter wav;
+  const size_t frames = stereo.size() / 2;
+  return wav.Open(path, frames, why) && wav.Samples(stereo.data(), frames, why) && wav.Commit(why);
 }
 
-// Largest change between neighbouring samples of one channel in frames [from, to).
-double LargestStep(const std::vector<float>& s, size_t from, size_t to) {
-  double worst = 0;
-  for (size_t f = std::max<size_t>(from, 1); f < std::min(to, s.size() / 2); ++f) {
-    for (int c = 0; c < 2; ++c) worst = std::max(worst, double(std::fabs(s[2 * f + c] - s[2 * f - 2 + c])));
-  }
-  return worst;
-}
+// The levels of a rendering, taken a piece at a time: loudness, peak, zero crossings, the longest
+// silence, the largest step between neighbouring samples of a channel, and the largest step within
+// 1 ms (96 frames) of each of the listed loop seams (frame positions, in order).
+class Meter {
+ public:
+  explicit Meter(std::vector<size_t> seams = {}) : seams_(std::move(seams)), seamSteps_(seams_.size(), 0.0) {}
 
-Json Measures(const std::vector<float>& s) {
-  const size_t frames = s.size() / 2;
-  double sum = 0, peak = 0;
-  size_t crossings = 0, quiet = 0, longestQuiet = 0;
-  for (size_t f = 0; f < frames; ++f) {
-    const float l = s[2 * f], r = s[2 * f + 1];
-    sum += double(l) * l + double(r) * r;
-    peak = std::max({peak, double(std::fabs(l)), double(std::fabs(r))});
-    if (f > 0) crossings += (s[2 * f - 2] < 0) != (l < 0);
-    quiet = std::fabs(l) < 1e-4f && std::fabs(r) < 1e-4f ? quiet + 1 : 0;
-    longestQuiet = std::max(longestQuiet, quiet);
+  void Add(const float* s, size_t frames) {
+    for (size_t i = 0; i < frames; ++i, ++frame_) {
+      const float l = s[2 * i], r = s[2 * i + 1];
+      sum_ += double(l) * l + double(r) * r;
+      peak_ = std::max({peak_, double(std::fabs(l)), double(std::fabs(r))});
+      if (frame_ > 0) {
+        crossings_ += (lastL_ < 0) != (l < 0);
+        const double step = std::max(std::fabs(l - lastL_), std::fabs(r - lastR_));
+        largestStep_ = std::max(largestStep_, step);
+        while (open_ < seams_.size() && seams_[open_] + 96 <= frame_) ++open_;
+        for (size_t k = open_; k < seams_.size() && seams_[k] - std::min<size_t>(seams_[k], 96) <= frame_; ++k)
+          seamSteps_[k] = std::max(seamSteps_[k], step);
+      }
+      quiet_ = std::fabs(l) < 1e-4f && std::fabs(r) < 1e-4f ? quiet_ + 1 : 0;
+      longestQuiet_ = std::max(longestQuiet_, quiet_);
+      lastL_ = l;
+      lastR_ = r;
+    }
   }
-  const double seconds = double(frames) / kRenderRate;
-  const double rms = frames > 0 ? std::sqrt(sum / (2.0 * frames)) : 0.0;
-  Json j;
-  j["seconds"] = seconds;
-  j["rmsDb"] = rms > 0 ? Json(std::round(200 * std::log10(rms)) / 10) : Json(nullptr);
-  j["peak"] = peak;
-  j["zeroCrossingsPerSecond"] = seconds > 0 ? std::round(crossings / seconds) : 0.0;
-  j["longestSilenceMs"] = std::round(longestQuiet * 1000.0 / kRenderRate);
-  j["largestStep"] = LargestStep(s, 0, frames);
-  return j;
-}
+
+  Json Levels() const {
+    const double seconds = double(frame_) / kRenderRate;
+    const double rms = frame_ > 0 ? std::sqrt(sum_ / (2.0 * frame_)) : 0.0;
+    Json j;
+    j["seconds"] = seconds;
+    j["rmsDb"] = rms > 0 ? Json(std::round(200 * std::log10(rms)) / 10) : Json(nullptr);
+    j["peak"] = peak_;
+    j["zeroCrossingsPerSecond"] = seconds > 0 ? std::round(crossings_ / seconds) : 0.0;
+    j["longestSilenceMs"] = std::round(longestQuiet_ * 1000.0 / kRenderRate);
+    j["largestStep"] = largestStep_;
+    return j;
+  }
+
+  Json Seams() const {
+    Json seams = Json::array();
+    for (size_t k = 0; k < seams_.size(); ++k)
+      seams.push_back({{"second", double(seams_[k]) / kRenderRate}, {"step", seamSteps_[k]}});
+    return seams;
+  }
+
+ private:
+  std::vector<size_t> seams_;
+  std::vector<double> seamSteps_;
+  size_t open_ = 0, frame_ = 0, crossings_ = 0, quiet_ = 0, longestQuiet_ = 0;
+  double sum_ = 0, peak_ = 0, largestStep_ = 0;
+  float lastL_ = 0, lastR_ = 0;
+};
+
+// The folder the effects go to, made when the first one is written and removed again when this
+// run made it and wrote nothing into it.
+class EffectFolder {
+ public:
+  explicit EffectFolder(std::string path) : path_(std::move(path)) {}
+  ~EffectFolder() {
+    if (made_ && !used_) rmdir(path_.c_str());
+  }
+  bool Prepare(std::string& why) {
+    if (!ready_) {
+      if (mkdir(path_.c_str(), 0755) == 0) made_ = true;
+      else if (errno != EEXIST) return why = "cannot make the folder " + path_ + ": " + std::strerror(errno), false;
+      struct stat st;
+      if (stat(path_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return why = "cannot write in " + path_ + ": it is no folder", false;
+      ready_ = true;
+    }
+    used_ = true;
+    return true;
+  }
+
+ private:
+  std::string path_;
+  bool ready_ = false, made_ = false, used_ = false;
+};
 
 int Effects(const std::string& outDir) {
   const std::string problem = libarc::ArchiveProblem();
   if (!problem.empty()) return CliError("sound effects: " + problem);
-  mkdir(outDir.c_str(), 0755);
+  EffectFolder folder(outDir);
   ClearDamagedEntries();
   Json list = Json::array();
   for (int slot = SE_SLIDE; slot <= kLastEffectSlot; ++slot) {
@@ -95,8 +172,13 @@ int Effects(const std::string& outDir) {
     } else if (r.stereo.empty()) {
       j["missing"] = true;
     } else {
-      j.update(Measures(r.stereo));
-      if (!WriteWav(outDir + SoundEffect[slot], r.stereo)) return CliError("sound: cannot write in " + outDir);
+      Meter meter;
+      meter.Add(r.stereo.data(), r.stereo.size() / 2);
+      j.update(meter.Levels());
+      std::string why;
+      if (!folder.Prepare(why)) return CliError("sound effects: " + why);
+      if (!WriteWav(outDir + SoundEffect[slot], r.stereo, why))
+        return CliError("sound effects: cannot write " + outDir + SoundEffect[slot] + ": " + why);
     }
     list.push_back(j);
   }
@@ -108,10 +190,40 @@ int Effects(const std::string& outDir) {
   return status;
 }
 
+// Where the loop end is heard in a rendering of `frames` frames: the first kSeamsListed places
+// (render frames), and how many there are in all.
+std::vector<size_t> LoopSeams(const Rendering& r, size_t frames, int64_t& count) {
+  std::vector<size_t> seams;
+  count = 0;
+  if (r.sourceRate <= 0 || r.loopLength <= 0) return seams;
+  for (int64_t end = r.loopStart + r.loopLength;; end += r.loopLength, ++count) {
+    const auto at = static_cast<size_t>(double(end) * kRenderRate / r.sourceRate);
+    if (at >= frames) break;
+    if (seams.size() < kSeamsListed) seams.push_back(at);
+  }
+  return seams;
+}
+
+// The track is written as it is rendered: memory does not grow with `seconds`.
 int Track(const std::string& name, double seconds, const std::string& out) {
   ClearDamagedEntries();
   SetDebugOutputSink([](const std::string&) {});  // a track that cannot be played is said once, below
-  const Rendering r = RenderBgm(name, seconds);
+  const size_t frames = static_cast<size_t>(seconds * kRenderRate);
+  WavWriter wav;
+  std::unique_ptr<Meter> meter;
+  int64_t seamCount = 0;
+  std::string failure;
+  const Rendering r = RenderBgm(name, seconds, [&](const Rendering& track, const float* stereo, size_t n) {
+    if (meter == nullptr) {
+      meter = std::make_unique<Meter>(LoopSeams(track, frames, seamCount));
+      std::string why;
+      if (!wav.Open(out, frames, why)) return failure = "cannot write " + out + ": " + why, false;
+    }
+    meter->Add(stereo, n);
+    std::string why;
+    if (!wav.Samples(stereo, n, why)) return failure = "cannot write " + out + ": " + why, false;
+    return true;
+  });
   EndRendering();
   SetDebugOutputSink({});
   // Refused at its opening, or failing while it played: no rendering of silence is a result.
@@ -120,28 +232,19 @@ int Track(const std::string& name, double seconds, const std::string& out) {
   if (!r.opened)
     return CliError("sound track: " + GetExeDirectory() + "bgm/" + name + (r.highResolution ? "H" : "") +
                     " cannot be opened as music");
+  if (!failure.empty()) return CliError("sound track: " + failure);
+  if (meter == nullptr) return CliError("sound track: " + name + " gave no sound");
+  std::string why;
+  if (!wav.Commit(why)) return CliError("sound track: cannot write " + out + ": " + why);
   Json j;
   j["name"] = name;
   j["highResolution"] = r.highResolution;
   j["sourceRate"] = r.sourceRate;
   j["loopStart"] = r.loopStart;
   j["loopLength"] = r.loopLength;
-  j.update(Measures(r.stereo));
-  // The biggest step within 1 ms of each place where the loop end is heard.
-  Json seams = Json::array();
-  int64_t seamCount = 0;
-  if (r.sourceRate > 0 && r.loopLength > 0) {
-    for (int64_t end = r.loopStart + r.loopLength;; end += r.loopLength, ++seamCount) {
-      const auto at = static_cast<size_t>(double(end) * kRenderRate / r.sourceRate);
-      if (at >= r.stereo.size() / 2) break;
-      if (seams.size() < kSeamsListed)
-        seams.push_back({{"second", double(at) / kRenderRate},
-                         {"step", LargestStep(r.stereo, at - std::min<size_t>(at, 96), at + 96)}});
-    }
-  }
-  j["seams"] = seams;
+  j.update(meter->Levels());
+  j["seams"] = meter->Seams();
   j["seamCount"] = seamCount;
-  if (!WriteWav(out, r.stereo)) return CliError("sound: cannot write " + out);
   std::printf("%s\n", j.dump(1).c_str());
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "archive/file_io.h"
@@ -22,7 +23,9 @@ constexpr const char* kLongFile = "long file";
 int Dump(const std::string& path) {
   StageImage image{};
   std::vector<uint8_t> bytes;
-  if (!ReadFilePrefix(path, kStageFileSize + 1, bytes)) return CliError("stage dump: cannot open " + path);
+  int error = 0;
+  if (!ReadFilePrefix(path, kStageFileSize + 1, bytes, &error))
+    return CliError("stage dump: cannot open " + path + ": " + std::strerror(error));
   const bool tooLong = bytes.size() > kStageFileSize;
   const StageStatus status = ReadStageBytes(bytes.data(), bytes.size(), image);
   Json j;
@@ -58,7 +61,8 @@ int FromText(const std::string& txt, const std::string& out) {
   StageImage image{};
   std::string error;
   if (!ReadStageTextFile(txt, image, error)) return CliError("stage from-text: " + error);
-  if (!WriteStageFile(out, image)) return CliError("stage from-text: cannot write " + out);
+  if (!WriteOutputFile(out, image.bytes(), kStageFileSize, "stage", &error))
+    return CliError("stage from-text: cannot write " + out + ": " + error);
   // Written all the same, so that it can be mended; the game refuses to play it.
   if (const StageStatus status = ValidateStage(image); status != StageStatus::Complete)
     std::fprintf(stderr, "marv3tool: stage from-text: warning: %s The game does not play it.\n",

@@ -1,4 +1,5 @@
 // marv3tool: the developer's command-line tool (archive, record, stage, replay, sound, shot, capture).
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -125,6 +126,8 @@ int RunDrawing(const Command& c, const Args& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with its reason instead of ending the tool.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2 || IsHelp(argv[1])) {
     PrintUsage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

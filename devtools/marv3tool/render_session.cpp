@@ -20,7 +20,8 @@
 bool ParseSize(const std::string& s, int& w, int& h) {
   size_t x = s.find('x');
   long long a = 0, b = 0;
-  if (x == std::string::npos || !ParseInteger(s.substr(0, x), 16, 8192, a) || !ParseInteger(s.substr(x + 1), 16, 8192, b))
+  if (x == std::string::npos || !ParseInteger(s.substr(0, x), kMinSide, kMaxSide, a) ||
+      !ParseInteger(s.substr(x + 1), kMinSide, kMaxSide, b) || a * b > kMaxPixels)
     return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
@@ -28,8 +29,10 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 }
 
 void AddSizeOption(Options& options, int& width, int& height) {
-  options.Value("--size", "WxH, 16 to 8192 a side", [&width, &height](const std::string& v) {
-    return ParseSize(v, width, height) ? std::string() : std::string("WxH, 16 to 8192 a side");
+  const std::string what = "WxH, " + std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
+                           " a side and at most " + std::to_string(kMaxPixels) + " pixels (3840x2160)";
+  options.Value("--size", what, [&width, &height, what](const std::string& v) {
+    return ParseSize(v, width, height) ? std::string() : what;
   });
 }
 
@@ -42,10 +45,11 @@ bool RenderSession::Start(std::string& error) {
   return StartHiddenRenderer(record.screenWidth, record.screenHeight, window_, error);
 }
 
-bool RenderSession::SavePng(const std::string& path, int& width, int& height) {
+bool RenderSession::SavePng(const std::string& path, int& width, int& height, std::string& why) {
   std::vector<uint8_t> rgba;
-  return g_pDXSystem != nullptr && CaptureBackBuffer(*g_pDXSystem, rgba, width, height) &&
-         WritePng(path, width, height, rgba);
+  if (g_pDXSystem == nullptr || !CaptureBackBuffer(*g_pDXSystem, rgba, width, height))
+    return why = "cannot read the back buffer", false;
+  return WritePng(path, width, height, rgba, &why);
 }
 
 void PrepareDrawingCommand() {

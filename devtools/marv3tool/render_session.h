@@ -30,7 +30,11 @@ class HeldDiagnostics {
 // says so on stderr and returns the exit code, 128 + the signal's number.
 int StoppedOnRequest(const std::string& command, long long frames);
 
-// "WxH" with both sides 16 to 8192.
+// A drawing command's size: the renderer's memory grows with its pixels (about 75 bytes each), so
+// it is bounded by a 4K screen's pixels.
+inline constexpr int kMinSide = 16, kMaxSide = 4096;
+inline constexpr long long kMaxPixels = 3840LL * 2160;
+// "WxH" with both sides kMinSide to kMaxSide and at most kMaxPixels pixels.
 bool ParseSize(const std::string& text, int& width, int& height);
 // --size WxH and --language N (0 to 11), as every command that draws takes them.
 void AddSizeOption(Options& options, int& width, int& height);
@@ -45,8 +49,8 @@ class RenderSession {
 
   // The record (RendererRecord()) must already hold the size. False with the reason.
   bool Start(std::string& error);
-  // The back buffer as a PNG file; false when it cannot be read or written.
-  bool SavePng(const std::string& path, int& width, int& height);
+  // The back buffer as a PNG file; false with the reason when it cannot be read or written.
+  bool SavePng(const std::string& path, int& width, int& height, std::string& why);
   win::GameWindow* window() { return window_.get(); }
 
  private:

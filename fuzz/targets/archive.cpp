@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     libarc arc;
     const std::string file = arc.Extract(r.name.substr(0, r.name.size() - suffix.size()));
     std::vector<uint8_t> bytes;
-    if (arc.extracted()) FuzzCheck(ReadWholeFile(libarc::DataFolder() + file, bytes), "an extracted entry cannot be read");
+    if (arc.extracted()) FuzzCheck(ReadWholeFile(libarc::PathOf(file), bytes), "an extracted entry cannot be read");
     arc.Release();
   }
   return 0;

@@ -39,7 +39,7 @@ StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
   const std::string local = arc.Extract(name);
   StageImage read = image;
   const StageStatus status =
-      local.empty() ? StageStatus::CannotOpen : ReadStageFile(libarc::DataFolder() + local, read);
+      local.empty() ? StageStatus::CannotOpen : ReadStageFile(libarc::PathOf(local), read);
   arc.Release();
   if (status == StageStatus::Complete) image = read;
   return status;

@@ -266,6 +266,32 @@ TEST(GameRun, ClosingDuringTheStartUpLoadStopsItWithTheThreadEnded) {
   EXPECT_TRUE(Exists(h.folder() + "savedata.Marv3data"));
 }
 
+// The archive is unpacked in memory: a data folder that cannot be written (met as a player's
+// process meets it, without the capabilities that let root ignore permissions) loads the game to
+// its title scene with every entry read, and nothing is left in the folder.
+TEST(GameRun, LoadsFromADataFolderItCannotWrite) {
+  GameHarness h(MenuSized());
+  const std::string data = h.folder() + "data/";
+  const std::vector<std::string> before = FolderEntries(data);
+  ASSERT_EQ(chmod(data.c_str(), 0555), 0);
+  ASSERT_TRUE(DropFileAccessCapabilities());
+  ClearDamagedEntries();
+  h.OnFrame([](GameHarness& g) {
+    if (g.frame() == 20) g.Click(kW / 2, kH / 2, 2);  // skip the opening
+    if (g.frame() == 40) g.CloseWindow();
+  });
+  ASSERT_TRUE(h.CreateWindow());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(h.RunInitGame());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(h.frame(), 40);  // the title scene ran until the window closed
+  EXPECT_EQ(err.find("cannot be written"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Failed to load"), std::string::npos) << err;
+  EXPECT_TRUE(DamagedEntries().empty());
+  EXPECT_EQ(FolderEntries(data), before);
+  chmod(data.c_str(), 0755);
+}
+
 TEST(GameRun, ClosingInsideAFrameAndEscapeWithoutTheRecord) {
   for (bool closeBox : {true, false}) {
     GameHarness h(MenuSized());
@@ -402,9 +428,9 @@ void OverfillIndex(const std::string& dataFolder) {
   WriteBytes(dataFolder + "gamedat.afl", filled);
 }
 
-// A missing or damaged archive and a data folder that cannot be written are named in the message
-// that ends the start-up, before anything is loaded; a data file cut short stops it only where the
-// renderer cannot do without an entry it cut, which the message names.
+// A missing or damaged archive is named in the message that ends the start-up, before anything is
+// loaded; a data file cut short stops it only where the renderer cannot do without an entry it
+// cut, which the message names.
 TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
   // The first `bytes` of the data file in place of it.
   auto keepHead = [](const std::string& d, size_t bytes) {
@@ -417,23 +443,20 @@ TEST(GameRun, TheStartUpMessageNamesTheArchiveOrTheFolderThatStopsIt) {
   struct Case {
     const char* what;
     std::function<void(const std::string& data)> spoil;
-    bool unwritable;
     std::string want;
   } cases[] = {
-      {"no index", [](const std::string& d) { unlink((d + "gamedat.afl").c_str()); }, false, "gamedat.afl is missing"},
-      {"data file holding no entry whole", [&](const std::string& d) { keepHead(d, 16); }, false,
+      {"no index", [](const std::string& d) { unlink((d + "gamedat.afl").c_str()); }, "gamedat.afl is missing"},
+      {"data file holding no entry whole", [&](const std::string& d) { keepHead(d, 16); },
        "gamedat.afd is truncated"},
-      {"data file cut before a texture the renderer needs", [&](const std::string& d) { keepHead(d, 1 << 20); }, false,
+      {"data file cut before a texture the renderer needs", [&](const std::string& d) { keepHead(d, 1 << 20); },
        "data/gamedat.afd: rennga_ambient.dds is damaged: it is cut short"},
-      {"data folder not writable", [](const std::string&) {}, true, "data/ cannot be written"},
-      {"index of more records than an index holds", [](const std::string& d) { OverfillIndex(d); }, false,
+      {"index of more records than an index holds", [](const std::string& d) { OverfillIndex(d); },
        "gamedat.afl is damaged: it holds more than 65536 records"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameHarness h(MenuSized());
     c.spoil(h.folder() + "data/");
-    if (c.unwritable) SetFailPointHandler([](const char* p) { return std::strcmp(p, "probe.write") == 0; });
     ASSERT_TRUE(h.CreateWindow());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(h.RunInitGame());

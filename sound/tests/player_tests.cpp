@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "archive/archive_writer.h"
+#include "archive/libarc.h"
+#include "devtools/alloc_count/alloc_count.h"
 #include "formats/save_data.h"
 #include "game/game_state.h"
 #include "sound/flac_music.h"
@@ -113,6 +115,38 @@ TEST_F(SoundTest, EffectsPlayFromTheArchiveAtTheEffectLevel) {
 
   for (int slot : {-1, 0, 3, 15, 19, 20}) PlaySe(slot);  // empty or outside: nothing
   EXPECT_EQ(SoundVolumeForLevel(-3), 0);
+}
+
+// An effect larger than an effect can be (the largest the game ships is 0.9 MB) is refused as
+// damaged: from the archive before it is unpacked (its frame declares its size), as a plain file
+// in the data folder before it is read. Its slot stays empty.
+TEST_F(SoundTest, AnEffectLargerThanAnEffectCanBeIsRefusedAsDamaged) {
+  StartDevice();
+  const Bytes huge = EffectWav(std::vector<int16_t>(4'500'000, 0));  // 9 MB: 51 s
+  Archive({{SoundEffect[1], huge}, {SoundEffect[2], EffectWav(Tone(4410, 1000, 0.5))}});
+  WriteBytes(dir.data() + SoundEffect[3], huge);
+  const struct {
+    int slot;
+    std::string file, fault;
+  } cases[] = {
+      {1, dir.data() + "gamedat.afd", "its frame claims 9000032 bytes unpacked, more than the 8388608 it may hold"},
+      {3, dir.data() + SoundEffect[3], "it has 9000032 bytes, more than the 8388608 a sound effect may have"},
+  };
+  ClearDamagedEntries();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    alloc_count::ResetLargest();
+    LoadSoundBuffer(c.slot, SoundEffect[c.slot]);
+    EXPECT_LT(alloc_count::Largest(), uint64_t{1} << 20);
+    EXPECT_EQ(Slot(c.slot), nullptr);
+    EXPECT_EQ(DamagedEntryFile(SoundEffect[c.slot]), c.file);
+  }
+  const std::vector<DamagedEntry> damaged = DamagedEntries();
+  ASSERT_EQ(damaged.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(damaged[i].why, cases[i].fault);
+  LoadSoundBuffer(2, SoundEffect[2]);
+  EXPECT_NE(Slot(2), nullptr);
+  ClearDamagedEntries();
 }
 
 TEST_F(SoundTest, WithoutADeviceEverythingIsSilentAndHarmless) {

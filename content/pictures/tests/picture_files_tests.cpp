@@ -48,7 +48,7 @@ std::vector<uint8_t> FromArchive(const std::string& name) {
   libarc arc;
   const std::string file = arc.Extract(name);
   std::vector<uint8_t> bytes;
-  if (arc.extracted()) ReadWholeFile(libarc::DataFolder() + file, bytes);
+  if (arc.extracted()) ReadWholeFile(libarc::PathOf(file), bytes);
   arc.Release();
   return bytes;
 }

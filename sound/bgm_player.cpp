@@ -7,6 +7,7 @@
 #include "archive/exe_dir.h"
 #include "archive/file_io.h"
 #include "sound/flac_music.h"
+#include "sound/sound.h"
 #include "sound/sound_state.h"
 #include "sound/vorbis_music.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr auto kPassInterval = std::chrono::milliseconds(30);
 constexpr auto kStopPoll = std::chrono::milliseconds(5);
-constexpr const char* kHiResProbe = "bgm/BGM0000.Marv3H";
 
 bool FileReadable(const std::string& path) {
   const int fd = OpenRegularFile(path);
@@ -48,11 +48,13 @@ void BgmStreamThreadProc() {
 
 }  // namespace
 
+bool HiResPackInstalled() { return FileReadable(GetExeDirectory() + kHiResProbe); }
+
 bool OpenBgmTrack(const std::string& name) {
   const std::string folder = GetExeDirectory() + "bgm/";
   ChangeDirectory(folder);
   ResetVorbisCarry();
-  if (BgmStream.hiResMode.load() == 1 && !FileReadable(GetExeDirectory() + kHiResProbe)) BgmStream.hiResMode = 0;
+  if (BgmStream.hiResMode.load() == 1 && !HiResPackInstalled()) BgmStream.hiResMode = 0;
   bool opened = false;
   if (BgmStream.hiResMode.load() == 1) {
     OpenFlacBgm(folder + name + "H");

@@ -51,6 +51,10 @@ const Table kTables[] = {
     {"stageWorld", offsetof(SaveData, stageWorld)},
 };
 
+// The entries the record holds: the shipped stages and the home-made one (the others stay unused).
+constexpr int kStageEntries = 110;
+bool HeldEntry(long long n) { return (n >= 1 && n <= kStageEntries) || n == kHomeMadeStage; }
+
 int32_t* Entry(SaveData& r, const Table& t, int n) {
   return reinterpret_cast<int32_t*>(r.bytes() + t.offset) + n;
 }
@@ -91,7 +95,7 @@ int Dump(const std::string& dir) {
   for (const Scalar& s : kScalars) j[s.name] = GetScalar(record, s);
   for (const Table& t : kTables) {
     Json a = Json::array();
-    for (int n = 1; n <= 110; ++n) a.push_back(*Entry(record, t, n));
+    for (int n = 1; n <= kStageEntries; ++n) a.push_back(*Entry(record, t, n));
     a.push_back(*Entry(record, t, kHomeMadeStage));
     j[t.name] = a;
   }
@@ -155,9 +159,11 @@ std::string Apply(SaveData& r, const std::string& assignment) {
     const std::string prefix = std::string(t.name) + "[";
     if (field.rfind(prefix, 0) != 0 && field != t.name) continue;
     long long n;
-    const std::string entries = std::string(t.name) + "[N] takes N from 1 to " + std::to_string(kRecordEntries - 1);
+    const std::string entries = std::string(t.name) + "[N] takes N from 1 to " + std::to_string(kStageEntries) +
+                                " or " + std::to_string(kHomeMadeStage);
     if (field.back() != ']' || field.size() <= prefix.size() ||
-        !ParseInteger(field.substr(prefix.size(), field.size() - prefix.size() - 1), 1, kRecordEntries - 1, n))
+        !ParseInteger(field.substr(prefix.size(), field.size() - prefix.size() - 1), 1, kHomeMadeStage, n) ||
+        !HeldEntry(n))
       return entries;
     if (!ParseInteger(value, INT32_MIN, INT32_MAX, v))
       return field + " takes a whole number from " + std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX);

@@ -166,6 +166,9 @@ int RunSound(const Args& a) {
              if (!IsBareFileName(p[2])) throw UsageError("NAME is a file name in DIR/bgm");
              const std::string out = AbsolutePath(p[4]);
              if (!UseFolder(p[1])) return CliError("sound: no folder " + p[1]);
+             if (hires && !HiResPackInstalled())
+               return CliError("sound track: --hires needs the high-resolution pack: " + GetExeDirectory() +
+                               kHiResProbe + " is missing");
              BgmStream.hiResMode = hires ? 1 : 0;
              return Track(p[2], static_cast<double>(seconds), out);
            }}});

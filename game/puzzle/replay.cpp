@@ -3,10 +3,17 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "formats/printable.h"
+
 bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string* error) {
   steps.clear();
   std::istringstream in(text);
   std::string token;
+  int64_t ticks = 0;
+  auto fail = [&](int n, const std::string& what) {
+    if (error != nullptr) *error = "token " + std::to_string(n) + " \"" + PrintableExcerpt(token) + "\": " + what;
+    return false;
+  };
   for (int n = 1; in >> token; ++n) {
     ScriptStep step{ScriptOp::Walk, WalkDirection::Right, 0};
     if (token == "R") step.direction = WalkDirection::Right;
@@ -14,16 +21,16 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     else if (token == "U") step.direction = WalkDirection::Up;
     else if (token == "D") step.direction = WalkDirection::Down;
     else if (token == "z") step.op = ScriptOp::MoveBack;
-    else if (token[0] == 't' && token.size() > 1 && token.size() <= 11 &&
-             token.find_first_not_of("0123456789", 1) == std::string::npos &&
-             std::strtoll(token.c_str() + 1, nullptr, 10) <= kMaxScriptTicks) {
+    else if (token[0] == 't' && token.size() > 1 && token.find_first_not_of("0123456789", 1) == std::string::npos) {
+      // Digits past the bound's length need not be read: the total is over it already.
+      const bool over = token.size() > 1 + std::to_string(kMaxScriptTicks).size() ||
+                        (ticks += std::strtoll(token.c_str() + 1, nullptr, 10)) > kMaxScriptTicks;
+      if (over) return fail(n, "the script runs more than " + std::to_string(kMaxScriptTicks) + " ticks");
       step.op = ScriptOp::Ticks;
       step.count = std::strtoll(token.c_str() + 1, nullptr, 10);
     } else {
-      if (error != nullptr)
-        *error = "token " + std::to_string(n) + " \"" + token + "\": expected R, L, U, D, z or tN (N up to " +
-                 std::to_string(kMaxScriptTicks) + ")";
-      return false;
+      return fail(n, "expected R, L, U, D, z or tN (N ticks; at most " + std::to_string(kMaxScriptTicks) +
+                         " ticks in all)");
     }
     steps.push_back(step);
   }

@@ -70,7 +70,7 @@ TEST(ToolInput, ScriptTokensNameTheTickBound) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("1000000000"), std::string::npos) << r.err;
   }
-  const ProgramResult whole = Tool({"replay", dir.path() + "s.txt", "t600000 R t400000"});
+  const ProgramResult whole = Tool({"replay", dir.path() + "s.txt", "t600000 R t0000000000400000"});
   EXPECT_EQ(whole.exitCode, 0) << whole.err;
 }
 

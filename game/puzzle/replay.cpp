@@ -1,6 +1,5 @@
 #include "game/puzzle/replay.h"
 
-#include <cstdlib>
 #include <sstream>
 
 #include "formats/printable.h"
@@ -22,12 +21,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     else if (token == "D") step.direction = WalkDirection::Down;
     else if (token == "z") step.op = ScriptOp::MoveBack;
     else if (token[0] == 't' && token.size() > 1 && token.find_first_not_of("0123456789", 1) == std::string::npos) {
-      // Digits past the bound's length need not be read: the total is over it already.
-      const bool over = token.size() > 1 + std::to_string(kMaxScriptTicks).size() ||
-                        (ticks += std::strtoll(token.c_str() + 1, nullptr, 10)) > kMaxScriptTicks;
-      if (over) return fail(n, "the script runs more than " + std::to_string(kMaxScriptTicks) + " ticks");
+      // Read no further than the bound: a longer number is over it however many digits follow.
+      int64_t count = 0;
+      for (size_t i = 1; i < token.size() && count <= kMaxScriptTicks; ++i) count = count * 10 + (token[i] - '0');
+      if (count > kMaxScriptTicks - ticks)
+        return fail(n, "the script runs more than " + std::to_string(kMaxScriptTicks) + " ticks");
+      ticks += count;
       step.op = ScriptOp::Ticks;
-      step.count = std::strtoll(token.c_str() + 1, nullptr, 10);
+      step.count = count;
     } else {
       return fail(n, "expected R, L, U, D, z or tN (N ticks; at most " + std::to_string(kMaxScriptTicks) +
                          " ticks in all)");

@@ -259,7 +259,11 @@ int libarc::CopyEntry(const std::string& archiveName, const std::string& key, ui
   auto it = map.find(TrimName(key));
   if (it == map.end()) return 0;
   const ArchiveEntry e = it->second;
-  if (e.end < e.start) return 0;
+  if (e.end < e.start) {
+    damage_ = "its index record ends at byte " + std::to_string(e.end) + ", before its start at byte " +
+              std::to_string(e.start);
+    return 0;
+  }
   auto data = std::make_unique<MappedFile>(folder + archiveName + ".afd");
   if (!data->ok()) return 0;
   // The record and the frame header are checked before anything is unpacked.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "formats/printable.h"
+
 namespace {
 
 struct Layer {
@@ -70,7 +72,8 @@ bool ParseStageText(const std::string& text, StageImage& image, std::string* err
         char ch = cells[c] == ' ' ? '.' : cells[c];
         const char* hit = std::strchr(layer->chars, ch);
         if (ch == '\0' || hit == nullptr)
-          return Fail(error, lineNo, std::string("'") + cells[c] + "' is not a " + layer->name + " cell");
+          return Fail(error, lineNo,
+                      "'" + PrintableExcerpt(std::string(1, cells[c])) + "' is not a " + layer->name + " cell");
         (image.*(layer->cells))[row][c] = static_cast<int8_t>(hit - layer->chars);
       }
       ++row;
@@ -111,7 +114,7 @@ bool ParseStageText(const std::string& text, StageImage& image, std::string* err
         layer = &kLayers[i];
       }
     }
-    if (layer == nullptr) return Fail(error, lineNo, "unknown line \"" + line + "\"");
+    if (layer == nullptr) return Fail(error, lineNo, "unknown line \"" + PrintableExcerpt(line) + "\"");
     row = 0;
   }
   if (!haveWorld) return Fail(error, lineNo, "no world line");

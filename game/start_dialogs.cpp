@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,16 @@ struct Placed {
   DialogRect rect;
 };
 
+// The room a button needs: its size hint, and at least the box of its text's glyphs (those of a
+// fallback font, as Burmese takes, may reach beyond the dialog font's line) with two dialog units
+// beside it and one above and below, inside the button's frame.
+QSize ButtonRoom(const QPushButton* button, int baseX, int baseY) {
+  const QRect ink = button->fontMetrics().boundingRect(button->text());
+  const int frame = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+  return button->sizeHint().expandedTo(
+      QSize(ink.width() + baseX + frame, ink.height() + (baseY + 3) / 4 + frame));
+}
+
 // Places buttons by dialog units of the dialog's font (a quarter of the average letter width,
 // an eighth of the line height). When a text does not fit its button, every horizontal measure
 // grows by the same factor, so the arrangement stays and nothing is cut off.
@@ -25,9 +36,9 @@ void PlaceByDialogUnits(QDialog* dialog, const std::vector<Placed>& placed, int 
   const int baseY = fm.height();
   double sx = 1.0, sy = 1.0;
   for (const Placed& p : placed) {
-    const QSize hint = p.button->sizeHint();
-    sx = std::max(sx, hint.width() / (p.rect.width * baseX / 4.0));
-    sy = std::max(sy, hint.height() / (p.rect.height * baseY / 8.0));
+    const QSize need = ButtonRoom(p.button, baseX, baseY);
+    sx = std::max(sx, need.width() / (p.rect.width * baseX / 4.0));
+    sy = std::max(sy, need.height() / (p.rect.height * baseY / 8.0));
   }
   auto px = [&](int units) { return static_cast<int>(units * baseX * sx / 4.0 + 0.5); };
   auto py = [&](int units) { return static_cast<int>(units * baseY * sy / 8.0 + 0.5); };

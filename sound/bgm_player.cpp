@@ -8,6 +8,7 @@
 #include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "sound/flac_music.h"
+#include "sound/sound.h"
 #include "sound/sound_state.h"
 #include "sound/vorbis_music.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr auto kPassInterval = std::chrono::milliseconds(30);
 constexpr auto kStopPoll = std::chrono::milliseconds(5);
-constexpr const char* kHiResProbe = "bgm/BGM0000.Marv3H";
 
 bool FileReadable(const std::string& path) {
   const int fd = OpenRegularFile(path);
@@ -49,11 +49,13 @@ void BgmStreamThreadProc() {
 
 }  // namespace
 
+bool HiResPackInstalled() { return FileReadable(GetExeDirectory() + kHiResProbe); }
+
 bool OpenBgmTrack(const std::string& name) {
   const std::string folder = GetExeDirectory() + "bgm/";
   ChangeDirectory(folder);
   ResetVorbisCarry();
-  if (BgmStream.hiResMode.load() == 1 && !FileReadable(GetExeDirectory() + kHiResProbe)) BgmStream.hiResMode = 0;
+  if (BgmStream.hiResMode.load() == 1 && !HiResPackInstalled()) BgmStream.hiResMode = 0;
   bool opened = false;
   std::string why;  // a file that is there but cannot be played
   const std::string file = BgmStream.hiResMode.load() == 1 ? name + "H" : name;

@@ -29,6 +29,11 @@ void StoreBgmVolumeIndex(SaveData& record, int32_t level);
 // must not run window handlers (SDL_PumpEvents, which only queues events, is right).
 void SetBgmWaitPump(void (*pump)());
 
+// The file, under the executable's folder, whose presence says the high-resolution pack is
+// installed; without it the normal tracks play.
+inline constexpr const char* kHiResProbe = "bgm/BGM0000.Marv3H";
+bool HiResPackInstalled();
+
 // Opens the audio output; "" on success, else an English error text.
 std::string InitDirectSound(void* window);
 // Slot 1 to 19: (re)loads an effect WAV from the archive; slot 0: (re)creates the music buffer.

@@ -321,7 +321,7 @@ TEST(Tool, FailuresSayWhatIsWrong) {
       {{"bench", "1", "--frames", "0"}, 2, "bad --frames \"0\": a whole number from 1 to 100000"},
       {{"record", "set", d, "reserved=00"}, 2, "takes 4088 hex digits (2044 bytes), not 2"},
       {{"record", "set", d, "bogus=3"}, 2, "no field bogus; the fields are progress, "},
-      {{"record", "set", d, "bestTime[0]=1"}, 2, "bestTime[N] takes N from 1 to 299"},
+      {{"record", "set", d, "bestTime[0]=1"}, 2, "bestTime[N] takes N from 1 to 110 or 299"},
       {{"record", "set", d, "language=70000"}, 2, "language takes a whole number from 0 to 65535"},
       {{"record", "set", d, "progress"}, 2, "FIELD=VALUE expected"},
       {{"record", "dump", damaged}, 1, "savedata.Marv3data cannot be read (damaged or not a record); it is left"},

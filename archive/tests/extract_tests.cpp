@@ -166,7 +166,13 @@ TEST(Extract, BadIndexRecordsAndShortDataFiles) {
 
   libarc dup, back, past;
   EXPECT_EQ(ReadExtracted(dup, "dup.bin"), Pattern(40, 2));
-  EXPECT_EQ(back.Extract("backwards.bin"), "backwards.bin");
+  // A record that ends before it starts is damaged, not missing.
+  ClearDamagedEntries();
+  EXPECT_EQ(back.Extract("backwards.bin"), "");
+  EXPECT_EQ(back.damage(), "its index record ends at byte 0, before its start at byte " + std::to_string(a));
+  EXPECT_EQ(DamagedEntryFile("backwards.bin"), dir.data() + "gamedat.afd");
+  back.Release();
+  ClearDamagedEntries();
   EXPECT_EQ(past.Extract("past.bin"), "");  // cut short: damaged, with nothing to stand in for it
   past.Release();
   // A plain file of its name still stands in for an entry cut short.

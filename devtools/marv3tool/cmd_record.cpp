@@ -52,6 +52,9 @@ const Table kTables[] = {
     {"stageWorld", offsetof(SaveData, stageWorld)},
 };
 
+// The entries the record holds: the shipped stages and the home-made one (the others stay unused).
+bool HeldEntry(long long n) { return (n >= 1 && n <= kShippedStageCount) || n == kHomeMadeStage; }
+
 int32_t* Entry(SaveData& r, const Table& t, int n) {
   return reinterpret_cast<int32_t*>(r.bytes() + t.offset) + n;
 }
@@ -157,9 +160,11 @@ std::string Apply(SaveData& r, const std::string& assignment) {
     const std::string prefix = std::string(t.name) + "[";
     if (field.rfind(prefix, 0) != 0 && field != t.name) continue;
     long long n;
-    const std::string entries = std::string(t.name) + "[N] takes N from 1 to " + std::to_string(kRecordEntries - 1);
+    const std::string entries = std::string(t.name) + "[N] takes N from 1 to " + std::to_string(kShippedStageCount) +
+                                " or " + std::to_string(kHomeMadeStage);
     if (field.back() != ']' || field.size() <= prefix.size() ||
-        !ParseInteger(field.substr(prefix.size(), field.size() - prefix.size() - 1), 1, kRecordEntries - 1, n))
+        !ParseInteger(field.substr(prefix.size(), field.size() - prefix.size() - 1), 1, kHomeMadeStage, n) ||
+        !HeldEntry(n))
       return entries;
     if (!ParseInteger(value, INT32_MIN, INT32_MAX, v))
       return field + " takes a whole number from " + std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX);

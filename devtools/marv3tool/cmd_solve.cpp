@@ -2,6 +2,7 @@
 // script. marv3tool generate: candidate stages from a template.
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -73,6 +74,9 @@ int RunSolve(const Args& a) {
   StageImage image{};
   std::string error;
   if (!ReadStageArgument(positional[0], image, error)) return CliError("solve: " + error);
+  // A text stage is read as written; one the game would not play has nothing to solve.
+  if (const StageStatus status = ValidateStage(image); status != StageStatus::Complete)
+    return CliError("solve: " + StageStatusMessage(status, positional[0]));
 
   const auto began = std::chrono::steady_clock::now();
   const solver::Board board(image);
@@ -126,9 +130,11 @@ int RunGenerate(const Args& a) {
   const std::string outPrefix = positional[1];
 
   solver::GenerateTally tally;
-  const std::vector<solver::Candidate> best = solver::Generate(templ, o, [&](int done, const solver::Candidate* made) {
-    std::fprintf(stderr, "\rtry %d/%d%s", done, o.tries, done == o.tries ? "\n" : "");
-    (void)made;
+  // A terminal sees one line that counts up; a file or pipe gets one line a try.
+  const bool terminal = isatty(STDERR_FILENO) == 1;
+  const std::vector<solver::Candidate> best = solver::Generate(templ, o, [&](int done, const solver::Candidate*) {
+    if (terminal) std::fprintf(stderr, "\rtry %d/%d%s", done, o.tries, done == o.tries ? "\n" : "");
+    else std::fprintf(stderr, "try %d/%d\n", done, o.tries);
   }, &tally);
   Json list = Json::array();
   for (size_t k = 0; k < best.size(); ++k) {

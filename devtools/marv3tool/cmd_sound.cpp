@@ -271,6 +271,9 @@ int RunSound(const Args& a) {
              const std::string out = AbsolutePath(p[4]);
              const std::string problem = UseGameFolder(p[1]);
              if (!problem.empty()) return CliError("sound: " + problem);
+             if (hires && !HiResPackInstalled())
+               return CliError("sound track: --hires needs the high-resolution pack: " + GetExeDirectory() +
+                               kHiResProbe + " is missing");
              BgmStream.hiResMode = hires ? 1 : 0;
              return Track(p[2], static_cast<double>(seconds), out);
            }}});

@@ -1,5 +1,6 @@
 // marv3tool stage dump|from-text
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +32,8 @@ int Dump(const std::string& path) {
   Json j;
   j["file"] = path;
   j["status"] = tooLong ? kLongFile : StageStatusName(status);
-  j["bytes"] = std::min(bytes.size(), kStageFileSize);
+  struct stat st {};
+  j["bytes"] = tooLong && stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : bytes.size();
   j["world"] = image.world;
   j["start"] = {{"row", image.startRow}, {"column", image.startColumn}};
   struct Layer {

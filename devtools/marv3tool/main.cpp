@@ -30,7 +30,7 @@ const Command kCommands[] = {
      "                               screenWidth, screenHeight, reserved2, bgmVolumeIndex,\n"
      "                               seVolumeIndex, effects, anisotropyIndex, starAmountIndex,\n"
      "                               underwaterSway, hdr, bestTime[N], bestSteps[N],\n"
-     "                               stageWorld[N] (N 1 to 299) or reserved (4088 hex digits)\n"},
+     "                               stageWorld[N] (N 1 to 110 or 299) or reserved (4088 hex digits)\n"},
     {"stage", RunStage,
      "  stage dump FILE              print a stage file as JSON\n"
      "  stage from-text TXT OUT      build a stage file from its text form\n"},

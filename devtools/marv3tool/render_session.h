@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/held_diagnostics.h"  // HeldDiagnostics: a drawing command shows them when it fails
 #include "platform/window/window.h"
 
 class Options;
@@ -12,19 +13,6 @@ class Options;
 // there is no display to open a window on (so that no other driver is probed and complains on
 // stderr), and SIGTERM and SIGINT as a request to stop that the frame loops answer.
 void PrepareDrawingCommand();
-
-// The diagnostic lines of the game's libraries (DebugOutput and Qt's messages) held back while a
-// drawing command runs: a command that succeeds says nothing on stderr but its own notes, one
-// that fails shows them after its reason.
-class HeldDiagnostics {
- public:
-  HeldDiagnostics();
-  ~HeldDiagnostics();
-  HeldDiagnostics(const HeldDiagnostics&) = delete;
-  HeldDiagnostics& operator=(const HeldDiagnostics&) = delete;
-  // Writes what was held on stderr.
-  void Show();
-};
 
 // A drawing command that stopped at a request to end (SIGTERM, SIGINT) after `frames` frames:
 // says so on stderr and returns the exit code, 128 + the signal's number.

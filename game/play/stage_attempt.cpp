@@ -91,7 +91,9 @@ bool StageAttempt::Load() {
   const StageStatus status = known ? host_.ReadStage(name, g_.stage.image) : StageStatus::CannotOpen;
   if (status != StageStatus::Complete) {
     const std::string damagedIn = status == StageStatus::CannotOpen ? DamagedEntryFile(name) : "";
-    host_.Scenes().ShowMessage(damagedIn.empty() ? StageLoadMessage(record_.language, status, name)
+    // The home-made stage is the player's own plain file: say where it is looked for.
+    const std::string shown = n == kHomeMadeStage ? libarc::DataFolder() + name : name;
+    host_.Scenes().ShowMessage(damagedIn.empty() ? StageLoadMessage(record_.language, status, shown)
                                                  : StageDamagedMessage(record_.language, name, damagedIn));
     g_.stageNumber = kLeaveGame;
     host_.Scenes().TitleScene();

@@ -43,7 +43,8 @@ struct ScriptStep {
   int64_t count;            // Ticks
 };
 
-inline constexpr int64_t kMaxScriptTicks = 1'000'000'000;
+// The most ticks a script runs in all.
+inline constexpr int64_t kMaxScriptTicks = 1'000'000;
 
 // True when the steps take a move back.
 bool UsesMoveBack(const std::vector<ScriptStep>& steps);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -116,6 +117,35 @@ TEST(StartScreen, TextsFitTheirButtons) {
     EXPECT_LT(dialog.button(kStart1000)->x(), dialog.button(kStart1001)->x());
     EXPECT_LT(dialog.button(kStart1000)->y(), dialog.button(kStart1002)->y());
     EXPECT_LT(dialog.button(kStart1002)->y(), dialog.button(kStartIdOk)->y());
+  }
+}
+
+// The glyphs of a label, those of fallback fonts included (Burmese reaches far above and below
+// the dialog font's line), keep two dialog units to the button's frame beside them and one above
+// and below.
+void ExpectRoomAroundTheLabel(const QDialog& dialog, const QPushButton* b, const std::string& what) {
+  const QFontMetrics dialogFont(dialog.font());
+  const double unitX = dialogFont.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                       52.0 / 4.0;
+  const double unitY = dialogFont.height() / 8.0;
+  const QRect ink = b->fontMetrics().boundingRect(b->text());
+  const int frame = 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+  EXPECT_GE(b->width() - frame - ink.width(), static_cast<int>(4 * unitX)) << what;
+  EXPECT_GE(b->height() - frame - ink.height(), static_cast<int>(2 * unitY)) << what;
+}
+
+TEST(StartDialogs, LabelsKeepRoomToTheirButtonsFrames) {
+  EnsureApp();
+  SaveData r = Record(10);
+  CLangSelect1 language(r);
+  for (int i = 0; i < kLanguageCount; ++i)
+    ExpectRoomAroundTheLabel(language, language.button(i), "language button " + std::to_string(i));
+  for (int lang = 0; lang < kLanguageCount; ++lang) {
+    SaveData record = Record(lang);
+    CSelect start(record);
+    for (int c = 0; c < kStartControls; ++c)
+      ExpectRoomAroundTheLabel(start, start.button(StartScreenControl(c)),
+                               "start screen " + std::to_string(lang) + " " + std::to_string(c));
   }
 }
 

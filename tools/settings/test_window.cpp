@@ -1,5 +1,6 @@
 #include "tools/settings/test_window.h"
 
+#include <QKeyEvent>
 #include <QPalette>
 
 #include "tools/settings/tuner_ui.h"
@@ -16,4 +17,12 @@ CTest::CTest(const QString& caption, int x, int y, int w, int h)
   setAutoFillBackground(true);
   setFixedSize(w, h);
   move(x, y);
+}
+
+void CTest::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }

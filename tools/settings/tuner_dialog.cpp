@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "platform/window/placement.h"
@@ -116,6 +117,13 @@ CMarv3tunerDlg::CMarv3tunerDlg(TunerModel& model, QWidget* parent) : QDialog(par
   layout->addSpacing(8);
   layout->addLayout(bottom);
 
+  // Tab goes through the controls as they are laid out: top to bottom, left to right.
+  QWidget* const tabOrder[] = {testButton_,      resolutionList_, languageList_,  bgmList_,    seList_,
+                               stageInfoButton_, motionCheck_,    hiResCheck_,    swayCheck_,  hdrCheck_,
+                               effectsList_,     scoreButton_,    anisotropyList_, starsList_, saveButton_,
+                               aboutButton_,     notSavedButton_};
+  for (size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
   FillLists();
   SetLanguage(model_.language());
 
@@ -220,14 +228,15 @@ void CMarv3tunerDlg::OnSave() {
     return;
   }
   // The old record is still in place; the player may try again or leave without saving.
-  ShowTunerMessage(this, Text(kSaveFailedMessage) + QString::fromStdString(PackedRecordPath()) + QStringLiteral(": ") +
-                             QString::fromLocal8Bit(std::strerror(error)),
+  ShowTunerMessage(this,
+                   Text(SaveFailedText(model_.language())) + QString::fromStdString(PackedRecordPath()) +
+                       QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)),
                    QMessageBox::Warning);
 }
 
 void CMarv3tunerDlg::OnScoreSite() {
   const std::string address = ScoreAddress(model_.language(), kScoreHost);
-  const QString failed = Text(kOpenFailedMessage) + QString::fromStdString(address);
+  const QString failed = Text(OpenFailedText(model_.language())) + QString::fromStdString(address);
   const OpenerStatus status = std::make_shared<std::atomic<int>>(kStillOpening);
   if (!OpenWithDesktop(address, status)) {
     ShowTunerMessage(this, failed, QMessageBox::Warning);

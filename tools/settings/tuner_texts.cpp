@@ -140,6 +140,13 @@ const TunerTexts kTexts[kLanguageCount] = {
 const char* const kLanguageNames[kLanguageCount] = {"日本語",    "English",   "中文",  "한국어",      "Français", "Italiano",
                                         "Español", "Português", "لغة عربية", "یورڈو", "မြန်မာဘာသာ", "ខ្មែរ"};
 
+namespace {
+// The text of `language` in a table of one a language; English outside 0..11.
+const char* InLanguage(const char* const (&texts)[kLanguageCount], int language) {
+  return texts[language >= 0 && language < kLanguageCount ? language : 1];
+}
+}  // namespace
+
 const char* AboutEntryText(int language) {
   static const char* const kAboutEntry[kLanguageCount] = {
       "Marrowvale 3/Marrowvale 3設定 / ライセンスについて(&A)...",
@@ -155,7 +162,43 @@ const char* AboutEntryText(int language) {
       "Marrowvale 3 / Marrowvale 3 ဆက်တင်များ / လိုင်စင်များ အကြောင်း...",
       "អំពី Marrowvale 3 / ការកំណត់ Marrowvale 3 / អាជ្ញាប័ណ្ណ...",
   };
-  return kAboutEntry[language >= 0 && language < kLanguageCount ? language : LANGUAGE_ENGLISH];
+  return InLanguage(kAboutEntry, language);
+}
+
+const char* SaveFailedText(int language) {
+  static const char* const kSaveFailed[kLanguageCount] = {
+      "設定を保存できませんでした。\r\n\r\n",
+      "The settings could not be saved.\r\n\r\n",
+      "无法保存设置。\r\n\r\n",
+      "설정을 저장할 수 없습니다.\r\n\r\n",
+      "Les réglages n'ont pas pu être enregistrés.\r\n\r\n",
+      "Impossibile salvare le impostazioni.\r\n\r\n",
+      "No se pudo guardar la configuración.\r\n\r\n",
+      "Não foi possível guardar as definições.\r\n\r\n",
+      "تعذر حفظ الإعدادات.\r\n\r\n",
+      "ترتیبات محفوظ نہیں ہو سکیں۔\r\n\r\n",
+      "ဆက်တင်များကို သိမ်းဆည်း၍မရပါ။\r\n\r\n",
+      "មិនអាចរក្សាទុកការកំណត់បានទេ។\r\n\r\n",
+  };
+  return InLanguage(kSaveFailed, language);
+}
+
+const char* OpenFailedText(int language) {
+  static const char* const kOpenFailed[kLanguageCount] = {
+      "ページを開けませんでした。\r\n\r\n",
+      "The page could not be opened.\r\n\r\n",
+      "无法打开网页。\r\n\r\n",
+      "페이지를 열 수 없습니다.\r\n\r\n",
+      "La page n'a pas pu être ouverte.\r\n\r\n",
+      "Impossibile aprire la pagina.\r\n\r\n",
+      "No se pudo abrir la página.\r\n\r\n",
+      "Não foi possível abrir a página.\r\n\r\n",
+      "تعذر فتح الصفحة.\r\n\r\n",
+      "صفحہ کھولا نہیں جا سکا۔\r\n\r\n",
+      "စာမျက်နှာကို ဖွင့်၍မရပါ။\r\n\r\n",
+      "មិនអាចបើកទំព័របានទេ។\r\n\r\n",
+  };
+  return InLanguage(kOpenFailed, language);
 }
 
 const TunerTexts& TunerTextsFor(int language) {

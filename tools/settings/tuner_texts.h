@@ -40,14 +40,15 @@ extern const char* const kLanguageNames[kLanguageCount];
 inline constexpr const char* kLockHeldMessage = "Marrowvale3の本体か設定が開いています。\r\n閉じてから実行して下さい。";
 inline constexpr const char* kNoAvxMessage = "このPCは、AVXに対応していないため、遊ぶことが出来ません。";
 
-// Messages of this build, in Japanese and English; each is followed by a file or an address (the
-// save failure by the record's path and the system's reason).
+// The lock failure, in Japanese and English.
 inline constexpr const char* kLockFailedMessage =  // by the lock's file or folder and the reason
     "ロックファイルを作成できないため、起動できません。\r\n"
     "The settings tool cannot start: its lock file, which keeps it and the game from running together, "
     "cannot be made.\r\n\r\n";
-inline constexpr const char* kSaveFailedMessage = "設定を保存できませんでした。\r\nThe settings could not be saved.\r\n\r\n";
-inline constexpr const char* kOpenFailedMessage = "ページを開けませんでした。\r\nThe page could not be opened.\r\n\r\n";
+// Messages of this build in `language` (English outside 0..11); each is followed by a file or an
+// address (the save failure by the record's path and the system's reason).
+const char* SaveFailedText(int language);
+const char* OpenFailedText(int language);
 
 // About box. The entry that opens it, in `language` (English outside 0..11).
 const char* AboutEntryText(int language);

@@ -169,8 +169,11 @@ FileResult MapEditor::LoadStage(const std::string& path) {
   // One byte more than a stage tells a longer file; nothing of a refused file is written back.
   std::vector<uint8_t> bytes;
   int error = 0;
-  if (!ReadFilePrefix(path, kStageFileSize + 1, bytes, &error))
-    return Failure(path + " cannot be opened: " + std::strerror(error) + ".\nThe stage was not loaded.");
+  if (!ReadFilePrefix(path, kStageFileSize + 1, bytes, &error)) {
+    // A FIFO, a device or a socket is refused unread (EINVAL): say what it is.
+    const std::string reason = error == EINVAL ? "it is not a regular file" : std::strerror(error);
+    return Failure(path + " cannot be opened: " + reason + ".\nThe stage was not loaded.");
+  }
   if (bytes.size() > kStageFileSize)
     return Failure(path + " is longer than a stage file (25203 bytes).\nThe stage was not loaded and the file "
                           "was left as it is.");

@@ -380,6 +380,32 @@ TEST_F(Attempt, UnplayableStageFilesShowAMessageAndReturnToTheTitle) {
   ClearDamagedEntries();
 }
 
+// The home-made stage is a file the player makes with the editor: its message names where the
+// game looks for it, for every reason it cannot be played.
+TEST_F(Attempt, TheHomeMadeStageMessageNamesItsPath) {
+  const std::string path = dir.data() + "stagexxx.map";
+  std::vector<uint8_t> noStart(25203, 0);
+  noStart[14400] = noStart[14401] = 255;  // start column and row
+  const struct {
+    const char* what;
+    const std::vector<uint8_t>* bytes;
+    StageStatus status;
+  } cases[] = {{"missing", nullptr, StageStatus::CannotOpen},
+               {"no start cell", &noStart, StageStatus::StartOutsideGrid}};
+  for (const auto& c : cases) {
+    std::remove(path.c_str());
+    if (c.bytes != nullptr) WriteBytes(path, *c.bytes);
+    PlayFixture f;
+    f.record.language = 3;
+    f.g->stageNumber = 299;
+    StageAttempt a(*f.g, f.record, f.host, 110);
+    EXPECT_FALSE(a.Load()) << c.what;
+    ASSERT_EQ(f.host.messages.size(), 1u) << c.what;
+    EXPECT_EQ(f.host.messages[0], StageLoadMessage(3, c.status, path)) << c.what;
+  }
+  std::remove(path.c_str());
+}
+
 TEST(StageLoadMessage, SpeaksTheRecordsLanguage) {
   const struct {
     int language;

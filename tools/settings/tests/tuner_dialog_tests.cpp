@@ -175,9 +175,12 @@ TEST_F(TunerDialog, AFailedSaveKeepsTheOldRecordAndTheDialog) {
       return true;
     });
     Find<QComboBox>("starsList")->setCurrentIndex(6);
+    // The message speaks the language chosen in the dialog.
+    const int language = failing == "pack.write" ? 3 : 1;
+    Find<QComboBox>("languageList")->setCurrentIndex(language);
     WithModal([&] { Click("saveButton"); },
               [&](QWidget* w) {
-                EXPECT_TRUE(ModalText(w).startsWith(Text(kSaveFailedMessage))) << point;
+                EXPECT_TRUE(ModalText(w).startsWith(Text(SaveFailedText(language)))) << point;
                 EXPECT_TRUE(ModalText(w).endsWith(QString::fromStdString(PackedPath() + ": " + std::strerror(ENOSPC))))
                     << point << ": " << ModalText(w).toStdString();
               });
@@ -258,6 +261,38 @@ TEST_F(TunerDialog, OneTestWindowOfTheNewestSizeGoneWithTheDialog) {
   EXPECT_EQ(ReadBytes(PackedPath()), packed_);  // testing a size saves nothing
 }
 
+// Escape in the test window closes it and leaves the dialog open.
+TEST_F(TunerDialog, EscapeClosesTheTestWindow) {
+  Click("testResolutionButton");
+  CTest* test = dialog_->testWindow();
+  ASSERT_NE(test, nullptr);
+  QTest::keyClick(test, Qt::Key_A);  // other keys do nothing
+  EXPECT_EQ(LiveTestWindows(), 1);
+  QTest::keyClick(test, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(LiveTestWindows(), 0);
+  EXPECT_EQ(dialog_->testWindow(), nullptr);
+  EXPECT_TRUE(dialog_->isVisible());
+}
+
+// Tab visits the controls in the order they are laid out, top to bottom and left to right.
+TEST_F(TunerDialog, TabFollowsTheLayout) {
+  const std::vector<std::string> order = {
+      "testResolutionButton", "resolutionList", "languageList", "bgmVolumeList", "seVolumeList",
+      "stageInfoButton",      "motionCheck",    "hiResCheck",   "swayCheck",     "hdrCheck",
+      "effectsList",          "scoreSiteButton", "anisotropyList", "starsList",  "saveButton",
+      "aboutButton",          "notSavedButton"};
+  const std::set<std::string> named(order.begin(), order.end());
+  std::vector<std::string> visited;
+  QWidget* first = Find<QWidget>("testResolutionButton");
+  QWidget* w = first;
+  do {
+    if (named.count(w->objectName().toStdString()) != 0) visited.push_back(w->objectName().toStdString());
+    w = w->nextInFocusChain();
+  } while (w != first && visited.size() < 2 * order.size());
+  EXPECT_EQ(visited, order);
+}
+
 // Counts the mouse presses a widget is given.
 struct PressCounter : QObject {
   int presses = 0;
@@ -313,8 +348,10 @@ TEST_F(TunerDialog, StageInformationAndLicences) {
               EXPECT_TRUE(text.startsWith("License\n\nOgg Vorbis BSD Licence\n\nCopyright (c) 2002-2020 Xiph.org"));
               qsizetype at = text.indexOf("zstandard BSD Licence\n\nBSD Licensen\n\nFor Zstandard software\n\n");
               EXPECT_GT(at, 0);
-              for (const char* library : {"zstd (", "libogg (", "libvorbis (", "libFLAC (", "SDL2 (", "Qt 6 (",
-                                          "tinygltf (", "Noto fonts (", "Noto CJK fonts ("}) {
+              for (const char* library :
+                   {"zstd (", "libogg (", "libvorbis (", "libFLAC (", "SDL2 (", "libepoxy (", "Qt 6 (",
+                    "libjpeg-turbo (", "stb_image (", "tinygltf (", "JSON for Modern C++ (", "Noto fonts (",
+                    "Noto CJK fonts ("}) {
                 qsizetype next = text.indexOf(QString::fromLatin1("\n\n") + library);
                 EXPECT_GT(next, at) << library;  // each in this order, after the two BSD texts
                 at = next;
@@ -381,7 +418,7 @@ TEST_F(TunerDialog, ScoreSiteSaysWhenNoBrowserTookTheAddress) {
   setenv("PATH", bin.c_str(), 1);
   Click("scoreSiteButton");  // English: the other page
   WithModal(nullptr, [](QWidget* w) {
-    EXPECT_TRUE(ModalText(w).startsWith(Text(kOpenFailedMessage)));
+    EXPECT_TRUE(ModalText(w).startsWith(Text(OpenFailedText(1))));
     EXPECT_TRUE(ModalText(w).endsWith(QString::fromLatin1(kScoreHost) + "/m3scoree")) << ModalText(w).toStdString();
   });
   setenv("PATH", oldPath.c_str(), 1);

@@ -322,6 +322,14 @@ TEST_F(MapEditorFiles, FailuresAreReportedAndChangeNothing) {
   EXPECT_EQ(Bytes(e.stage), before);
   EXPECT_EQ(FolderEntries(path()), std::vector<std::string>{});
   ASSERT_EQ(rmdir(path().c_str()), 0);
+  // A FIFO is refused at once (no writer is waited for), as what it is.
+  ASSERT_EQ(mkfifo(path().c_str(), 0644), 0);
+  FileResult fifo = e.OnLoadStage();
+  EXPECT_FALSE(fifo.ok);
+  EXPECT_NE(fifo.message.find(path() + " cannot be opened: it is not a regular file."), std::string::npos)
+      << fifo.message;
+  EXPECT_EQ(Bytes(e.stage), before);
+  ASSERT_EQ(unlink(path().c_str()), 0);
 
   StageImage bad{};
   bad.world = kWorldCount;

@@ -146,11 +146,11 @@ void ComeDown(Tick& t, int r, int c, int sr, int sc) {
   // where it is. Another throw still flying over T does not stop it: the two pass each other.
   if (Block1At(s, tr, tc) != BLOCK_NONE && !FlyingOver(st, tr, tc))
     return atTop ? StopFlight(t, cell) : ComeDownInPlace(t, r, c);
-  // Coming down toward T, the baggage sweeps the lower part of its own cell and T: the player may
-  // hold neither.
+  // Toward a free T the baggage may come down when it may move there. Over a taken T it goes on
+  // at the top of its arc, where only the player standing there (in a passable wall) keeps it back.
   const bool free = !HoldsWallOrBaggage(s, tr, tc);
-  const bool held = free ? !BaggageMayMove(t, r, c, sr, sc, cell) : !BaggageMayPass(t, tr, tc, cell);
-  if (held || (free && atTop && PlayerHolds(t, r, c))) {
+  const bool held = free ? !BaggageMayMove(t, r, c, sr, sc, cell) : PlayerHolds(t, tr, tc);
+  if (held) {
     // The player, or baggage bound for T or coming down there: come down here, or wait at the top
     // over a wall or baggage. Once on its way down toward T, the throw waits where it is.
     if (atTop && !HoldsWallOrBaggage(s, r, c)) {
@@ -159,6 +159,9 @@ void ComeDown(Tick& t, int r, int c, int sr, int sc) {
     }
     return;
   }
+  // Coming down, it sweeps the lower part of its own cell too: it waits at the top while the
+  // player holds that.
+  if (free && atTop && PlayerHolds(t, r, c)) return;
   if (free) {
     a.offsetY -= kBagSpeed;
     a.flightOffsetX += a.flightVelocityX;

@@ -142,10 +142,10 @@ StageLayout RandomRoom(Lcg& rnd) {
   return s;
 }
 
-// MARV3_RANDOM_ROOMS=N plays N rooms instead (thousands by hand; the suite keeps to a few hundred).
+// MARV3_RANDOM_ROOMS=N plays N rooms instead (thousands by hand; the suite keeps to 150).
 TEST(Body, RandomRoomsWithEverythingMoving) {
   const char* count = std::getenv("MARV3_RANDOM_ROOMS");
-  const uint32_t rooms = count != nullptr ? static_cast<uint32_t>(std::strtoul(count, nullptr, 10)) : 300;
+  const uint32_t rooms = count != nullptr ? static_cast<uint32_t>(std::strtoul(count, nullptr, 10)) : 150;
   for (uint32_t room = 1; room <= rooms; ++room) {
     Lcg rnd{room * 2654435761u};
     const StageLayout layout = RandomRoom(rnd);

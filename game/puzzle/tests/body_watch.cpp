@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/puzzle/puzzle_internal.h"
 #include "game/puzzle/replay.h"
 
 namespace {
@@ -212,12 +213,11 @@ struct Idle {
 // A push, slide or belt move runs, or baggage sinks.
 bool AnyRunning(const GameState& g) {
   const StageRecord& st = g.stage;
-  for (int i = 0; i < kGridCells; ++i) {
-    const int r = i / kGridSize, c = i % kGridSize;
-    const int f = st.image.floor[r][c];
-    if (st.bagMoveTicks[i] != 0 || g.beltMoveTicks[i] != 0) return true;
-    if (st.image.baggage[r][c] > 0 && (f == FLOOR_NONE || f == FLOOR_HOLE)) return true;
-  }
+  if (puzzle::AnyNonZero(st.bagMoveTicks, kGridCells) || puzzle::AnyNonZero(g.beltMoveTicks, kGridCells)) return true;
+  const puzzle::GridMask sinking = puzzle::CellsWithBaggage(st.image) & (puzzle::CellsInRange(st.image.floor, FLOOR_NONE, FLOOR_NONE) |
+                                                                         puzzle::CellsInRange(st.image.floor, FLOOR_HOLE, FLOOR_HOLE));
+  for (uint64_t w : sinking.w)
+    if (w != 0) return true;
   return false;
 }
 
@@ -255,22 +255,26 @@ std::string LivenessFault(const GameState& from, float px, float pz) {
   std::memcpy(lastBag, g.stage.bagMoveTicks, sizeof lastBag);
   lastImage = g.stage.image;
   bool wasResting = Resting(g);
+  puzzle::GridMask lastCrates{};
   for (int tick = 1; tick <= kSettleTicks; ++tick) {
     host.tick = tick;
     PuzzleTick(g, host);
     const Idle idle{g, host.playerX, host.playerZ};
     const StageRecord& st = g.stage;
+    // Only cells with baggage on the ground or in the air can wait.
+    const puzzle::GridMask crates = puzzle::CellsWithBaggage(st.image) | puzzle::CellsInRange(st.image.block1, FLYING_BAGGAGE + 1, 127);
     bool anyWait = false;
-    for (int i = 0; i < kGridCells; ++i) {
-      const int r = i / kGridSize, c = i % kGridSize;
-      const bool idleCell = st.image.baggage[r][c] <= 0 && st.image.block1[r][c] <= FLYING_BAGGAGE && st.bagMoveTicks[i] == 0;
-      for (int k = 0; k < kWaiterKinds; ++k) {
-        const bool waits = !idleCell && idle.Waits(k, r, c, lastFlight, lastBag);
-        if (!waits) since[k][i] = -1;
-        else if (since[k][i] < 0) since[k][i] = tick;
+    for (int k = 0; k < kWaiterKinds; ++k) {
+      int32_t* kindSince = since[k];
+      puzzle::ForCells(crates | lastCrates, [&](int r, int c) {
+        const int i = r * kGridSize + c;
+        const bool waits = ((crates.w[i / 64] >> (i % 64)) & 1) != 0 && idle.Waits(k, r, c, lastFlight, lastBag);
+        if (!waits) kindSince[i] = -1;
+        else if (kindSince[i] < 0) kindSince[i] = tick;
         anyWait |= waits;
-      }
+      });
     }
+    lastCrates = crates;
     // Nothing moved in a whole tick with the player at rest: what waits now waits for good.
     const bool resting = Resting(g);
     const bool still = resting && wasResting && !AnyRunning(g) && std::memcmp(lastFlight, st.flightTicks, sizeof lastFlight) == 0 &&

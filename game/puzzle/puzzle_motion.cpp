@@ -127,9 +127,9 @@ bool FlightHolds(const Tick& t, int r, int c, int self) {
           if (ComesDownInto(st, cell, r, c) && (st.flightTicks[cell] < kDescentTicks || cell < self)) return true;
           continue;
         }
-        // Waiting at the top of its arc, above head height, it has not begun to come down: it
-        // holds nothing yet and asks again next tick.
-        if (st.flightTicks[cell] == kDescentTicks) continue;
+        // At the top of its arc, above head height (just passed over a new cell, or waiting
+        // there), it has not begun to come down: it holds nothing yet and asks before it does.
+        if (st.flightTicks[cell] == kDescentTicks || st.flightTicks[cell] == kArcTopTicks) continue;
         // In flight: over its cell, and on toward the next one along the flight.
         const int sr = FlightStep(a.flightVelocityX), sc = FlightStep(a.flightVelocityZ);
         if ((fr == r && fc == c) || InTheWay(fr, fc, sr, sc, r, c)) return true;

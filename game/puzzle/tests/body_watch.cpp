@@ -200,6 +200,8 @@ struct Idle {
         return false;
       }
       case kSpring: {
+        // Held down by a throw over it that waits for the player.
+        if (s.block1[r][c] > FLYING_BAGGAGE) return Excused(kFlight, r, c);
         int sr = 0, sc = 0;
         SpringReady(r, c, sr, sc);
         // Toward the player, who may go another way (a boxed-in player is thrown over).

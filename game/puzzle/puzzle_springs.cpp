@@ -271,8 +271,9 @@ void LaunchSprings(Tick& t) {
     if (st.flightTicks[cell] != 0 || a.flightVelocityX != 0.0f || static_cast<int>(10.0f * a.flightVelocityZ) != 0 ||
         static_cast<int>(a.inFlight) != 0)
       return;
-    // Baggage resting on top of it holds the spring's baggage down.
-    if (s.block1[r][c] != BLOCK_NONE) return;
+    // Baggage resting on top of it holds the spring's baggage down, and baggage on its way off the
+    // spring (pushed, or carried by a belt) is not thrown from where it started.
+    if (s.block1[r][c] != BLOCK_NONE || st.bagMoveTicks[cell] != 0 || g.beltMoveTicks[cell] != 0) return;
     const float carryX = g.carryVelocityX[cell], carryZ = g.carryVelocityZ[cell];
     constexpr float kArc = static_cast<float>(kArcTopTicks);
     const int dc = std::clamp(static_cast<int>((kArc * g.lastPushVelocityZ + kArc * carryZ) / kCellUnits), -1, 1);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "tests/support/run_program.h"
@@ -74,6 +76,58 @@ TEST(ReplayTool, TraceAndMoveBack) {
   EXPECT_EQ(trace[20]["playerZ"], 12);  // moved back
   EXPECT_EQ(trace[20]["goalFilled"], 0);
   EXPECT_TRUE(trace[21].contains("cells"));
+}
+
+// The trace shows every crate that moves, each tick, where it physically is and what moves it: a
+// belt carries one onto a spring, which throws it over a wall; the player pushes another onto ice,
+// where it slides on. A crate shows once more as it comes to rest, then no more.
+TEST(ReplayTool, TraceShowsTheCrates) {
+  TempExeFolder dir;
+  const std::string stage = MakeStage(dir,
+                                      "world 0\nstart 3 1\n"
+                                      "floor\n|\n|-rS--\n|\n|--II--\n"
+                                      "wall\n|\n|...#\n"
+                                      "baggage\n|\n|.B\n|\n|..B\n");
+  ProgramResult run = Tool({"replay", stage, "R t100", "--trace"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::map<std::string, int> seen;
+  std::map<std::string, int> restsShown;
+  double highest = 0.0;
+  int lines_ = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const Json j = Json::parse(line);
+    if (j.contains("cells")) break;  // the outcome after the trace
+    ++lines_;
+    for (const Json& crate : j["crates"]) {
+      const std::string by = crate["by"];
+      seen[by] += 1;
+      const int r = crate["r"], c = crate["c"];
+      const double x = crate["x"], z = crate["z"], y = crate["y"];
+      // Within a cell of its cell's centre, on the move toward the next one.
+      EXPECT_LE(std::abs(x - 12.0 * r), 12.0) << line;
+      EXPECT_LE(std::abs(z - 12.0 * c), 12.0) << line;
+      if (by == "flight") {
+        highest = std::max(highest, y);
+      } else {
+        EXPECT_EQ(y, 0.0) << line;
+      }
+      if (by == "push") {
+        EXPECT_EQ(r, 3) << line;
+      }
+      if (by == "rest") restsShown[std::to_string(r) + "," + std::to_string(c)] += 1;
+    }
+    if (j["tick"] == 10) {
+      ASSERT_EQ(j["crates"].size(), 2u) << line;  // the belt's and the pushed one
+    }
+  }
+  EXPECT_EQ(lines_, 100);
+  EXPECT_EQ(seen["belt"], 19);  // the 20th tick delivers it, and the spring throws it at once
+  EXPECT_GE(seen["push"], 19);
+  EXPECT_GE(seen["slide"], 19);
+  EXPECT_GE(seen["flight"], 39);
+  EXPECT_GT(highest, 12.0);  // above the wall's top
+  EXPECT_EQ(restsShown, (std::map<std::string, int>{{"1,4", 1}, {"3,4", 1}})) << run.out.substr(0, 2000);
 }
 
 // The player's cell is the cell of the position printed with it: a warp puts the player back on

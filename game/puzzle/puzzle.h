@@ -34,6 +34,9 @@ inline constexpr int kCellSize = 12;
 inline float CellPosition(int index) { return static_cast<float>(index * static_cast<double>(kCellSize)); }
 
 inline constexpr int kMoveTicks = 20;
+// A throw's flightTicks when it reaches the top of its arc and passes to the next cell; its step
+// along an axis is trunc(kArcTopTicks * flight velocity / 12), -1, 0 or +1.
+inline constexpr int kArcTopTicks = 21;
 // The walking speed: the single-precision 0.6005 widened to double.
 inline constexpr double kWalkSpeed = static_cast<double>(0.6005f);
 
@@ -63,6 +66,10 @@ double PointerWalkAngle(int x, int y, int bw, int bh, float cameraYaw);
 bool MayStartMove(const GameState& g);
 // Sets the velocity and tick counter of the move's axis (the caller checks MayStartMove).
 void StartMove(GameState& g, WalkDirection d);
+// Whether a walk in direction d, started now by the player standing at (playerX, playerZ), would
+// be refused by the tests of its first tick (walls, holes, belts, one-way cells, baggage held or
+// bound, a push that cannot go); the state is not changed.
+bool WalkRefused(const GameState& g, float playerX, float playerZ, WalkDirection d);
 
 // Move back as the pause menu takes it: the stage and the player's position come back from
 // history slot 0 (when a renderer exists), the history moves one place toward the front, both

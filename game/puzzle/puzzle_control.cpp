@@ -69,6 +69,8 @@ void ResetStageAttempt(GameState& g, PuzzleHost& host) {
   ClearStageRuntime(g.stage);
   std::memset(g.carryVelocityZ, 0, sizeof g.carryVelocityZ);
   std::memset(g.carryVelocityX, 0, sizeof g.carryVelocityX);
+  // The latest push of an earlier attempt or stage steers no spring of this one.
+  g.lastPushVelocityX = g.lastPushVelocityZ = 0.0f;
   StopMoves(g);
   g.walkFrame = 0;
   const float x = CellPosition(g.stage.image.startRow);

@@ -26,6 +26,9 @@ inline bool HoldsWallOrBaggage(const StageImage& s, int r, int c) {
 
 // A flight's step along one axis from a velocity (or an offset with its factor): -1, 0 or +1.
 inline int FlightStep(float factor, float v) { return static_cast<int>(factor * v / kCellSize); }
+inline int FlightStep(float v) { return FlightStep(static_cast<float>(kArcTopTicks), v); }
+inline constexpr int kLaunchTicks = 41;                  // a throw's flightTicks at launch
+inline constexpr int kDescentTicks = kArcTopTicks - 1;  // and when it begins to come down
 
 inline int Sign(float v) { return (v > 0.0f) - (v < 0.0f); }
 inline int Sign(double v) { return (v > 0.0) - (v < 0.0); }
@@ -96,16 +99,29 @@ struct Tick {
   void Reregister() { host.RegisterOccluders(g); }
 };
 
-// The player's body and baggage never overlap. The player holds every cell its body overlaps
-// (two while it walks) and the cell its running move ends on: no belt, slide, throw or landing
-// brings baggage there. Baggage holds the cells it is on its way into (for a diagonal move, also
-// the two cells whose corners it crosses), and thrown baggage the cell it flies over and the next
-// one along its flight, or, stopped below head height, the cell it hangs over: no walk, push or
-// belt starts into them.
+// The player's body and baggage never overlap, and every wait ends. The rules ask two questions
+// before anything moves: may baggage enter this cell now, and may the player enter it now.
+//
+// The player holds every cell its body overlaps (two while it walks) and the cell its running
+// move ends on. Baggage holds the cell it is on its way into (moving diagonally, also the two cells
+// whose corners it crosses); thrown baggage the cell it flies over and the next one along its
+// flight, or, stopped below head height, the cell it hangs over. `self` names the cell of the
+// baggage that asks: its own move or flight does not count. Between throws, only one comes down
+// into a cell at a time: a throw that has begun to come down keeps it, and of two that have not,
+// the first in row order goes.
 bool PlayerHolds(const Tick& t, int r, int c);
-bool BaggageBoundFor(const Tick& t, int r, int c);
-// Thrown baggage holds (r, c); the flight of `exceptCell` (its own cell) does not count.
-bool FlightHolds(const Tick& t, int r, int c, int exceptCell = -1);
+bool BaggageBoundFor(const Tick& t, int r, int c, int self = -1);
+bool FlightHolds(const Tick& t, int r, int c, int self = -1);
+
+// May baggage pass over (r, c) now, as a corner of a diagonal move or under a rising throw: the
+// player does not hold it, and no other baggage is bound for it or thrown over it.
+inline bool BaggageMayPass(const Tick& t, int r, int c, int self = -1) {
+  return !PlayerHolds(t, r, c) && !BaggageBoundFor(t, r, c, self) && !FlightHolds(t, r, c, self);
+}
+// May baggage enter (r, c) now: inside the grid, no wall of any kind, no baggage, and it may pass.
+inline bool BaggageMayEnter(const Tick& t, int r, int c, int self = -1) {
+  return InGrid(r, c) && !HoldsWallOrBaggage(t.g.stage.image, r, c) && BaggageMayPass(t, r, c, self);
+}
 // f(r, c) holds for a cell in the way of a move of one cell from (fr, fc) by (sr, sc): the cell
 // it goes to and, for a diagonal move, the two cells whose corners it crosses.
 template <typename F>
@@ -116,14 +132,16 @@ bool AnyInTheWay(int fr, int fc, int sr, int sc, F f) {
 inline bool InTheWay(int fr, int fc, int sr, int sc, int r, int c) {
   return (sr != 0 || sc != 0) && AnyInTheWay(fr, fc, sr, sc, [=](int wr, int wc) { return wr == r && wc == c; });
 }
-// The player holds a cell in the way of that move.
-inline bool PlayerInTheWay(const Tick& t, int fr, int fc, int sr, int sc) {
-  return AnyInTheWay(fr, fc, sr, sc, [&](int r, int c) { return PlayerHolds(t, r, c); });
+// May baggage move one cell from (fr, fc) by (sr, sc) now: it may enter the cell it goes to and,
+// moving diagonally, pass the corners (walls and resting baggage at a corner do not stop it).
+inline bool BaggageMayMove(const Tick& t, int fr, int fc, int sr, int sc, int self = -1) {
+  return BaggageMayEnter(t, fr + sr, fc + sc, self) &&
+         (sr == 0 || sc == 0 || (BaggageMayPass(t, fr + sr, fc, self) && BaggageMayPass(t, fr, fc + sc, self)));
 }
-// Baggage on the ground or in the air holds (r, c).
-inline bool Bound(const Tick& t, int r, int c, int exceptCell = -1) {
-  return BaggageBoundFor(t, r, c) || FlightHolds(t, r, c, exceptCell);
-}
+// May the player enter (r, c) now: no wall that stops the player (walls, magnets and captured
+// baggage; a passable wall does not), no hole, no belt carrying baggage, and no baggage bound for
+// it or thrown over it. Baggage resting there is the push's business.
+bool PlayerMayEnter(const Tick& t, int r, int c);
 
 // Objects in motion, in tick order.
 void SinkOverNoFloor(Tick& t);

@@ -49,7 +49,7 @@ void EndBaggageMove(Tick& t, int r, int c) {
   const int dr = r + sr, dc = c + sc;
   const int cell = Index(r, c);
   // A baggage with no direction, or whose arrival cell was taken meanwhile, stays where it is.
-  if ((sr == 0 && sc == 0) || !InGrid(dr, dc) || HoldsWallOrBaggage(s, dr, dc) || PlayerHolds(t, dr, dc)) {
+  if ((sr == 0 && sc == 0) || !BaggageMayEnter(t, dr, dc, cell)) {
     ClearMotion(a);
     return;
   }
@@ -58,9 +58,8 @@ void EndBaggageMove(Tick& t, int r, int c) {
   const bool diagonal = sr != 0 && sc != 0;
   const float inFlight = diagonal ? da.inFlight : a.inFlight;
   const float beyondShortLanding = InGrid(r + 1, c + 1) ? t.anim(r + 1, c + 1).shortLanding : 0.0f;
-  const int nr = dr + sr, nc = dc + sc;
-  const bool slides = s.floor[dr][dc] == FLOOR_ICE && !HoldsWallOrBaggage(s, nr, nc) && !PlayerInTheWay(t, dr, dc, sr, sc) &&
-                      !Bound(t, nr, nc) && inFlight == 0.0f && beyondShortLanding == 0.0f;
+  const bool slides = s.floor[dr][dc] == FLOOR_ICE && BaggageMayMove(t, dr, dc, sr, sc, cell) && inFlight == 0.0f &&
+                      beyondShortLanding == 0.0f;
   if (slides) {
     t.g.stage.bagMoveTicks[d] = kMoveTicks;
     if (sr != 0) da.velocityX = a.velocityX;
@@ -83,7 +82,7 @@ void EndBaggageMove(Tick& t, int r, int c) {
 
 }  // namespace
 
-bool BaggageBoundFor(const Tick& t, int r, int c) {
+bool BaggageBoundFor(const Tick& t, int r, int c, int self) {
   const GameState& g = t.g;
   // Pushed, sliding and belt-carried baggage moves one cell from a neighbour F, straight or
   // diagonally; a diagonal move also crosses the corners of F's neighbours along each axis.
@@ -92,26 +91,47 @@ bool BaggageBoundFor(const Tick& t, int r, int c) {
       const int fr = r + dr, fc = c + dc;
       if ((dr == 0 && dc == 0) || !InGrid(fr, fc) || !HoldsBaggage(g.stage.image, fr, fc)) continue;
       const int cell = Index(fr, fc);
+      if (cell == self) continue;
       const CellAnim& a = g.stage.anim[cell];
       int sr = 0, sc = 0;
-      if (g.stage.bagMoveTicks[cell] != 0 && g.stage.flightTicks[cell] == 0) sr = Sign(a.velocityX), sc = Sign(a.velocityZ);
+      if (g.stage.bagMoveTicks[cell] != 0) sr = Sign(a.velocityX), sc = Sign(a.velocityZ);
       else if (g.beltMoveTicks[cell] != 0) sr = Sign(a.beltVelocityX), sc = Sign(a.beltVelocityZ);
       if (InTheWay(fr, fc, sr, sc, r, c)) return true;
     }
   return false;
 }
 
-bool FlightHolds(const Tick& t, int r, int c, int exceptCell) {
+namespace {
+
+// A throw over `cell` that comes down into (r, c): toward it, or in place over it.
+bool ComesDownInto(const StageRecord& st, int cell, int r, int c) {
+  const CellAnim& a = st.anim[cell];
+  const int fr = cell / kGridSize, fc = cell % kGridSize;
+  return st.flightTicks[cell] <= kDescentTicks && fr + FlightStep(a.flightVelocityX) == r && fc + FlightStep(a.flightVelocityZ) == c;
+}
+
+}  // namespace
+
+bool FlightHolds(const Tick& t, int r, int c, int self) {
   const StageRecord& st = t.g.stage;
+  const bool throwAsks = self >= 0 && st.anim[self].inFlight == 1.0f && st.flightTicks[self] != 0;
   for (int fr = r - 1; fr <= r + 1; ++fr)
     for (int fc = c - 1; fc <= c + 1; ++fc) {
       if (!InGrid(fr, fc) || st.image.block1[fr][fc] <= FLYING_BAGGAGE) continue;
       const int cell = Index(fr, fc);
-      if (cell == exceptCell) continue;
+      if (cell == self) continue;
       const CellAnim& a = st.anim[cell];
       if (a.inFlight == 1.0f && st.flightTicks[cell] != 0) {
+        if (throwAsks) {
+          // Another throw keeps the cell when it has begun to come down into it, or comes first.
+          if (ComesDownInto(st, cell, r, c) && (st.flightTicks[cell] < kDescentTicks || cell < self)) return true;
+          continue;
+        }
+        // At the top of its arc, above head height (just passed over a new cell, or waiting
+        // there), it has not begun to come down: it holds nothing yet and asks before it does.
+        if (st.flightTicks[cell] == kDescentTicks || st.flightTicks[cell] == kArcTopTicks) continue;
         // In flight: over its cell, and on toward the next one along the flight.
-        const int sr = FlightStep(21.0f, a.flightVelocityX), sc = FlightStep(21.0f, a.flightVelocityZ);
+        const int sr = FlightStep(a.flightVelocityX), sc = FlightStep(a.flightVelocityZ);
         if ((fr == r && fc == c) || InTheWay(fr, fc, sr, sc, r, c)) return true;
       } else if (fr == r && fc == c && a.offsetY < -kBagSpeed / 2) {
         return true;  // stopped below head height: it hangs over its cell
@@ -138,14 +158,13 @@ void StartBelts(Tick& t) {
              BeltOf(s.floor[r][c], b);
              const int cell = Index(r, c);
              const int tr = r + b.dr, tc = c + b.dc;
-             // The belt waits while its destination is taken, held by the player or bound for baggage.
-             if (g.beltMoveTicks[cell] != 0 || HoldsWallOrBaggage(s, tr, tc) || Bound(t, tr, tc)) return;
+             // The belt waits while baggage may not enter its destination.
+             if (g.beltMoveTicks[cell] != 0 || !BaggageMayEnter(t, tr, tc, cell)) return;
              const int dest = Index(tr, tc);
              CellAnim& a = g.stage.anim[cell];
              g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;
              if (b.dr != 0) g.carryVelocityX[dest] = b.vx;
              else g.carryVelocityZ[dest] = b.vz;
-             if (PlayerHolds(t, tr, tc)) return;
              g.beltMoveTicks[cell] = kMoveTicks;
              if (b.dr != 0) a.beltVelocityX = b.vx;
              else a.beltVelocityZ = b.vz;
@@ -160,6 +179,14 @@ void CaptureByMagnets(Tick& t) {
       return;
     s.wall[r][c] = static_cast<int8_t>(s.baggage[r][c] + WALL_CAPTURED);
     s.baggage[r][c] = BAGGAGE_NONE;
+    // Taken where it stands: a slide or belt move it had begun ends here, and the cell it was bound
+    // for is free again.
+    const int cell = Index(r, c);
+    CellAnim& a = t.anim(r, c);
+    ClearMotion(a);
+    a.beltVelocityX = a.beltVelocityZ = 0.0f;
+    t.g.stage.bagMoveTicks[cell] = 0;
+    t.g.beltMoveTicks[cell] = 0;
     t.host.PlaySe(SE_MAGNET);
     t.Reregister();
   });
@@ -173,10 +200,11 @@ void MoveBaggage(Tick& t) {
     for (int r = 0; r < kGridSize; ++r) {
       const int cell = Index(r, c);
       CellAnim& a = st.anim[cell];
+      // A throw over the cell is drawn where its flight has reached; baggage moving on the ground
+      // below it goes on.
       if (st.flightTicks[cell] != 0) {
         a.blockOffsetX = a.flightOffsetX;
         a.blockOffsetZ = a.flightOffsetZ;
-        continue;
       }
       if (st.bagMoveTicks[cell] == 0) continue;
       a.offsetX += a.velocityX;
@@ -240,7 +268,7 @@ void MoveBelts(Tick& t) {
       if (--g.beltMoveTicks[cell] != 0) continue;
       const int dr = r + Sign(a.beltVelocityX), dc = c + Sign(a.beltVelocityZ);
       // A destination taken meanwhile keeps the baggage on the belt; the belt starts it again.
-      if ((dr != r || dc != c) && InGrid(dr, dc) && !HoldsWallOrBaggage(s, dr, dc) && !PlayerHolds(t, dr, dc)) {
+      if ((dr != r || dc != c) && BaggageMayEnter(t, dr, dc, cell)) {
         s.baggage[dr][dc] = s.baggage[r][c];
         s.baggage[r][c] = BAGGAGE_NONE;
       }

@@ -7,129 +7,202 @@ namespace puzzle {
 
 namespace {
 
-constexpr int kLaunchTicks = 41;
-constexpr int kTopTicks = 21;  // a flight passes to the next cell when rising reaches this
-constexpr int kDescentTicks = 20;
-
-// The baggage stays in the air over its cell, drawn over the cell's centre.
-void StopFlight(Tick& t, int cell) {
+// The cell's flight is over: no velocity, offsets or flags are left for a later throw to read.
+// Its height stays unless `down` (the baggage has come down).
+void EndFlight(Tick& t, int cell, bool down) {
   CellAnim& a = t.g.stage.anim[cell];
   a.flightVelocityX = a.flightVelocityZ = 0.0f;
   a.flightOffsetX = a.flightOffsetZ = 0.0f;
   a.blockOffsetX = a.blockOffsetZ = 0.0f;
   a.inFlight = 0.0f;
   a.shortLanding = 0.0f;
+  if (down) a.offsetY = 0.0f;
   t.g.stage.flightTicks[cell] = 0;
 }
 
-// Thrown baggage goes down straight over its own cell. It waits in the air while that cell holds
-// a wall, baggage or the player, or baggage is bound for it, so that nothing lands on top of them.
-void ComeDownInPlace(Tick& t, int r, int c) {
-  StageImage& s = t.img();
-  const int cell = Index(r, c);
+// The throw over `cell` stops where it is, resting on what the cell holds.
+void StopFlight(Tick& t, int cell) { EndFlight(t, cell, false); }
+
+// From now on the throw comes down straight over its own cell.
+void TurnDownInPlace(Tick& t, int cell) {
   CellAnim& a = t.g.stage.anim[cell];
-  a.flightOffsetX = a.flightOffsetZ = 0.0f;
-  if (HoldsWallOrBaggage(s, r, c) || PlayerHolds(t, r, c) || Bound(t, r, c, cell)) return;
-  a.offsetY -= kBagSpeed;
-  if (--t.g.stage.flightTicks[cell] != 0) return;
   a.flightVelocityX = a.flightVelocityZ = 0.0f;
   a.flightOffsetX = a.flightOffsetZ = 0.0f;
-  a.offsetY = 0.0f;
-  a.inFlight = 0.0f;
-  a.shortLanding = 0.0f;
-  s.baggage[r][c] = static_cast<int8_t>(s.block1[r][c] - FLYING_BAGGAGE);
-  s.block1[r][c] = BLOCK_NONE;
+}
+
+// A throw lifted out of its cell, to be put over another.
+struct Throw {
+  int8_t code;
+  float velocityX, velocityZ, offsetY, shortLanding;
+};
+
+// Takes the throw out of `cell`: the cell keeps nothing of it (its height too when `clearHeight`).
+Throw TakeThrow(Tick& t, int cell, bool clearHeight) {
+  StageRecord& st = t.g.stage;
+  const CellAnim& a = st.anim[cell];
+  int8_t& block = st.image.block1[cell / kGridSize][cell % kGridSize];
+  const Throw f{block, a.flightVelocityX, a.flightVelocityZ, a.offsetY, a.shortLanding};
+  block = BLOCK_NONE;
+  EndFlight(t, cell, clearHeight);
+  return f;
+}
+
+// Puts a throw over `cell`, flying on with `ticks` to run from offsets (ox, oz).
+void PutThrow(Tick& t, int cell, const Throw& f, int ticks, float ox, float oz) {
+  StageRecord& st = t.g.stage;
+  CellAnim& a = st.anim[cell];
+  st.image.block1[cell / kGridSize][cell % kGridSize] = f.code;
+  st.flightTicks[cell] = ticks;
+  a.flightVelocityX = f.velocityX;
+  a.flightVelocityZ = f.velocityZ;
+  a.offsetY = f.offsetY;
+  a.shortLanding = f.shortLanding;
+  a.inFlight = 1.0f;
+  a.flightOffsetX = ox;
+  a.flightOffsetZ = oz;
+  a.blockOffsetX = a.blockOffsetZ = 0.0f;
+}
+
+// The throw passes to the next cell, at the same height, with `ticks` to run from offsets (ox, oz).
+void PassFlight(Tick& t, int cell, int next, int ticks, float ox, float oz, bool clearHeight) {
+  PutThrow(t, next, TakeThrow(t, cell, clearHeight), ticks, ox, oz);
   t.Reregister();
 }
 
+// The throw over `cell` is baggage again, on (lr, lc).
+void PutDown(Tick& t, int cell, int lr, int lc) {
+  StageImage& s = t.img();
+  const int r = cell / kGridSize, c = cell % kGridSize;
+  s.baggage[lr][lc] = static_cast<int8_t>(s.block1[r][c] - FLYING_BAGGAGE);
+  s.block1[r][c] = BLOCK_NONE;
+  EndFlight(t, cell, true);
+  t.Reregister();
+}
+
+// Thrown baggage comes down straight over its own cell, waiting in the air while baggage may not
+// enter it (the player stands there, or something else is bound for it). Over a wall or baggage
+// it stops and rests on top, at its height.
+void ComeDownInPlace(Tick& t, int r, int c) {
+  StageRecord& st = t.g.stage;
+  const int cell = Index(r, c);
+  CellAnim& a = st.anim[cell];
+  TurnDownInPlace(t, cell);
+  if (HoldsWallOrBaggage(st.image, r, c)) {
+    if (st.flightTicks[cell] == kDescentTicks) StopFlight(t, cell);
+    return;
+  }
+  if (!BaggageMayEnter(t, r, c, cell)) return;
+  a.offsetY -= kBagSpeed;
+  if (--st.flightTicks[cell] == 0) PutDown(t, cell, r, c);
+}
+
 // Thrown baggage over (r, c) lands on the cell its flight offsets reach; the target (tr, tc),
-// free in this tick, takes it when that cell is taken, held by the player or bound for baggage.
+// free in this tick, takes it when baggage may not enter that cell.
 void Land(Tick& t, int r, int c, int tr, int tc) {
   StageImage& s = t.img();
   GameState& g = t.g;
-  CellAnim& a = t.anim(r, c);
   const int self = Index(r, c);
-  const auto free = [&](int fr, int fc) {
-    return InGrid(fr, fc) && !HoldsWallOrBaggage(s, fr, fc) && !PlayerHolds(t, fr, fc) && !Bound(t, fr, fc, self);
-  };
+  CellAnim& a = t.anim(r, c);
   int lr = r + FlightStep(1.03f, a.flightOffsetX), lc = c + FlightStep(1.03f, a.flightOffsetZ);
-  if (!free(lr, lc)) lr = tr, lc = tc;
-  a.offsetY = 0.0f;
-  a.flightOffsetX = a.flightOffsetZ = 0.0f;
-  a.inFlight = 0.0f;
-  s.baggage[lr][lc] = static_cast<int8_t>(s.block1[r][c] - FLYING_BAGGAGE);
-  s.block1[r][c] = BLOCK_NONE;
-  a.shortLanding = 0.0f;
+  if (!BaggageMayEnter(t, lr, lc, self)) lr = tr, lc = tc;
+  const float vx = a.flightVelocityX, vz = a.flightVelocityZ;
+  PutDown(t, self, lr, lc);
   const int landing = Index(lr, lc);
   const int floor = s.floor[lr][lc];
   if (floor == FLOOR_SPRING || floor == FLOOR_ICE || floor == FLOOR_HOLE) {
     CellAnim& la = g.stage.anim[landing];
-    la.velocityX = a.flightVelocityX;
-    la.velocityZ = a.flightVelocityZ;
-    if (floor == FLOOR_ICE && free(2 * lr - r, 2 * lc - c)) g.stage.bagMoveTicks[landing] = kMoveTicks;
+    la.velocityX = vx;
+    la.velocityZ = vz;
+    if (floor == FLOOR_ICE && BaggageMayMove(t, lr, lc, lr - r, lc - c, landing)) g.stage.bagMoveTicks[landing] = kMoveTicks;
     if (floor == FLOOR_SPRING) {
-      g.carryVelocityX[landing] = a.flightVelocityX;
-      g.carryVelocityZ[landing] = a.flightVelocityZ;
+      g.carryVelocityX[landing] = vx;
+      g.carryVelocityZ[landing] = vz;
     }
   }
-  a.flightVelocityX = a.flightVelocityZ = 0.0f;
-  t.Reregister();
 }
 
-// Coming down over (r, c) toward T = (r, c) + (sr, sc); flightTicks is 1 to 20.
+// Whether block layer 1 over (r, c) holds a throw that is still flying (it will move on).
+bool FlyingOver(const StageRecord& st, int r, int c) {
+  return InGrid(r, c) && st.image.block1[r][c] > FLYING_BAGGAGE && st.anim[Index(r, c)].inFlight == 1.0f;
+}
+
+// Coming down over (r, c) toward T = (r, c) + (sr, sc); flightTicks is 1 to 20. A throw that
+// cannot go on at once waits where it is, at the top, and asks again next tick.
 void ComeDown(Tick& t, int r, int c, int sr, int sc) {
   StageRecord& st = t.g.stage;
   StageImage& s = st.image;
   const int cell = Index(r, c);
   CellAnim& a = st.anim[cell];
+  if (sr == 0 && sc == 0) return ComeDownInPlace(t, r, c);
   const int tr = r + sr, tc = c + sc;
-  if (st.flightTicks[cell] == kDescentTicks && InGrid(tr, tc)) {
+  const bool atTop = st.flightTicks[cell] == kDescentTicks;
+  // T's drawn place is cleared unless a throw of its own is drawn there.
+  if (atTop && InGrid(tr, tc) && st.flightTicks[Index(tr, tc)] == 0) {
     CellAnim& ta = t.anim(tr, tc);
     ta.flightOffsetX = ta.flightOffsetZ = 0.0f;
     ta.blockOffsetX = ta.blockOffsetZ = 0.0f;
   }
-  // A throw that has begun to come down over its own cell goes on down there.
-  if (st.flightTicks[cell] < kDescentTicks && a.flightOffsetX == 0.0f && a.flightOffsetZ == 0.0f)
-    return ComeDownInPlace(t, r, c);
-  if (Block1At(s, tr, tc) != BLOCK_NONE) return StopFlight(t, cell);
-  // The player's cell, or baggage on its way to T or thrown toward it, keeps the throw from landing there.
-  if (PlayerInTheWay(t, r, c, sr, sc) || Bound(t, tr, tc, cell)) return ComeDownInPlace(t, r, c);
-  if (!HoldsWallOrBaggage(s, tr, tc)) {
+  // A block ahead, or baggage resting in the air there: the throw stops at the top, or comes down
+  // where it is. Another throw still flying over T does not stop it: the two pass each other.
+  if (Block1At(s, tr, tc) != BLOCK_NONE && !FlyingOver(st, tr, tc))
+    return atTop ? StopFlight(t, cell) : ComeDownInPlace(t, r, c);
+  // Toward a free T the baggage may come down when it may move there. Over a taken T it goes on
+  // at the top of its arc, where only the player standing there (in a passable wall) keeps it back.
+  const bool free = !HoldsWallOrBaggage(s, tr, tc);
+  const bool held = free ? !BaggageMayMove(t, r, c, sr, sc, cell) : PlayerHolds(t, tr, tc);
+  if (held) {
+    // The player, or baggage bound for T or coming down there: come down here, or wait at the top
+    // over a wall or baggage. Once on its way down toward T, the throw waits where it is.
+    if (atTop && !HoldsWallOrBaggage(s, r, c)) {
+      TurnDownInPlace(t, cell);
+      return ComeDownInPlace(t, r, c);
+    }
+    return;
+  }
+  // Coming down, it sweeps the lower part of its own cell too: it waits at the top while the
+  // player holds that.
+  if (free && atTop && PlayerHolds(t, r, c)) return;
+  if (free) {
     a.offsetY -= kBagSpeed;
     a.flightOffsetX += a.flightVelocityX;
     a.flightOffsetZ += a.flightVelocityZ;
     if (--st.flightTicks[cell] == 0) Land(t, r, c, tr, tc);
     return;
   }
-  // Short of the landing, or already below the top (T was taken while it came down), the baggage
-  // comes down where it is.
-  if (a.shortLanding == 1.0f || a.offsetY < 0.0f) return ComeDownInPlace(t, r, c);
+  // T is taken. Short of the landing, or below the top, the baggage comes down where it is when it
+  // may; over a wall or baggage it goes on instead, or rests on a magnet's wall.
+  if ((a.shortLanding == 1.0f || a.offsetY < 0.0f) && !HoldsWallOrBaggage(s, r, c)) return ComeDownInPlace(t, r, c);
   if (WallAt(s, tr, tc) == WALL_MAGNET) return StopFlight(t, cell);
   // Over an occupied cell the baggage goes on at the same height to the next one.
   a.flightOffsetX += a.flightVelocityX;
   a.flightOffsetZ += a.flightVelocityZ;
   if (--st.flightTicks[cell] != 0) return;
   const int nr = r + FlightStep(1.01f, a.flightOffsetX), nc = c + FlightStep(1.01f, a.flightOffsetZ);
-  if (!InGrid(nr, nc) || s.block1[nr][nc] != BLOCK_NONE || !HoldsWallOrBaggage(s, nr, nc) || a.shortLanding == 1.0f ||
-      FlightHolds(t, nr, nc, cell))
-    return;
+  if (!InGrid(nr, nc) || (s.block1[nr][nc] != BLOCK_NONE && !FlyingOver(st, nr, nc))) return StopFlight(t, cell);
   const int next = Index(nr, nc);
-  CellAnim& na = st.anim[next];
-  st.flightTicks[next] = kDescentTicks;
-  s.block1[nr][nc] = s.block1[r][c];
-  s.block1[r][c] = BLOCK_NONE;
-  na.flightVelocityX = a.flightVelocityX;
-  na.flightVelocityZ = a.flightVelocityZ;
-  na.offsetY = a.offsetY;
-  na.shortLanding = a.shortLanding;
-  na.inFlight = a.inFlight;
-  a.flightOffsetX = a.flightOffsetZ = 0.0f;
-  na.flightOffsetX = a.flightVelocityX;
-  na.flightOffsetZ = a.flightVelocityZ;
-  a.flightVelocityX = a.flightVelocityZ = 0.0f;
-  a.shortLanding = 0.0f;
-  a.inFlight = 0.0f;
-  t.Reregister();
+  if (s.block1[nr][nc] != BLOCK_NONE) {
+    const CellAnim& o = st.anim[next];
+    if (st.flightTicks[next] == 1 && nr + FlightStep(o.flightVelocityX) == r && nc + FlightStep(o.flightVelocityZ) == c) {
+      // Two throws passing over each other's cells, both at the end of their pass: they change places.
+      const Throw mine = TakeThrow(t, cell, false), other = TakeThrow(t, next, false);
+      PutThrow(t, next, mine, kDescentTicks, mine.velocityX, mine.velocityZ);
+      PutThrow(t, cell, other, kDescentTicks, other.velocityX, other.velocityZ);
+      t.Reregister();
+      return;
+    }
+    // Another throw over N: wait at the end of the pass.
+    a.flightOffsetX -= a.flightVelocityX;
+    a.flightOffsetZ -= a.flightVelocityZ;
+    st.flightTicks[cell] = 1;
+    return;
+  }
+  const float offsetY = a.offsetY;
+  const bool occupied = HoldsWallOrBaggage(s, nr, nc);
+  PassFlight(t, cell, next, kDescentTicks, a.flightVelocityX, a.flightVelocityZ, false);
+  st.anim[next].offsetY = offsetY;
+  st.anim[next].shortLanding = 0.0f;
+  // N has become free meanwhile: the baggage comes down there.
+  if (!occupied) TurnDownInPlace(t, next);
 }
 
 // Rising over (r, c); flightTicks is above 20. At 21 the baggage passes to the next cell.
@@ -141,46 +214,50 @@ void Rise(Tick& t, int r, int c, int sr, int sc) {
   a.offsetY += kBagSpeed;
   a.flightOffsetX += a.flightVelocityX;
   a.flightOffsetZ += a.flightVelocityZ;
-  if (--st.flightTicks[cell] != kTopTicks) return;
+  if (--st.flightTicks[cell] != kArcTopTicks) return;
   const int nr = r + sr, nc = c + sc;
-  // A block (or the border) ahead, or another throw on its way there, stops the flight at the top
-  // rather than being replaced.
-  if ((nr == r && nc == c) || Block1At(s, nr, nc) != BLOCK_NONE || FlightHolds(t, nr, nc, cell))
-    return StopFlight(t, cell);
-  const int next = Index(nr, nc);
-  CellAnim& na = st.anim[next];
-  na.inFlight = 1.0f;
-  a.inFlight = 0.0f;
-  st.flightTicks[next] = kTopTicks;
-  na.flightVelocityX = a.flightVelocityX;
-  na.flightVelocityZ = a.flightVelocityZ;
-  na.shortLanding = a.shortLanding;
-  na.offsetY = 0.0f;
-  a.flightOffsetX = a.flightOffsetZ = a.blockOffsetX = a.blockOffsetZ = 0.0f;
-  na.flightOffsetX = na.flightOffsetZ = na.blockOffsetX = na.blockOffsetZ = 0.0f;
-  st.flightTicks[cell] = 0;
-  a.offsetY = 0.0f;
-  a.flightVelocityX = a.flightVelocityZ = 0.0f;
-  a.shortLanding = 0.0f;
-  s.block1[nr][nc] = s.block1[r][c];
-  s.block1[r][c] = BLOCK_NONE;
-  t.Reregister();
+  if (FlyingOver(st, nr, nc)) {
+    // Another throw over the next cell: wait at the top of the rise until it has moved on.
+    a.offsetY -= kBagSpeed;
+    a.flightOffsetX -= a.flightVelocityX;
+    a.flightOffsetZ -= a.flightVelocityZ;
+    st.flightTicks[cell] += 1;
+    return;
+  }
+  if ((nr == r && nc == c) || Block1At(s, nr, nc) != BLOCK_NONE) {
+    // A block (or the border) ahead: the baggage comes down over its own cell.
+    st.flightTicks[cell] = kDescentTicks;
+    a.offsetY = 0.0f;
+    TurnDownInPlace(t, cell);
+    return;
+  }
+  PassFlight(t, cell, Index(nr, nc), kArcTopTicks, 0.0f, 0.0f, true);
+  st.anim[Index(nr, nc)].offsetY = 0.0f;
 }
 
 }  // namespace
 
 void FlySprings(Tick& t) {
   StageRecord& st = t.g.stage;
-  // Thrown baggage acts only while its flightTicks runs.
-  if (!AnyNonZero(st.flightTicks, kGridCells)) return;
+  const GridMask thrown = CellsInRange(st.image.block1, FLYING_BAGGAGE + 1, 127);
+  bool any = false;
+  for (int w = 0; w < GridMask::kWords && !any; ++w) any = thrown.w[w] != 0;
+  if (!any) return;
   for (int r = 0; r < kGridSize; ++r)
     for (int c = 0; c < kGridSize; ++c) {
       const int cell = Index(r, c);
-      const CellAnim& a = st.anim[cell];
-      if (a.inFlight != 1.0f) continue;
-      const int sr = FlightStep(21.0f, a.flightVelocityX), sc = FlightStep(21.0f, a.flightVelocityZ);
+      CellAnim& a = st.anim[cell];
+      if (st.image.block1[r][c] <= FLYING_BAGGAGE) continue;
+      if (a.inFlight != 1.0f) {
+        // A throw that stopped in the air comes down once nothing holds it up.
+        if (HoldsWallOrBaggage(st.image, r, c)) continue;
+        a.inFlight = 1.0f;
+        st.flightTicks[cell] = kDescentTicks;
+        TurnDownInPlace(t, cell);
+      }
+      const int sr = FlightStep(a.flightVelocityX), sc = FlightStep(a.flightVelocityZ);
       if (st.flightTicks[cell] >= 1 && st.flightTicks[cell] <= kDescentTicks) ComeDown(t, r, c, sr, sc);
-      if (st.flightTicks[cell] > kDescentTicks) Rise(t, r, c, sr, sc);
+      else if (st.flightTicks[cell] > kDescentTicks) Rise(t, r, c, sr, sc);
     }
 }
 
@@ -194,19 +271,34 @@ void LaunchSprings(Tick& t) {
     if (st.flightTicks[cell] != 0 || a.flightVelocityX != 0.0f || static_cast<int>(10.0f * a.flightVelocityZ) != 0 ||
         static_cast<int>(a.inFlight) != 0)
       return;
+    // Baggage resting on top of it holds the spring's baggage down, and baggage on its way off the
+    // spring (pushed, or carried by a belt) is not thrown from where it started.
+    if (s.block1[r][c] != BLOCK_NONE || st.bagMoveTicks[cell] != 0 || g.beltMoveTicks[cell] != 0) return;
     const float carryX = g.carryVelocityX[cell], carryZ = g.carryVelocityZ[cell];
-    const int dc = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityZ + 21.0f * carryZ) / kCellSize), -1, 1);
-    const int dr = std::clamp(static_cast<int>((21.0f * g.lastPushVelocityX + 21.0f * carryX) / kCellSize), -1, 1);
+    constexpr float kArc = static_cast<float>(kArcTopTicks);
+    const int dc = std::clamp(static_cast<int>((kArc * g.lastPushVelocityZ + kArc * carryZ) / kCellSize), -1, 1);
+    const int dr = std::clamp(static_cast<int>((kArc * g.lastPushVelocityX + kArc * carryX) / kCellSize), -1, 1);
     const int tr = r + dr, tc = c + dc;
     if (Block1At(s, tr, tc) != BLOCK_NONE) return;
     // Baggage that came to rest here without a direction stays: its flight would have none.
-    const int sr = FlightStep(21.0f, carryX), sc = FlightStep(21.0f, carryZ);
+    const int sr = FlightStep(carryX), sc = FlightStep(carryZ);
     if (sr == 0 && sc == 0) return;
-    // The throw rises at the player's height toward the cell its flight goes to (the carried
-    // direction; T also counts the latest push): it waits while the player holds T or a cell in
-    // the flight's way, or other baggage is bound for them.
-    const auto held = [&](int hr, int hc) { return PlayerHolds(t, hr, hc) || Bound(t, hr, hc); };
-    if (held(tr, tc) || AnyInTheWay(r, c, sr, sc, held)) return;
+    // The throw rises through the cells of its first step at the player's height: it waits while
+    // baggage may not pass them. When only the player holds them, standing on the first cell with
+    // no other way out than back over the spring, it throws over the player.
+    const auto held = [&](int hr, int hc) { return !BaggageMayPass(t, hr, hc); };
+    if (AnyInTheWay(r, c, sr, sc, held)) {
+      const auto bound = [&](int hr, int hc) { return BaggageBoundFor(t, hr, hc) || FlightHolds(t, hr, hc); };
+      if (sr != 0 && sc != 0) return;
+      if (bound(r + sr, c + sc) || !(r + sr == g.playerRow && c + sc == g.playerColumn)) return;
+      const float px = t.playerX, pz = t.playerZ;
+      for (const WalkDirection d : {WalkDirection::Up, WalkDirection::Down, WalkDirection::Left, WalkDirection::Right}) {
+        const int wr = d == WalkDirection::Up ? -1 : d == WalkDirection::Down ? 1 : 0;
+        const int wc = d == WalkDirection::Left ? -1 : d == WalkDirection::Right ? 1 : 0;
+        if ((wr != -sr || wc != -sc) && !WalkRefused(g, px, pz, d)) return;
+      }
+      if (g.moveTicksX != 0 || g.moveTicksZ != 0) return;
+    }
     a.flightVelocityZ = a.flightOffsetZ = carryZ;
     a.flightVelocityX = a.flightOffsetX = carryX;
     // Drawn from where it starts, not where an earlier throw over this cell was last drawn.
@@ -224,7 +316,6 @@ void LaunchSprings(Tick& t) {
     t.Reregister();
   });
 }
-
 void CountGoals(Tick& t) {
   GameState& g = t.g;
   StageRecord& st = g.stage;

@@ -10,7 +10,8 @@ namespace {
 
 // The player's body overlaps cell i along an axis while its position is less than a cell away
 // from the cell's centre. A push brings the player up to 0.01 closer than a cell to the baggage
-// ahead (it walks 0.6005 a tick, the baggage 0.6): that much does not count.
+// ahead (it walks 0.6005 a tick, the baggage 0.6): that much does not count, nor does rounding
+// (the margin is 0.05).
 bool BodyOverlaps(float position, int i) { return std::abs(position - kCellSize * static_cast<float>(i)) < kCellSize - 0.05f; }
 
 }  // namespace
@@ -63,42 +64,32 @@ void BreakFloor(Tick& t) {
   }
 }
 
-// Walls and magnets stop the player, and so does captured baggage (9 and above); a passable wall
-// does not. Baggage on its way into the cell, or thrown over it, holds it too.
-bool StopsPlayer(const Tick& t, int r, int c) {
-  const int wall = WallAt(t.g.stage.image, r, c);
-  return wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9 || Bound(t, r, c);
-}
-
-// What the target cell refuses to the player.
+// What the target cell refuses to the player walking by (dr, dc).
 bool PlayerRefused(const Tick& t, int tr, int tc, int dr, int dc) {
-  const StageImage& s = t.g.stage.image;
-  if (StopsPlayer(t, tr, tc)) return true;
-  const int floor = FloorAt(s, tr, tc);
-  if (floor == FLOOR_HOLE) return true;
-  if (floor >= FLOOR_BELT_UP && floor <= FLOOR_BELT_LEFT && HoldsBaggage(s, tr, tc)) return true;
+  if (!PlayerMayEnter(t, tr, tc)) return true;
+  const int floor = FloorAt(t.g.stage.image, tr, tc);
   return (floor == FLOOR_ONE_WAY_UP && dr > 0) || (floor == FLOOR_ONE_WAY_DOWN && dr < 0) ||
          (floor == FLOOR_ONE_WAY_LEFT && dc > 0) || (floor == FLOOR_ONE_WAY_RIGHT && dc < 0);
 }
 
-// The push kind for the baggage on T, or -1 when the push is refused: the cell it goes to holds a
-// wall or baggage, or baggage is on its way there or thrown over it.
+// The push kind for the baggage on T, or -1 when the push is refused: the baggage may not move to
+// the cell it goes to. A diagonal push passes the corners of walls and resting baggage.
 int PushKind(const Tick& t, int tr, int tc, int dr, int dc) {
   const StageImage& s = t.g.stage.image;
-  const auto taken = [&](int r, int c) { return HoldsWallOrBaggage(s, r, c) || Bound(t, r, c); };
+  const int self = Index(tr, tc);
   const int code = BaggageAt(s, tr, tc);
   if (code >= BAGGAGE_ARROW_UP && code <= BAGGAGE_ARROW_RIGHT) {
     const int ar = kArrowDr[code - BAGGAGE_ARROW_UP], ac = kArrowDc[code - BAGGAGE_ARROW_UP];
     if (ar == -dr && ac == -dc) return -1;
     if (ar != dr || ac != dc) {
-      // Across the move: one cell diagonally; the cells passed on the way are not tested.
-      if (taken(tr + dr + ar, tc + dc + ac)) return -1;
+      // Across the move: one cell diagonally.
+      if (!BaggageMayMove(t, tr, tc, dr + ar, dc + ac, self)) return -1;
       return ac > 0 ? 1 : ar < 0 ? 2 : ac < 0 ? 3 : 4;
     }
-    if (taken(tr + dr, tc + dc)) return -1;
+    if (!BaggageMayMove(t, tr, tc, dr, dc, self)) return -1;
     return dc > 0 ? 1 : 0;
   }
-  return taken(tr + dr, tc + dc) ? -1 : 0;
+  return BaggageMayMove(t, tr, tc, dr, dc, self) ? 0 : -1;
 }
 
 struct PushStart {
@@ -218,13 +209,15 @@ void Fall(Tick& t) {
   g.stage.playerHeight() -= kBagSpeed;
 }
 
-// The warp sends the player back to the start and empties the history. It waits while the start
-// cell holds baggage or baggage is on its way there.
+// The warp sends the player back to the start and empties the history. It waits while the player
+// may not enter the start cell or baggage rests there. Unlike the fall, which waits for both axes
+// to stop, it needs only one counter at 0: a move runs on one axis, so the warp acts part-way
+// through a move, as soon as the player's cell is the warp cell (a move cut short counts no step).
 void Warp(Tick& t) {
   GameState& g = t.g;
   if (FloorAt(t.img(), g.playerRow, g.playerColumn) != FLOOR_WARP || (g.moveTicksX != 0 && g.moveTicksZ != 0)) return;
   const int sr = t.img().startRow, sc = t.img().startColumn;
-  if (HoldsBaggage(t.img(), sr, sc) || StopsPlayer(t, sr, sc)) return;
+  if (HoldsBaggage(t.img(), sr, sc) || !PlayerMayEnter(t, sr, sc)) return;
   t.host.PlaySe(SE_WARP);
   if (t.host.KeepsHistory()) g.StoreWarpHistory(t.playerX, t.playerZ);
   g.undoCount = 0;
@@ -234,7 +227,43 @@ void Warp(Tick& t) {
 }
 
 }  // namespace
+
+bool PlayerMayEnter(const Tick& t, int r, int c) {
+  const StageImage& s = t.g.stage.image;
+  // Captured baggage is 11 to 15; every code from 9 up stops the player (the layer leaves 4 to 10
+  // unused).
+  const int wall = WallAt(s, r, c);
+  if (wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9) return false;
+  const int floor = FloorAt(s, r, c);
+  if (floor == FLOOR_HOLE) return false;
+  if (floor >= FLOOR_BELT_UP && floor <= FLOOR_BELT_LEFT && HoldsBaggage(s, r, c)) return false;
+  return !BaggageBoundFor(t, r, c) && !FlightHolds(t, r, c);
+}
+
 }  // namespace puzzle
+
+bool WalkRefused(const GameState& g, float playerX, float playerZ, WalkDirection d) {
+  using namespace puzzle;
+  // The rules' questions read the state only; this host is never called.
+  class ReadOnlyHost : public PuzzleHost {
+   public:
+    bool HasRenderer() const override { return true; }
+    float& PlayerX() override { return x; }
+    float& PlayerZ() override { return z; }
+    void PlaySe(int) override {}
+    void RegisterOccluders(const GameState&) override {}
+    float x = 0.0f, z = 0.0f;
+  } host;
+  host.x = playerX;
+  host.z = playerZ;
+  GameState& state = const_cast<GameState&>(g);
+  const Tick t{state, host, host.x, host.z};
+  const int dr = d == WalkDirection::Up ? -1 : d == WalkDirection::Down ? 1 : 0;
+  const int dc = d == WalkDirection::Left ? -1 : d == WalkDirection::Right ? 1 : 0;
+  const int tr = PlayerCellIndex(playerX) + dr, tc = PlayerCellIndex(playerZ) + dc;
+  if (PlayerRefused(t, tr, tc, dr, dc)) return true;
+  return HoldsBaggage(g.stage.image, tr, tc) && PushKind(t, tr, tc, dr, dc) < 0;
+}
 
 int PlayerCellIndex(float position) { return static_cast<int>(position * 1.015f) / kCellSize; }
 

@@ -1,5 +1,5 @@
 // The shipped stages: every stage file is a valid, resting stage, and its solution, replayed
-// through the puzzle rules, clears it.
+// through the puzzle rules, clears it, the player's body kept clear and every wait ending.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,11 +96,18 @@ TEST_P(ShippedStage, IsValidAndItsSolutionClearsIt) {
   LoadStage(*g, host, image);
   bool fell = false;
   std::string fault;
-  const ScriptResult result = RunScript(*g, host, steps, [&] {
-    fell |= g->stage.playerHeight() < 0.0f;
-    const std::string f = fault.empty() ? BodyFault(*g, host.playerX, host.playerZ) : "";
-    if (fault.empty() && !f.empty()) fault = "tick " + std::to_string(host.tick) + ": " + f;
-  });
+  LivenessWatch watch;
+  ScriptResult result;
+  for (const ScriptStep& step : steps) {
+    if (step.op != ScriptOp::Ticks) watch.Input();
+    result.refusedStarts += RunScript(*g, host, {step}, [&] {
+                              fell |= g->stage.playerHeight() < 0.0f;
+                              if (!fault.empty()) return;
+                              std::string f = BodyFault(*g, host.playerX, host.playerZ);
+                              if (f.empty()) f = watch.AfterTick(*g, host.playerX, host.playerZ);
+                              if (!f.empty()) fault = "tick " + std::to_string(host.tick) + ": " + f;
+                            }).refusedStarts;
+  }
   EXPECT_EQ(fault, "");
   EXPECT_FALSE(fell);
   EXPECT_EQ(result.refusedStarts, 0) << "a walk given while a move still runs";
@@ -109,8 +116,9 @@ TEST_P(ShippedStage, IsValidAndItsSolutionClearsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::Range(1, kStages + 1));
 
-// Random play: walks in every direction at every timing, waits and moves back. Stages where
-// baggage moves by itself (belts, ice, springs) or the player is moved (warps) get more walks.
+// Random play: walks in every direction at every timing, waits and moves back, checked for the
+// player's body and for waits that never end. Stages where baggage moves by itself (belts, ice,
+// springs) or the player is moved (warps) get more walks.
 class RandomPlay : public testing::TestWithParam<int> {};
 
 TEST_P(RandomPlay, KeepsThePlayersBodyClear) {
@@ -134,6 +142,7 @@ TEST_P(RandomPlay, KeepsThePlayersBodyClear) {
   for (int walk = 0; walk < walks && fault.empty(); ++walk) {
     LoadStage(*g, host, image);
     script.clear();
+    LivenessWatch watch;
     for (int action = 0; action < 300 && fault.empty(); ++action) {
       std::vector<ScriptStep> steps;
       if (next(10) == 0) {
@@ -150,8 +159,10 @@ TEST_P(RandomPlay, KeepsThePlayersBodyClear) {
       script += 't';
       script += std::to_string(ticks);
       script += ' ';
+      watch.Input();
       RunScript(*g, host, steps, [&] {
         if (fault.empty()) fault = BodyFault(*g, host.playerX, host.playerZ);
+        if (fault.empty()) fault = watch.AfterTick(*g, host.playerX, host.playerZ);
       });
       if (g->stage.playerHeight() < 0.0f) {
         LoadStage(*g, host, image);

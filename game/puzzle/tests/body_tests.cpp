@@ -2,41 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "formats/stage_text.h"
 #include "game/puzzle/tests/body_watch.h"
 #include "game/puzzle/tests/puzzle_fixture.h"
 
 namespace {
 
-constexpr int kTop = 10;  // the rooms below start at row 10, column 10
+constexpr int kTop = kRoomTop;
 
-// A room drawn from row 10, column 10: '#' wall, '.' floor, 'r' 'l' 'u' 'd' belts, 'R' 'L' 'U' 'D'
-// the same belts carrying baggage, 'S' spring, 'I' ice, 'B' baggage, '@' the player's start.
-Puzzle Room(const std::vector<std::string>& rows) {
-  StageLayout s;
-  std::string floor[kTop + 8], wall[kTop + 8], bag[kTop + 8];
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const int r = kTop + static_cast<int>(i);
-    floor[r] = wall[r] = bag[r] = std::string(kTop, '.');
-    for (size_t j = 0; j < rows[i].size(); ++j) {
-      const char ch = rows[i][j];
-      const std::string belts = "rludRLUD";
-      const size_t belt = belts.find(ch);
-      floor[r] += belt != std::string::npos ? belts[belt % 4] : ch == 'S' ? 'S' : ch == 'I' ? 'I' : '-';
-      wall[r] += ch == '#' ? '#' : '.';
-      bag[r] += (belt != std::string::npos && belt >= 4) || ch == 'B' ? 'B' : '.';
-      if (ch == '@') s.row = r, s.column = kTop + static_cast<int>(j);
-    }
-  }
-  for (int r = 0; r < kTop + 8; ++r) {
-    s.floor += (r ? "/" : "") + floor[r];
-    s.wall += (r ? "/" : "") + wall[r];
-    s.baggage += (r ? "/" : "") + bag[r];
-  }
-  return Puzzle(s);
-}
+Puzzle Room(const std::vector<std::string>& rows) { return Puzzle(RoomLayout(rows)); }
 
 // Each case from a report of the player ending inside baggage or a wall; `waits` runs the script
 // with its first wait set to every value from..to.
@@ -110,8 +88,9 @@ TEST(Body, APushTowardALandingIsRefused) {
   EXPECT_EQ(p.Block1(11, 13), BLOCK_NONE);
 }
 
-// Random rooms mixing belts, springs with throws over walls, ice, warps, holes, magnets, arrow
-// baggage and one-way cells, played with random walks, waits and moves back.
+// Random rooms mixing belts, belt-fed springs throwing over walls, toward one cell and across each
+// other, ice under throws, warps, holes, magnets, arrow baggage and one-way cells, turned every
+// way, played with random walks, waits and moves back.
 struct Lcg {
   uint32_t s;
   uint32_t operator()(uint32_t range) {
@@ -137,15 +116,16 @@ StageLayout RandomRoom(Lcg& rnd) {
       bag[r] += wl != '.' || f == 'W' || f == 'H' ? '.' : b < 14 ? 'B' : b < 17 ? "^<v>"[b % 4] : '.';
     }
   }
-  // Springs fed by a belt, throwing over a wall.
+  // Springs fed by a belt: over a wall, two toward one cell, two across each other, onto ice.
+  static const char* const kLines[] = {"rS#-", "-#Sl", "rS#-#Sl", "rS--Sl", "rS#IIII", "IIII#Sl"};
   for (int k = 0; k < 3; ++k) {
-    const int r = kTop + 1 + static_cast<int>(rnd(n - 2)), c = kTop + 1 + static_cast<int>(rnd(n - 5));
-    const bool right = rnd(2) == 0;
-    const char* line = right ? "rS#-" : "-#Sl";
-    for (int j = 0; j < 4; ++j) {
+    const std::string line = kLines[rnd(sizeof kLines / sizeof kLines[0])];
+    const int len = static_cast<int>(line.size());
+    const int r = kTop + 1 + static_cast<int>(rnd(n - 2)), c = kTop + 1 + static_cast<int>(rnd(n - 1 - len));
+    for (int j = 0; j < len; ++j) {
       floor[r][c + j] = line[j] == '#' ? '-' : line[j];
       wall[r][c + j] = line[j] == '#' ? '#' : '.';
-      bag[r][c + j] = j == (right ? 0 : 3) ? 'B' : '.';
+      bag[r][c + j] = line[j] == 'r' || line[j] == 'l' ? 'B' : '.';
     }
   }
   StageLayout s;
@@ -162,20 +142,28 @@ StageLayout RandomRoom(Lcg& rnd) {
   return s;
 }
 
+// MARV3_RANDOM_ROOMS=N plays N rooms instead (thousands by hand; the suite keeps to 150).
 TEST(Body, RandomRoomsWithEverythingMoving) {
-  for (uint32_t room = 1; room <= 500; ++room) {
+  const char* count = std::getenv("MARV3_RANDOM_ROOMS");
+  const uint32_t rooms = count != nullptr ? static_cast<uint32_t>(std::strtoul(count, nullptr, 10)) : 150;
+  for (uint32_t room = 1; room <= rooms; ++room) {
     Lcg rnd{room * 2654435761u};
     const StageLayout layout = RandomRoom(rnd);
-    Puzzle p(layout);
+    const int quarters = static_cast<int>(rnd(4));
+    const StageImage image = Rotated(StageImageOf(layout), quarters);
+    Puzzle p(image);
     std::string script;
     for (int action = 0; action < 250; ++action) {
       const uint32_t a = rnd(20);
       script.push_back(a == 0 ? 'z' : "UDLR"[a % 4]);
       script.append(" t").append(std::to_string(rnd(a < 10 ? 4 : 30))).push_back(' ');
     }
-    SCOPED_TRACE("room " + std::to_string(room) + ", script " + script);
-    const std::string fault = p.RunWatched(script);
-    ASSERT_EQ(fault, "") << StageTextOf(layout);
+    script = Rotated(script, quarters) + "t200";
+    SCOPED_TRACE("room " + std::to_string(room) + " turned " + std::to_string(quarters) + ", script " + script);
+    const std::string fault = p.RunWatched(script, true);
+    std::string text;
+    WriteStageText(image, text);
+    ASSERT_EQ(fault, "") << text;
   }
 }
 

@@ -16,16 +16,30 @@ struct StageLayout {
 
 std::string StageTextOf(const StageLayout& layout);
 
+// A room drawn from row kRoomTop, column kRoomTop: '#' wall, 'M' magnet, '.' floor, 'r' 'l' 'u' 'd'
+// belts, 'R' 'L' 'U' 'D' the same belts carrying baggage, 'S' spring, 'I' ice, 'W' warp, 'B'
+// baggage, 'A' arrow baggage pointing up, '@' the player's start.
+inline constexpr int kRoomTop = 10;
+StageLayout RoomLayout(const std::vector<std::string>& rows);
+StageImage StageImageOf(const StageLayout& layout);
+
+// The stage turned a quarter clockwise `quarters` times (0 to 3) on the grid: up becomes right,
+// right down, down left, left up; belts, one-way cells, arrow baggage and the start turn with it.
+StageImage Rotated(const StageImage& image, int quarters);
+// A script's walks turned the same way.
+std::string Rotated(const std::string& script, int quarters);
+
 class Puzzle {
  public:
   explicit Puzzle(const StageLayout& layout);
+  explicit Puzzle(const StageImage& image);
 
   // Runs a script (see replay.h); refused starts add up in refusedStarts.
   void Run(const std::string& script);
   // The same, checking after every tick that the player's body keeps clear of baggage and walls
-  // (BodyFault) and that it moves no more than a tick's walk but for a warp; returns the first
-  // fault ("tick N: what"), or "".
-  std::string RunWatched(const std::string& script);
+  // (BodyFault) and that it moves no more than a tick's walk but for a warp, and with `liveness`
+  // that every wait ends (LivenessWatch); returns the first fault ("tick N: what"), or "".
+  std::string RunWatched(const std::string& script, bool liveness = false);
   void RunTicks(int n);
 
   int Floor(int r, int c) const { return g->stage.image.floor[r][c]; }

@@ -129,7 +129,7 @@ TEST(StageStart, ResetsTheAttempt) {
   EXPECT_EQ(p.g->beltMoveTicks[1 * 60 + 1], 0);
   EXPECT_EQ(p.Anim(1, 1).offsetZ, 0.0f);
   EXPECT_EQ(p.g->carryVelocityX[5], 0.0f);
-  EXPECT_EQ(p.g->lastPushVelocityZ, 0.25f);  // kept across attempts
+  EXPECT_EQ(p.g->lastPushVelocityZ, 0.0f);  // no spring of the new attempt reads the old push
   EXPECT_EQ(p.g->stepCount, 0);
   EXPECT_EQ(p.g->undoCount, 0);
   EXPECT_EQ(p.g->moveTicksZ, 0);

@@ -71,9 +71,12 @@ bool ParseStageText(const std::string& text, StageImage& image, std::string* err
       for (size_t c = 0; c < cells.size(); ++c) {
         char ch = cells[c] == ' ' ? '.' : cells[c];
         const char* hit = std::strchr(layer->chars, ch);
-        if (ch == '\0' || hit == nullptr)
-          return Fail(error, lineNo,
-                      "'" + PrintableExcerpt(std::string(1, cells[c])) + "' is not a " + layer->name + " cell");
+        if (ch == '\0' || hit == nullptr) {
+          std::string what = "'";
+          what += PrintableExcerpt(std::string(1, cells[c]));
+          what += "' is not a ";
+          return Fail(error, lineNo, what + layer->name + " cell");
+        }
         (image.*(layer->cells))[row][c] = static_cast<int8_t>(hit - layer->chars);
       }
       ++row;

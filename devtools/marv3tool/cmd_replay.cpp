@@ -11,9 +11,6 @@
 
 namespace {
 
-// Ticks one script may run in all: about 4.6 hours of play, a few seconds of replay.
-constexpr int64_t kMaxReplayTicks = 1'000'000;
-
 void Append(std::string& out, const char* key, double v) {
   char buf[64];
   if (std::isfinite(v)) std::snprintf(buf, sizeof buf, "\"%s\":%.9g", key, v);
@@ -136,7 +133,7 @@ void AppendCrates(std::string& out, const GameState& g, std::map<int, std::strin
       const bool sinking = std::string(by) == "sinking";
       const double x = CellPosition(r) + (thrown ? a.flightOffsetX : a.offsetX);
       const double z = CellPosition(c) + (thrown ? a.flightOffsetZ : a.offsetZ);
-      const double y = thrown ? kCellUnits + a.offsetY : sinking ? a.offsetY : 0.0;
+      const double y = thrown ? kCellSize + a.offsetY : sinking ? a.offsetY : 0.0;
       std::string crate;
       Append(crate, "r", static_cast<long long>(r));
       crate += ',';
@@ -175,10 +172,6 @@ int RunReplay(const Args& args) {
   std::vector<ScriptStep> steps;
   std::string error;
   if (!ParseScript(a[1], steps, &error)) throw UsageError("script " + error);
-  int64_t ticks = 0;
-  for (const ScriptStep& step : steps)
-    if (step.op == ScriptOp::Ticks && (ticks += step.count) > kMaxReplayTicks)
-      throw UsageError("the script runs more than " + std::to_string(kMaxReplayTicks) + " ticks");
 
   StageImage image{};
   StageStatus status = StageStatus::Complete;

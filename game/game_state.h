@@ -136,6 +136,10 @@ struct GameState {
   FlacStreamInfo flacInfo;
   FlacReader* flacReader;  // owned by the sound module
   int32_t walkFrame;
+  // Per cell: ticks the crate at rest there has waited to start (a belt's or a spring's), up to
+  // 65535. Crates that want one cell in one tick are served longest-waiting first. Not part of the
+  // history: Move back and a new attempt clear it.
+  uint16_t startWait[kGridCells];
 
   int HistoryIndex(int slot) const { return (undoHead + slot) % kUndoSlots; }
   StageRecord& HistorySlot(int slot) { return undoHistory[HistoryIndex(slot)]; }

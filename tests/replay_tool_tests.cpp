@@ -107,7 +107,7 @@ TEST(ReplayTool, TraceShowsTheCrates) {
       // Within a cell of its cell's centre, on the move toward the next one.
       EXPECT_LE(std::abs(x - 12.0 * r), 12.0) << line;
       EXPECT_LE(std::abs(z - 12.0 * c), 12.0) << line;
-      if (by == "flight") {
+      if (by == "flight" || by == "top") {
         highest = std::max(highest, y);
       } else {
         EXPECT_EQ(y, 0.0) << line;
@@ -126,8 +126,39 @@ TEST(ReplayTool, TraceShowsTheCrates) {
   EXPECT_GE(seen["push"], 19);
   EXPECT_GE(seen["slide"], 19);
   EXPECT_GE(seen["flight"], 39);
-  EXPECT_GT(highest, 12.0);  // above the wall's top
+  EXPECT_GE(highest, 12.0);  // up over the wall's top
   EXPECT_EQ(restsShown, (std::map<std::string, int>{{"1,4", 1}, {"3,4", 1}})) << run.out.substr(0, 2000);
+}
+
+// Every crate is in the trace: one a belt carries out from under a throw resting on it, the throw
+// as it comes down after, and one sinking into the void at its depth.
+TEST(ReplayTool, TraceShowsEveryCrate) {
+  TempExeFolder dir;
+  const std::string stage = MakeStage(dir,
+                                      "world 0\nstart 2 4\n"
+                                      "floor\n|------\n|-rSd--\n|--.---\n|------\n"
+                                      "baggage\n|\n|.B.B\n|...B\n"
+                                      "block1\n|\n|....#\n");
+  ProgramResult run = Tool({"replay", stage, "t60 L t20 D t20 t60", "--trace"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  bool beltUnderThrow = false, throwComesDown = false, sinks = false;
+  for (std::string line; std::getline(lines, line);) {
+    const Json j = Json::parse(line);
+    if (j.contains("cells")) break;
+    for (const Json& crate : j["crates"]) {
+      const std::string by = crate["by"];
+      const int r = crate["r"], c = crate["c"];
+      const double y = crate["y"];
+      if (r == 1 && c == 3 && by == "belt") beltUnderThrow = true;
+      if (r == 1 && c == 3 && by == "flight" && beltUnderThrow) throwComesDown = true;
+      if (r == 2 && c == 2 && by == "sinking" && y < 0.0) sinks = true;
+      if (by == "sinking") EXPECT_LE(y, 0.0) << line;
+    }
+  }
+  EXPECT_TRUE(beltUnderThrow) << run.out.substr(0, 4000);
+  EXPECT_TRUE(throwComesDown);
+  EXPECT_TRUE(sinks);
 }
 
 // The player's cell is the cell of the position printed with it: a warp puts the player back on

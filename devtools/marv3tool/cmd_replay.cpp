@@ -96,67 +96,40 @@ void AppendCells(std::string& out, const GameState& g) {
   out += ']';
 }
 
-// What moves a crate this tick, or "rest".
-const char* Mover(const GameState& g, int r, int c) {
-  const StageImage& s = g.stage.image;
-  const int i = r * kGridSize + c;
-  if (s.block1[r][c] > FLYING_BAGGAGE) return g.stage.anim[i].inFlight == 1.0f ? "flight" : "rest";
-  if (g.beltMoveTicks[i] != 0) return "belt";
-  if (g.stage.bagMoveTicks[i] != 0) {
-    // A push moves the crate whose cell the walking player is entering (the player's cell changes
-    // part-way through the step); any other move on the ground is a slide.
-    const int dr = g.moveTicksX != 0 ? (g.moveVelocityX > 0.0) - (g.moveVelocityX < 0.0) : 0;
-    const int dc = g.moveTicksZ != 0 ? (g.moveVelocityZ > 0.0) - (g.moveVelocityZ < 0.0) : 0;
-    const bool ahead = (dr != 0 || dc != 0) && ((r == g.playerRow + dr && c == g.playerColumn + dc) ||
-                                                (r == g.playerRow && c == g.playerColumn));
-    return ahead ? "push" : "slide";
-  }
-  if (s.floor[r][c] == FLOOR_NONE || s.floor[r][c] == FLOOR_HOLE) return "sinking";
-  return "rest";
-}
-
-// The crates of this tick that are not at rest, or whose state changed since `last` (which it
-// updates): cell, physical position (x along rows, z along columns, y the height of the crate's
-// base above the ground) and what moves it. Thrown baggage is placed where its flight has reached.
-void AppendCrates(std::string& out, const GameState& g, std::map<int, std::string>& last) {
-  const StageImage& s = g.stage.image;
-  std::map<int, std::string> now;
+// The crates of this tick that are not at rest, or whose place changed since `last` (which it
+// updates): cell, physical place (x along rows, z along columns, y the height of the crate's base
+// above the floor) and what moves it. Every crate is there: a crate under a throw as well as the
+// throw, a crate sinking at its depth.
+void AppendCrates(std::string& out, const GameState& g, std::map<std::string, std::string>& last) {
+  std::map<std::string, std::string> now;
   out += "\"crates\":[";
   bool first = true;
-  for (int r = 0; r < kGridSize; ++r)
-    for (int c = 0; c < kGridSize; ++c) {
-      const bool thrown = s.block1[r][c] > FLYING_BAGGAGE;
-      if (!thrown && s.baggage[r][c] <= 0) continue;
-      const int i = r * kGridSize + c;
-      const CellAnim& a = g.stage.anim[i];
-      const char* by = Mover(g, r, c);
-      const bool sinking = std::string(by) == "sinking";
-      const double x = CellPosition(r) + (thrown ? a.flightOffsetX : a.offsetX);
-      const double z = CellPosition(c) + (thrown ? a.flightOffsetZ : a.offsetZ);
-      const double y = thrown ? kCellSize + a.offsetY : sinking ? a.offsetY : 0.0;
-      std::string crate;
-      Append(crate, "r", static_cast<long long>(r));
-      crate += ',';
-      Append(crate, "c", static_cast<long long>(c));
-      crate += ',';
-      Append(crate, "x", x);
-      crate += ',';
-      Append(crate, "y", y);
-      crate += ',';
-      Append(crate, "z", z);
-      crate += ",\"by\":\"";
-      crate += by;
-      crate += thrown ? "\",\"thrown\":true" : "\"";
-      // Thrown baggage over a cell that also holds a crate is a second crate there.
-      const int key = thrown ? i + kGridCells : i;
-      now[key] = crate;
-      const auto was = last.find(key);
-      if (std::string(by) == "rest" && was != last.end() && was->second == crate) continue;
-      out += first ? "{" : ",{";
-      first = false;
-      out += crate;
-      out += '}';
-    }
+  for (const CratePlace& p : CratePlaces(g)) {
+    const bool thrown = p.by >= CratePlace::kFlight;
+    std::string crate;
+    Append(crate, "r", static_cast<long long>(p.row));
+    crate += ',';
+    Append(crate, "c", static_cast<long long>(p.column));
+    crate += ',';
+    Append(crate, "x", p.x);
+    crate += ',';
+    Append(crate, "y", p.y);
+    crate += ',';
+    Append(crate, "z", p.z);
+    crate += ",\"by\":\"";
+    crate += CratePlaceName(p.by);
+    crate += thrown ? "\",\"thrown\":true" : "\"";
+    // Thrown baggage over a cell that also holds a crate is a second crate there.
+    const std::string key = std::to_string(p.row) + (thrown ? "/air/" : "/") + std::to_string(p.column);
+    now[key] = crate;
+    const bool still = p.by == CratePlace::kRest || p.by == CratePlace::kCaptured || p.by == CratePlace::kResting;
+    const auto was = last.find(key);
+    if (still && was != last.end() && was->second == crate) continue;
+    out += first ? "{" : ",{";
+    first = false;
+    out += crate;
+    out += '}';
+  }
   out += ']';
   last = std::move(now);
 }
@@ -197,7 +170,7 @@ int RunReplay(const Args& args) {
   size_t soundsShown = 0;
   int refused = 0;
   std::string line;
-  std::map<int, std::string> lastCrates;
+  std::map<std::string, std::string> lastCrates;
   if (trace) {
     std::string ignored;
     AppendCrates(ignored, *g, lastCrates);  // the stage as loaded: its resting crates are not news

@@ -20,17 +20,6 @@ int Get16(const uint8_t*& p) {
   p += 2;
   return v;
 }
-void PutFloat(std::string& key, float v) {
-  char bytes[4];
-  std::memcpy(bytes, &v, 4);
-  key.append(bytes, 4);
-}
-float GetFloat(const uint8_t*& p) {
-  float v;
-  std::memcpy(&v, p, 4);
-  p += 4;
-  return v;
-}
 
 // Cells where `layer` differs from `base`, as a count and (cell, code) pairs.
 void PutDiffs(std::string& key, const std::vector<int8_t>& layer, const std::vector<int8_t>& base) {
@@ -112,10 +101,6 @@ void EncodeState(const Board& b, const SearchState& s, std::string& key) {
   const SearchState& base = b.startState();
   key.clear();
   Put16(key, s.player);
-  if (b.springs()) {
-    PutFloat(key, s.lastPushX);
-    PutFloat(key, s.lastPushZ);
-  }
   PutDiffs(key, s.bag, base.bag);
   PutDiffs(key, s.floor, base.floor);
   PutDiffs(key, s.wall, base.wall);
@@ -131,11 +116,6 @@ void DecodeState(const Board& b, const uint8_t* key, SearchState& s) {
   s.bag = base.bag;
   s.counter.assign(b.size(), 0);
   s.player = Get16(key);
-  s.lastPushX = s.lastPushZ = 0.0f;
-  if (b.springs()) {
-    s.lastPushX = GetFloat(key);
-    s.lastPushZ = GetFloat(key);
-  }
   GetDiffs(key, s.bag);
   GetDiffs(key, s.floor);
   GetDiffs(key, s.wall);

@@ -23,13 +23,12 @@ inline constexpr int kDc[4] = {0, 0, -1, 1};
 // The script letter of a walk (U D L R); 'w' for a wait.
 char ActionLetter(Action a);
 
-// The state of play while everything rests: the layers that change, the player's cell, the
-// turn counters of arrow baggage and the latest push (a spring reads it).
+// The state of play while everything rests: the layers that change, the player's cell and the
+// turn counters of arrow baggage.
 struct SearchState {
   std::vector<int8_t> floor, wall, bag;
   std::vector<uint8_t> counter;  // arrowTurnTicks of cells holding arrow baggage, else 0
   int player = 0;
-  float lastPushX = 0.0f, lastPushZ = 0.0f;
 };
 
 // The stage's cells within a margin around everything that takes part in play.
@@ -76,8 +75,7 @@ class Board {
 bool Cleared(const Board& b, const SearchState& s);
 
 // A key that tells apart every two states that can play differently: the player, the baggage,
-// the cells whose floor or wall differs from the stage's start, arrow counters and, with springs,
-// the latest push.
+// the cells whose floor or wall differs from the stage's start and arrow counters.
 void EncodeState(const Board& b, const SearchState& s, std::string& key);
 // Rebuilds a state from its key (the start state's layers with the key's changes).
 void DecodeState(const Board& b, const uint8_t* key, SearchState& s);

@@ -140,14 +140,14 @@ void EngineRunner::Load(const SearchState& s) {
     g.stage.goalAnnounced[cell] = 0;
     g.beltMoveTicks[cell] = 0;
     g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;
+    g.startWait[cell] = 0;
   }
   g.stage.anim[0] = CellAnim{};  // the player's height
   host_.sounds.clear();          // nothing reads them, and a search runs many moves
   g.stage.slideSoundPlayed = 0;
   g.moveVelocityX = g.moveVelocityZ = 0.0;
   g.moveTicksX = g.moveTicksZ = 0;
-  g.lastPushVelocityX = s.lastPushX;
-  g.lastPushVelocityZ = s.lastPushZ;
+  g.lastPushVelocityX = g.lastPushVelocityZ = 0.0f;  // the rules never read it back
   host_.playerX = static_cast<float>((board_.row0() + board_.Row(s.player)) * 12.0);
   host_.playerZ = static_cast<float>((board_.col0() + board_.Col(s.player)) * 12.0);
   ComputePlayerCell(g, host_.playerX, host_.playerZ);
@@ -170,8 +170,6 @@ bool StoreState(const Board& board, const GameState& g, const RecordingHost& hos
     const bool arrow = IsArrow(s.bag[i]) || IsCapturedArrow(s.wall[i]);
     s.counter[i] = arrow ? static_cast<uint8_t>(g.stage.arrowTurnTicks[gr * kGridSize + gc]) : 0;
   }
-  s.lastPushX = g.lastPushVelocityX;
-  s.lastPushZ = g.lastPushVelocityZ;
   // Baggage beyond the board would be lost to the state.
   int inside = 0, total = 0;
   for (int i = 0; i < board.size(); ++i) inside += s.bag[i] > 0;

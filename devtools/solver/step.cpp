@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
+#include "game/puzzle/puzzle.h"
+
 namespace solver {
 namespace {
 
 constexpr int kWalkTicks = 21;     // 20 ticks of the move and one that finds everything at rest
 constexpr int kRefusedTicks = 2;   // the refusing tick and one at rest
 constexpr int kTurnAfter = 200;    // an arrow's counter turns it when it passes this
-
-// Push kinds: the extra velocity a push gives the baggage (0 straight, 1 a step right, 2 up,
-// 3 left, 4 down).
-constexpr float kExtraZ[5] = {0.0f, 0.6f, 0.0f, -0.6f, 0.0f};
-constexpr float kExtraX[5] = {0.0f, 0.0f, -0.6f, 0.0f, 0.6f};
-
-// (dr, dc) of arrow baggage 2 to 5: up, left, down, right.
-constexpr int kArrowDr[4] = {-1, 0, 1, 0};
-constexpr int kArrowDc[4] = {0, -1, 0, 1};
 
 bool IsBelt(int floor) { return floor >= FLOOR_BELT_UP && floor <= FLOOR_BELT_LEFT; }
 
@@ -47,31 +40,14 @@ struct Cells {
     return Wall(r + 1, c) == WALL_MAGNET || Wall(r - 1, c) == WALL_MAGNET || Wall(r, c + 1) == WALL_MAGNET ||
            Wall(r, c - 1) == WALL_MAGNET;
   }
-  // What stops the player walking into (r, c) in direction (dr, dc).
-  bool Refuses(int r, int c, int dr, int dc) const {
-    const int wall = Wall(r, c);
-    if (wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9) return true;
-    const int floor = Floor(r, c);
-    if (floor == FLOOR_HOLE || (IsBelt(floor) && Bag(r, c) > 0)) return true;
-    return (floor == FLOOR_ONE_WAY_UP && dr > 0) || (floor == FLOOR_ONE_WAY_DOWN && dr < 0) ||
-           (floor == FLOOR_ONE_WAY_LEFT && dc > 0) || (floor == FLOOR_ONE_WAY_RIGHT && dc < 0);
-  }
-  // The push of the baggage on (r, c) in direction (dr, dc): its kind and where it goes, or -1.
-  int Push(int r, int c, int dr, int dc, int& toR, int& toC) const {
-    const int code = Bag(r, c);
-    toR = r + dr, toC = c + dc;
-    int kind = 0;
-    if (IsArrow(code)) {
-      const int ar = kArrowDr[code - BAGGAGE_ARROW_UP], ac = kArrowDc[code - BAGGAGE_ARROW_UP];
-      if (ar == -dr && ac == -dc) return -1;
-      if (ar != dr || ac != dc) {
-        toR += ar, toC += ac;
-        kind = ac > 0 ? 1 : ar < 0 ? 2 : ac < 0 ? 3 : 4;
-      } else {
-        kind = dc > 0 ? 1 : 0;
-      }
-    }
-    return Occupied(toR, toC) ? -1 : kind;
+  // What stops the player walking into (r, c) in direction (dr, dc): the rules' own test.
+  bool Refuses(int r, int c, int dr, int dc) const { return CellRefusesWalk(Floor(r, c), Wall(r, c), Bag(r, c), dr, dc); }
+  // The push of the baggage on (r, c) in direction (dr, dc): where it goes, false when refused.
+  bool Push(int r, int c, int dr, int dc, int& toR, int& toC) const {
+    int sr = 0, sc = 0, kind = 0;
+    if (!PushStep(Bag(r, c), dr, dc, sr, sc, kind)) return false;
+    toR = r + sr, toC = c + sc;
+    return !Occupied(toR, toC);
   }
 };
 
@@ -126,11 +102,8 @@ Stepper::Outcome Stepper::Model(SearchState& s, Action a, StepResult& r) const {
   const int tr = pr + dr, tc = pc + dc;
   bool refused = cells.Refuses(tr, tc, dr, dc);
   const bool push = !refused && cells.Bag(tr, tc) > 0;
-  int kind = 0, dR = 0, dC = 0;
-  if (push) {
-    kind = cells.Push(tr, tc, dr, dc, dR, dC);
-    refused = kind < 0;
-  }
+  int dR = 0, dC = 0;
+  if (push) refused = !cells.Push(tr, tc, dr, dc, dR, dC);
   if (refused) {
     r.ticks = kRefusedTicks;
     if (under == FLOOR_NONE) return Outcome::kLost;
@@ -192,9 +165,6 @@ Stepper::Outcome Stepper::Model(SearchState& s, Action a, StepResult& r) const {
       s.bag[b.Index(xr, xc)] = code;
       break;
     }
-    const double vz = kDc[a] * kWalkSpeed, vx = kDr[a] * kWalkSpeed;
-    s.lastPushZ = static_cast<float>(kExtraZ[kind] + vz);
-    s.lastPushX = static_cast<float>(kExtraX[kind] + vx);
     r.pushed = true;
     if (b.arrows()) {
       AgeArrows(s, kWalkTicks);

@@ -44,8 +44,11 @@ class PassWriter {
       Put(wall < 0 ? -wall : wall, x, 12.0, z, Mode(!captured), category_, nullptr, captured);
     }
 
+    // Baggage on the ground takes the cell's height offset only while it sinks: a throw over the
+    // cell uses the same offset for its own height.
     const int32_t bag = CellModelIndex(g_, s.baggage[r][c], MODEL_KIND_BAGGAGE);
-    if (bag > 0 && DrawsModel(bag)) Put(bag, x + a.offsetX, 12.0 + a.offsetY, z + a.offsetZ, Mode(false));
+    const bool sinks = s.floor[r][c] == FLOOR_NONE || s.floor[r][c] == FLOOR_HOLE;
+    if (bag > 0 && DrawsModel(bag)) Put(bag, x + a.offsetX, 12.0 + (sinks ? a.offsetY : 0.0f), z + a.offsetZ, Mode(false));
 
     const int block1Code = s.block1[r][c];
     const int32_t block1 = CellModelIndex(g_, block1Code, MODEL_KIND_BLOCK);

@@ -3,6 +3,7 @@
 // resets. Pure logic over GameState; what lives elsewhere (the player's position in the renderer
 // object, sound effects, the renderer's occluders) is reached through PuzzleHost.
 #include <cstdint>
+#include <vector>
 
 #include "game/game_state.h"
 #include "sound/effect_slots.h"  // the slots the rules play
@@ -33,6 +34,10 @@ inline constexpr int kCellSize = 12;
 // The position of a cell's centre along one axis.
 inline float CellPosition(int index) { return static_cast<float>(index * static_cast<double>(kCellSize)); }
 
+// The player's body stands this high above the floor, as the character is drawn: higher than any
+// throw flies, so the player keeps the air of its cells as well as the ground.
+inline constexpr float kBodyHeight = 14.6f;
+
 inline constexpr int kMoveTicks = 20;
 // A throw's flightTicks when it reaches the top of its arc and passes to the next cell; its step
 // along an axis is trunc(kArcTopTicks * flight velocity / 12), -1, 0 or +1.
@@ -62,6 +67,15 @@ WalkChoice WalkFromAngle(double a);
 // plus the camera yaw.
 double PointerWalkAngle(int x, int y, int bw, int bh, float cameraYaw);
 
+// What a cell refuses, by its codes alone, to the player walking into it by (dr, dc): a wall that
+// stops the player (a passable wall does not), a magnet or captured baggage, a hole, a belt
+// carrying baggage, a one-way cell pointing against the walk.
+bool CellRefusesWalk(int floor, int wall, int baggage, int dr, int dc);
+// A push by (dr, dc) of baggage `code`: false when the baggage refuses it (an arrow pointing
+// against the push). Else (sr, sc) is the crate's step, diagonal for an arrow pushed from its
+// side, and `kind` the push kind (0 straight, 1 to 4 a step right, up, left or down besides).
+bool PushStep(int code, int dr, int dc, int& sr, int& sc, int& kind);
+
 // A move may start when no move runs and the player stands exactly on the ground.
 bool MayStartMove(const GameState& g);
 // Sets the velocity and tick counter of the move's axis (the caller checks MayStartMove).
@@ -83,6 +97,20 @@ bool MoveBack(GameState& g, PuzzleHost& host);
 // and standing; undoCount, stepCount, elapsedTime, hudAlpha, clearCounter, animClock and walkFrame
 // 0; ticks 1; goalTotal counted; no move running; the player cell computed.
 void ResetStageAttempt(GameState& g, PuzzleHost& host);
+
+// Where a crate is, as it is seen: every crate on the ground (resting, moving or sinking), held
+// by a magnet, or thrown by a spring (a crate under a throw is a second crate of that cell).
+struct CratePlace {
+  enum By { kRest, kPush, kSlide, kBelt, kSinking, kCaptured, kFlight, kAtTop, kResting };
+  int row, column;  // the cell whose layer holds its code
+  By by;
+  float x, z;            // by the rules: x along rows, z along columns
+  float drawnX, drawnZ;  // where it is drawn (a throw is drawn a tick behind its flight)
+  float y;               // height of its base above the floor
+};
+const char* CratePlaceName(CratePlace::By by);
+// Every crate of the stage, row by row, the ground before the air.
+std::vector<CratePlace> CratePlaces(const GameState& g);
 
 // Goal spots (floor code 2) of the stage image.
 int CountGoalSpots(const StageImage& image);

@@ -33,9 +33,11 @@ void StartMove(GameState& g, WalkDirection d) {
 
 namespace {
 
+// The player's move and every belt move stop; no crate has waited to start yet.
 void StopMoves(GameState& g) {
   puzzle::StopPlayer(g);
   std::memset(g.beltMoveTicks, 0, sizeof g.beltMoveTicks);
+  std::memset(g.startWait, 0, sizeof g.startWait);
 }
 
 }  // namespace

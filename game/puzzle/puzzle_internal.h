@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "game/puzzle/puzzle.h"
 
@@ -27,8 +29,12 @@ inline bool HoldsWallOrBaggage(const StageImage& s, int r, int c) {
 // A flight's step along one axis from a velocity (or an offset with its factor): -1, 0 or +1.
 inline int FlightStep(float factor, float v) { return static_cast<int>(factor * v / kCellSize); }
 inline int FlightStep(float v) { return FlightStep(static_cast<float>(kArcTopTicks), v); }
-inline constexpr int kLaunchTicks = 41;                  // a throw's flightTicks at launch
-inline constexpr int kDescentTicks = kArcTopTicks - 1;  // and when it begins to come down
+// A throw's flightTicks: kLaunchTicks at launch, down to kArcTopTicks at the top of its arc, where
+// it passes to the next cell and waits for its way on; then kArcTopTicks more ticks to the next
+// top (passing over a taken cell) or to the ground.
+inline constexpr int kLaunchTicks = 41;
+// offsetY of a throw passing over a taken cell (the top of its arc is 0 when it has just risen).
+inline constexpr float kPassHeight = 0.6f;
 
 inline int Sign(float v) { return (v > 0.0f) - (v < 0.0f); }
 inline int Sign(double v) { return (v > 0.0) - (v < 0.0); }
@@ -87,61 +93,96 @@ bool AnyNonZero(const T* values, int n) {
   return acc != 0;
 }
 
+// Cells of crates that may start this tick (reused from tick to tick).
+using Starters = std::vector<int>;
+
 // One tick's view of the state: the game state and the player's position in the host.
 struct Tick {
   GameState& g;
   PuzzleHost& host;
   float& playerX;
   float& playerZ;
+  Starters& starters;
 
   StageImage& img() { return g.stage.image; }
   CellAnim& anim(int r, int c) { return g.stage.anim[Index(r, c)]; }
   void Reregister() { host.RegisterOccluders(g); }
 };
 
-// The player's body and baggage never overlap, and every wait ends. The rules ask two questions
-// before anything moves: may baggage enter this cell now, and may the player enter it now.
+// Holds. Every object that moves holds the cells it passes through, from the tick its move
+// starts to the tick it ends, and nothing starts until it holds every cell it needs; so nothing in
+// motion ever waits, and two things never meet. A cell has two levels: the ground (walls and crates,
+// up to one cell high) and the air above it (thrown crates). The player's body reaches into both.
 //
-// The player holds every cell its body overlaps (two while it walks) and the cell its running
-// move ends on. Baggage holds the cell it is on its way into (moving diagonally, also the two cells
-// whose corners it crosses); thrown baggage the cell it flies over and the next one along its
-// flight, or, stopped below head height, the cell it hangs over. `self` names the cell of the
-// baggage that asks: its own move or flight does not count. Between throws, only one comes down
-// into a cell at a time: a throw that has begun to come down keeps it, and of two that have not,
-// the first in row order goes.
-bool PlayerHolds(const Tick& t, int r, int c);
-bool BaggageBoundFor(const Tick& t, int r, int c, int self = -1);
-bool FlightHolds(const Tick& t, int r, int c, int self = -1);
+//   the player       its cell, or the two cells of its walk                       ground and air
+//   a crate moving   (pushed, sliding, on a belt) its cell and the cell it moves   ground
+//                    to; moving diagonally, also the two cells whose corners it
+//                    crosses (walls and resting crates may stand there)
+//   a throw          rising off its spring: the spring and the next cell          ground and air
+//                    at the top of its arc, waiting or resting: its cell          air
+//                    coming down toward the next cell: both cells                 ground and air
+//                    passing over a taken cell: its cell and that one             air
+//                    coming down in place: its cell                               ground and air
+//
+// A throw rising or coming down toward a taken cell sweeps the top of what stands there (a wall, a
+// resting crate), as the arc passes over it; a cell it passes holds no other mover.
+//
+// The only waits are a crate at rest that waits to start (a belt's, a spring's) and a throw at the
+// top of its arc; a waiter holds nothing but its own place. Crates at rest that want one cell are
+// served longest-waiting first; a throw waits at the top only for what will move on (a move that
+// ends within its ticks, the player, or a throw that is itself going on), and rests on what is
+// below it when nothing ahead ever will.
+enum Level : unsigned { kGround = 1, kAir = 2, kBody = kGround | kAir };
 
-// May baggage pass over (r, c) now, as a corner of a diagonal move or under a rising throw: the
-// player does not hold it, and no other baggage is bound for it or thrown over it.
-inline bool BaggageMayPass(const Tick& t, int r, int c, int self = -1) {
-  return !PlayerHolds(t, r, c) && !BaggageBoundFor(t, r, c, self) && !FlightHolds(t, r, c, self);
-}
-// May baggage enter (r, c) now: inside the grid, no wall of any kind, no baggage, and it may pass.
-inline bool BaggageMayEnter(const Tick& t, int r, int c, int self = -1) {
-  return InGrid(r, c) && !HoldsWallOrBaggage(t.g.stage.image, r, c) && BaggageMayPass(t, r, c, self);
-}
-// f(r, c) holds for a cell in the way of a move of one cell from (fr, fc) by (sr, sc): the cell
-// it goes to and, for a diagonal move, the two cells whose corners it crosses.
+// Who holds a cell: nobody, the player, the move of the crate whose code is on `cell`, or the throw
+// in block layer 1 of `cell`.
+struct Holder {
+  enum Kind : uint8_t { kNone, kPlayer, kMove, kThrow };
+  Kind kind = kNone;
+  int cell = -1;
+  bool operator==(const Holder& o) const { return kind == o.kind && cell == o.cell; }
+};
+
+// What a throw in block layer 1 is doing.
+enum class Flight { kNone, kRising, kAtTop, kComingDown, kPassing, kDownInPlace, kResting };
+Flight FlightOf(const StageRecord& st, int cell);
+// The step of the throw over `cell`: (-1, 0 or +1) along each axis.
+void FlightStepOf(const StageRecord& st, int cell, int& sr, int& sc);
+
+// The levels of (r, c) held by anyone but `self` and `also`; `by` (optional) receives the first
+// holder found (the player first).
+unsigned HeldLevels(const Tick& t, int r, int c, Holder self = {}, Holder also = {}, Holder* by = nullptr);
+
+// Nothing but walls and resting crates (`ground`) or blocks and resting throws (`air`) stands in
+// the way: what a move checks of a cell it enters.
+inline bool GroundFree(const StageImage& s, int r, int c) { return InGrid(r, c) && !HoldsWallOrBaggage(s, r, c); }
+inline bool AirFree(const StageImage& s, int r, int c) { return InGrid(r, c) && s.block1[r][c] == BLOCK_NONE; }
+// Baggage sinking on (r, c): it shares the cell's height with a throw over it, so neither may meet.
+bool Sinking(const StageImage& s, int r, int c);
+
+// f(r, c) for each cell in the way of a move of one cell from (fr, fc) by (sr, sc): the cell it
+// goes to and, moving diagonally, the two cells whose corners it crosses.
 template <typename F>
 bool AnyInTheWay(int fr, int fc, int sr, int sc, F f) {
   return f(fr + sr, fc + sc) || (sr != 0 && sc != 0 && (f(fr + sr, fc) || f(fr, fc + sc)));
 }
-// (r, c) lies in the way of such a move (a move of no step has none).
-inline bool InTheWay(int fr, int fc, int sr, int sc, int r, int c) {
-  return (sr != 0 || sc != 0) && AnyInTheWay(fr, fc, sr, sc, [=](int wr, int wc) { return wr == r && wc == c; });
-}
-// May baggage move one cell from (fr, fc) by (sr, sc) now: it may enter the cell it goes to and,
-// moving diagonally, pass the corners (walls and resting baggage at a corner do not stop it).
-inline bool BaggageMayMove(const Tick& t, int fr, int fc, int sr, int sc, int self = -1) {
-  return BaggageMayEnter(t, fr + sr, fc + sc, self) &&
-         (sr == 0 || sc == 0 || (BaggageMayPass(t, fr + sr, fc, self) && BaggageMayPass(t, fr, fc + sc, self)));
-}
-// May the player enter (r, c) now: no wall that stops the player (walls, magnets and captured
-// baggage; a passable wall does not), no hole, no belt carrying baggage, and no baggage bound for
-// it or thrown over it. Baggage resting there is the push's business.
-bool PlayerMayEnter(const Tick& t, int r, int c);
+
+// May a crate at rest on (fr, fc) (or `self`'s) begin a move by (sr, sc) now: the cell it goes to
+// has nothing on the ground and nobody holds it; the corners it crosses may hold walls and resting
+// crates but nobody else. Into a cell that sinks (no floor, a hole) only while no throw is over it.
+bool CrateMayMove(const Tick& t, int fr, int fc, int sr, int sc, Holder self);
+// May the player walk into (r, c) by (dr, dc) now: the cell does not refuse the walk
+// (CellRefusesWalk), and nobody holds it; a crate moving off it in the player's own direction is
+// followed. Baggage resting there is the push's business.
+bool PlayerMayEnter(const Tick& t, int r, int c, int dr, int dc);
+
+// Baggage arrives on (r, c) at the end of a move and rests there. A cell where it sinks starts
+// it from the floor, whatever sank there before.
+void Arrive(Tick& t, int r, int c, int8_t code);
+
+// Starts the crates of `ready` (cells, row by row) that may start, longest waiting first: `start`
+// is asked again for each and returns whether it started; the others wait a tick longer.
+void ServeLongestWaiting(Tick& t, Starters& ready, const std::function<bool(int)>& start);
 
 // Objects in motion, in tick order.
 void SinkOverNoFloor(Tick& t);

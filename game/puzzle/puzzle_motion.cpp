@@ -1,4 +1,6 @@
 // Objects in motion: sinking, belts, magnets, pushed and sliding baggage, turning arrows, holes.
+#include <algorithm>
+
 #include "game/puzzle/puzzle_internal.h"
 
 namespace puzzle {
@@ -41,103 +43,58 @@ void Spin(float& angle, float step, float above = 0.0f) {
   if (step < 0 && angle < 0.0f) angle += 360.0f;
 }
 
-// The end of a push or slide step of the baggage on (r, c).
+// The end of a push or slide step of the baggage on (r, c): it arrives on the cell it held, and
+// slides on over ice while it may move on at once.
 void EndBaggageMove(Tick& t, int r, int c) {
   StageImage& s = t.img();
   CellAnim& a = t.anim(r, c);
   const int sr = Sign(a.velocityX), sc = Sign(a.velocityZ);
-  const int dr = r + sr, dc = c + sc;
   const int cell = Index(r, c);
-  // A baggage with no direction, or whose arrival cell was taken meanwhile, stays where it is.
-  if ((sr == 0 && sc == 0) || !BaggageMayEnter(t, dr, dc, cell)) {
+  if (sr == 0 && sc == 0) {
     ClearMotion(a);
     return;
   }
+  const int dr = r + sr, dc = c + sc;
   const int d = Index(dr, dc);
   CellAnim& da = t.g.stage.anim[d];
-  const bool diagonal = sr != 0 && sc != 0;
-  const float inFlight = diagonal ? da.inFlight : a.inFlight;
-  const float beyondShortLanding = InGrid(r + 1, c + 1) ? t.anim(r + 1, c + 1).shortLanding : 0.0f;
-  const bool slides = s.floor[dr][dc] == FLOOR_ICE && BaggageMayMove(t, dr, dc, sr, sc, cell) && inFlight == 0.0f &&
-                      beyondShortLanding == 0.0f;
-  if (slides) {
+  const float vx = a.velocityX, vz = a.velocityZ;
+  const int8_t code = s.baggage[r][c];
+  s.baggage[r][c] = BAGGAGE_NONE;
+  t.g.stage.arrowTurnTicks[cell] = 0;
+  t.g.stage.arrowTurnTicks[d] = 0;
+  ClearMotion(a);
+  Arrive(t, dr, dc, code);
+  if (s.floor[dr][dc] == FLOOR_ICE && CrateMayMove(t, dr, dc, sr, sc, {Holder::kMove, d})) {
     t.g.stage.bagMoveTicks[d] = kMoveTicks;
-    if (sr != 0) da.velocityX = a.velocityX;
-    if (sc != 0) da.velocityZ = a.velocityZ;
+    if (sr != 0) da.velocityX = vx;
+    if (sc != 0) da.velocityZ = vz;
     if (t.g.stage.slideSoundPlayed == 0) {
       t.g.stage.slideSoundPlayed = 1;
       t.host.PlaySe(SE_SLIDE);
     }
   } else {
     t.g.stage.slideSoundPlayed = 0;
-    t.g.carryVelocityZ[d] = a.velocityZ;
-    t.g.carryVelocityX[d] = a.velocityX;
+    t.g.carryVelocityZ[d] = vz;
+    t.g.carryVelocityX[d] = vx;
   }
-  t.g.stage.arrowTurnTicks[cell] = 0;
-  t.g.stage.arrowTurnTicks[d] = 0;
-  s.baggage[dr][dc] = s.baggage[r][c];
-  s.baggage[r][c] = BAGGAGE_NONE;
-  ClearMotion(a);
 }
 
 }  // namespace
 
-bool BaggageBoundFor(const Tick& t, int r, int c, int self) {
-  const GameState& g = t.g;
-  // Pushed, sliding and belt-carried baggage moves one cell from a neighbour F, straight or
-  // diagonally; a diagonal move also crosses the corners of F's neighbours along each axis.
-  for (int dr = -1; dr <= 1; ++dr)
-    for (int dc = -1; dc <= 1; ++dc) {
-      const int fr = r + dr, fc = c + dc;
-      if ((dr == 0 && dc == 0) || !InGrid(fr, fc) || !HoldsBaggage(g.stage.image, fr, fc)) continue;
-      const int cell = Index(fr, fc);
-      if (cell == self) continue;
-      const CellAnim& a = g.stage.anim[cell];
-      int sr = 0, sc = 0;
-      if (g.stage.bagMoveTicks[cell] != 0) sr = Sign(a.velocityX), sc = Sign(a.velocityZ);
-      else if (g.beltMoveTicks[cell] != 0) sr = Sign(a.beltVelocityX), sc = Sign(a.beltVelocityZ);
-      if (InTheWay(fr, fc, sr, sc, r, c)) return true;
-    }
-  return false;
+void Arrive(Tick& t, int r, int c, int8_t code) {
+  StageImage& s = t.img();
+  s.baggage[r][c] = code;
+  t.g.startWait[Index(r, c)] = 0;
+  if (Sinking(s, r, c)) t.anim(r, c).offsetY = 0.0f;
 }
 
-namespace {
-
-// A throw over `cell` that comes down into (r, c): toward it, or in place over it.
-bool ComesDownInto(const StageRecord& st, int cell, int r, int c) {
-  const CellAnim& a = st.anim[cell];
-  const int fr = cell / kGridSize, fc = cell % kGridSize;
-  return st.flightTicks[cell] <= kDescentTicks && fr + FlightStep(a.flightVelocityX) == r && fc + FlightStep(a.flightVelocityZ) == c;
-}
-
-}  // namespace
-
-bool FlightHolds(const Tick& t, int r, int c, int self) {
-  const StageRecord& st = t.g.stage;
-  const bool throwAsks = self >= 0 && st.anim[self].inFlight == 1.0f && st.flightTicks[self] != 0;
-  for (int fr = r - 1; fr <= r + 1; ++fr)
-    for (int fc = c - 1; fc <= c + 1; ++fc) {
-      if (!InGrid(fr, fc) || st.image.block1[fr][fc] <= FLYING_BAGGAGE) continue;
-      const int cell = Index(fr, fc);
-      if (cell == self) continue;
-      const CellAnim& a = st.anim[cell];
-      if (a.inFlight == 1.0f && st.flightTicks[cell] != 0) {
-        if (throwAsks) {
-          // Another throw keeps the cell when it has begun to come down into it, or comes first.
-          if (ComesDownInto(st, cell, r, c) && (st.flightTicks[cell] < kDescentTicks || cell < self)) return true;
-          continue;
-        }
-        // At the top of its arc, above head height (just passed over a new cell, or waiting
-        // there), it has not begun to come down: it holds nothing yet and asks before it does.
-        if (st.flightTicks[cell] == kDescentTicks || st.flightTicks[cell] == kArcTopTicks) continue;
-        // In flight: over its cell, and on toward the next one along the flight.
-        const int sr = FlightStep(a.flightVelocityX), sc = FlightStep(a.flightVelocityZ);
-        if ((fr == r && fc == c) || InTheWay(fr, fc, sr, sc, r, c)) return true;
-      } else if (fr == r && fc == c && a.offsetY < -kBagSpeed / 2) {
-        return true;  // stopped below head height: it hangs over its cell
-      }
-    }
-  return false;
+void ServeLongestWaiting(Tick& t, Starters& ready, const std::function<bool(int)>& start) {
+  uint16_t* wait = t.g.startWait;
+  std::stable_sort(ready.begin(), ready.end(), [&](int a, int b) { return wait[a] > wait[b]; });
+  for (int cell : ready) {
+    if (start(cell)) wait[cell] = 0;
+    else wait[cell] = static_cast<uint16_t>(std::min(wait[cell] + 1, 0xFFFF));
+  }
 }
 
 void SinkOverNoFloor(Tick& t) {
@@ -152,23 +109,34 @@ void SinkOverNoFloor(Tick& t) {
 void StartBelts(Tick& t) {
   StageImage& s = t.img();
   GameState& g = t.g;
+  // Every belt whose baggage may start now bids for its destination; the longest waiting goes
+  // first (then row by row), the others find the destination held and wait on.
+  Starters& ready = t.starters;
+  ready.clear();
   ForCells(CellsWithBaggage(s) & CellsInRange(s.floor, FLOOR_BELT_UP, FLOOR_BELT_LEFT) & InnerCells(),
            [&](int r, int c) {
+             const int cell = Index(r, c);
+             if (g.beltMoveTicks[cell] != 0 || g.stage.bagMoveTicks[cell] != 0) return;
              Belt b{};
              BeltOf(s.floor[r][c], b);
-             const int cell = Index(r, c);
-             const int tr = r + b.dr, tc = c + b.dc;
-             // The belt waits while baggage may not enter its destination.
-             if (g.beltMoveTicks[cell] != 0 || !BaggageMayEnter(t, tr, tc, cell)) return;
-             const int dest = Index(tr, tc);
-             CellAnim& a = g.stage.anim[cell];
-             g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;
-             if (b.dr != 0) g.carryVelocityX[dest] = b.vx;
-             else g.carryVelocityZ[dest] = b.vz;
-             g.beltMoveTicks[cell] = kMoveTicks;
-             if (b.dr != 0) a.beltVelocityX = b.vx;
-             else a.beltVelocityZ = b.vz;
+             if (CrateMayMove(t, r, c, b.dr, b.dc, {Holder::kMove, cell})) ready.push_back(cell);
+             else g.startWait[cell] = static_cast<uint16_t>(std::min(g.startWait[cell] + 1, 0xFFFF));
            });
+  ServeLongestWaiting(t, ready, [&](int cell) {
+    const int r = cell / kGridSize, c = cell % kGridSize;
+    Belt b{};
+    BeltOf(s.floor[r][c], b);
+    if (!CrateMayMove(t, r, c, b.dr, b.dc, {Holder::kMove, cell})) return false;
+    const int dest = Index(r + b.dr, c + b.dc);
+    CellAnim& a = g.stage.anim[cell];
+    g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;
+    if (b.dr != 0) g.carryVelocityX[dest] = b.vx;
+    else g.carryVelocityZ[dest] = b.vz;
+    g.beltMoveTicks[cell] = kMoveTicks;
+    if (b.dr != 0) a.beltVelocityX = b.vx;
+    else a.beltVelocityZ = b.vz;
+    return true;
+  });
 }
 
 void CaptureByMagnets(Tick& t) {
@@ -266,14 +234,13 @@ void MoveBelts(Tick& t) {
       a.offsetX += a.beltVelocityX;
       a.offsetZ += a.beltVelocityZ;
       if (--g.beltMoveTicks[cell] != 0) continue;
+      // The destination was held for the move from its start: the baggage arrives.
       const int dr = r + Sign(a.beltVelocityX), dc = c + Sign(a.beltVelocityZ);
-      // A destination taken meanwhile keeps the baggage on the belt; the belt starts it again.
-      if ((dr != r || dc != c) && BaggageMayEnter(t, dr, dc, cell)) {
-        s.baggage[dr][dc] = s.baggage[r][c];
-        s.baggage[r][c] = BAGGAGE_NONE;
-      }
+      const int8_t code = s.baggage[r][c];
+      s.baggage[r][c] = BAGGAGE_NONE;
       a.offsetX = a.offsetZ = 0.0f;
       a.beltVelocityX = a.beltVelocityZ = 0.0f;
+      if (dr != r || dc != c) Arrive(t, dr, dc, code);
     }
 }
 

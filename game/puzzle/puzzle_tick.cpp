@@ -8,34 +8,9 @@ namespace puzzle {
 
 namespace {
 
-// The player's body overlaps cell i along an axis while its position is less than a cell away
-// from the cell's centre. A push brings the player up to 0.01 closer than a cell to the baggage
-// ahead (it walks 0.6005 a tick, the baggage 0.6): that much does not count, nor does rounding
-// (the margin is 0.05).
-bool BodyOverlaps(float position, int i) { return std::abs(position - kCellSize * static_cast<float>(i)) < kCellSize - 0.05f; }
-
-}  // namespace
-
-bool PlayerHolds(const Tick& t, int r, int c) {
-  const GameState& g = t.g;
-  if (r == g.playerRow && c == g.playerColumn) return true;
-  if (BodyOverlaps(t.playerX, r) && BodyOverlaps(t.playerZ, c)) return true;
-  if (g.moveTicksX == 0 && g.moveTicksZ == 0) return false;
-  // The cell the running move ends on: the position it reaches, counted as the move's end counts it.
-  const double endX = t.playerX + g.moveVelocityX * g.moveTicksX;
-  const double endZ = t.playerZ + g.moveVelocityZ * g.moveTicksZ;
-  return r == PlayerCellIndex(static_cast<float>(endX)) && c == PlayerCellIndex(static_cast<float>(endZ));
-}
-
-namespace {
-
 // Extra velocity of a push by kind: 0 straight, 1 a step right, 2 up, 3 left, 4 down.
 constexpr float kPushExtraZ[5] = {0.0f, kBagSpeed, 0.0f, -kBagSpeed, 0.0f};
 constexpr float kPushExtraX[5] = {0.0f, 0.0f, -kBagSpeed, 0.0f, kBagSpeed};
-
-// (dr, dc) of arrow baggage codes 2 to 5: up, left, down, right.
-constexpr int kArrowDr[4] = {-1, 0, 1, 0};
-constexpr int kArrowDc[4] = {0, -1, 0, 1};
 
 bool AtFirstTick(const GameState& g) { return g.moveTicksX == kMoveTicks || g.moveTicksZ == kMoveTicks; }
 
@@ -65,31 +40,20 @@ void BreakFloor(Tick& t) {
 }
 
 // What the target cell refuses to the player walking by (dr, dc).
-bool PlayerRefused(const Tick& t, int tr, int tc, int dr, int dc) {
-  if (!PlayerMayEnter(t, tr, tc)) return true;
-  const int floor = FloorAt(t.g.stage.image, tr, tc);
-  return (floor == FLOOR_ONE_WAY_UP && dr > 0) || (floor == FLOOR_ONE_WAY_DOWN && dr < 0) ||
-         (floor == FLOOR_ONE_WAY_LEFT && dc > 0) || (floor == FLOOR_ONE_WAY_RIGHT && dc < 0);
+bool PlayerRefused(const Tick& t, int tr, int tc, int dr, int dc) { return !PlayerMayEnter(t, tr, tc, dr, dc); }
+
+// Baggage on (r, c) that is moving (followed, never pushed) or sinking (out of reach).
+bool Unpushable(const Tick& t, int r, int c) {
+  const int cell = Index(r, c);
+  return t.g.stage.bagMoveTicks[cell] != 0 || t.g.beltMoveTicks[cell] != 0 || Sinking(t.g.stage.image, r, c);
 }
 
-// The push kind for the baggage on T, or -1 when the push is refused: the baggage may not move to
-// the cell it goes to. A diagonal push passes the corners of walls and resting baggage.
+// The push kind for the baggage resting on T, or -1 when the push is refused: the baggage may not
+// move to the cell it goes to. A diagonal push passes the corners of walls and resting baggage.
 int PushKind(const Tick& t, int tr, int tc, int dr, int dc) {
-  const StageImage& s = t.g.stage.image;
-  const int self = Index(tr, tc);
-  const int code = BaggageAt(s, tr, tc);
-  if (code >= BAGGAGE_ARROW_UP && code <= BAGGAGE_ARROW_RIGHT) {
-    const int ar = kArrowDr[code - BAGGAGE_ARROW_UP], ac = kArrowDc[code - BAGGAGE_ARROW_UP];
-    if (ar == -dr && ac == -dc) return -1;
-    if (ar != dr || ac != dc) {
-      // Across the move: one cell diagonally.
-      if (!BaggageMayMove(t, tr, tc, dr + ar, dc + ac, self)) return -1;
-      return ac > 0 ? 1 : ar < 0 ? 2 : ac < 0 ? 3 : 4;
-    }
-    if (!BaggageMayMove(t, tr, tc, dr, dc, self)) return -1;
-    return dc > 0 ? 1 : 0;
-  }
-  return BaggageMayMove(t, tr, tc, dr, dc, self) ? 0 : -1;
+  int sr = 0, sc = 0, kind = 0;
+  if (!PushStep(BaggageAt(t.g.stage.image, tr, tc), dr, dc, sr, sc, kind)) return -1;
+  return CrateMayMove(t, tr, tc, sr, sc, {Holder::kMove, Index(tr, tc)}) ? kind : -1;
 }
 
 struct PushStart {
@@ -111,9 +75,10 @@ PushStart TestMoveAndPush(Tick& t) {
     tc = g.playerColumn + dc;
     if (PlayerRefused(t, tr, tc, dr, dc)) {
       StopPlayer(g);
-    } else if (HoldsBaggage(s, tr, tc)) {
+    } else if (HoldsBaggage(s, tr, tc) && t.g.stage.bagMoveTicks[Index(tr, tc)] == 0) {
+      // Baggage moving off ahead of the player was let through as followed.
       targetHeldBaggage = true;
-      kind = PushKind(t, tr, tc, dr, dc);
+      kind = Unpushable(t, tr, tc) ? -1 : PushKind(t, tr, tc, dr, dc);
       if (kind < 0) StopPlayer(g);
     }
   }
@@ -180,22 +145,17 @@ void ReverseBelts(Tick& t) {
     }
 }
 
-// A move ends on the cell the position reaches, snapped to it. Should that cell still hold
-// baggage (the cell was held for the player all through the move, so none should), the player
-// goes back to the cell the move started from and no step counts, as after a refused push.
+// A move ends on the cell the position reaches, snapped to it; the player held that cell all
+// through the move.
 void EndMove(Tick& t) {
   GameState& g = t.g;
   for (int axis = 0; axis < 2; ++axis) {
     double& v = axis == 0 ? g.moveVelocityZ : g.moveVelocityX;
     const int ticks = axis == 0 ? g.moveTicksZ : g.moveTicksX;
     if (v == 0.0 || ticks != 0) continue;
-    const int direction = Sign(v);
     v = 0.0;
     ComputePlayerCell(g, t.playerX, t.playerZ);
-    if (HoldsBaggage(t.img(), g.playerRow, g.playerColumn))
-      (axis == 0 ? g.playerColumn : g.playerRow) -= direction;
-    else
-      g.stepCount += 1;
+    g.stepCount += 1;
     t.playerX = CellPosition(g.playerRow);
     t.playerZ = CellPosition(g.playerColumn);
   }
@@ -217,7 +177,7 @@ void Warp(Tick& t) {
   GameState& g = t.g;
   if (FloorAt(t.img(), g.playerRow, g.playerColumn) != FLOOR_WARP || (g.moveTicksX != 0 && g.moveTicksZ != 0)) return;
   const int sr = t.img().startRow, sc = t.img().startColumn;
-  if (HoldsBaggage(t.img(), sr, sc) || !PlayerMayEnter(t, sr, sc)) return;
+  if (HoldsBaggage(t.img(), sr, sc) || !PlayerMayEnter(t, sr, sc, 0, 0)) return;
   t.host.PlaySe(SE_WARP);
   if (t.host.KeepsHistory()) g.StoreWarpHistory(t.playerX, t.playerZ);
   g.undoCount = 0;
@@ -227,18 +187,6 @@ void Warp(Tick& t) {
 }
 
 }  // namespace
-
-bool PlayerMayEnter(const Tick& t, int r, int c) {
-  const StageImage& s = t.g.stage.image;
-  // Captured baggage is 11 to 15; every code from 9 up stops the player (the layer leaves 4 to 10
-  // unused).
-  const int wall = WallAt(s, r, c);
-  if (wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9) return false;
-  const int floor = FloorAt(s, r, c);
-  if (floor == FLOOR_HOLE) return false;
-  if (floor >= FLOOR_BELT_UP && floor <= FLOOR_BELT_LEFT && HoldsBaggage(s, r, c)) return false;
-  return !BaggageBoundFor(t, r, c) && !FlightHolds(t, r, c);
-}
 
 }  // namespace puzzle
 
@@ -257,12 +205,41 @@ bool WalkRefused(const GameState& g, float playerX, float playerZ, WalkDirection
   host.x = playerX;
   host.z = playerZ;
   GameState& state = const_cast<GameState&>(g);
-  const Tick t{state, host, host.x, host.z};
+  Starters none;
+  const Tick t{state, host, host.x, host.z, none};
   const int dr = d == WalkDirection::Up ? -1 : d == WalkDirection::Down ? 1 : 0;
   const int dc = d == WalkDirection::Left ? -1 : d == WalkDirection::Right ? 1 : 0;
   const int tr = PlayerCellIndex(playerX) + dr, tc = PlayerCellIndex(playerZ) + dc;
   if (PlayerRefused(t, tr, tc, dr, dc)) return true;
-  return HoldsBaggage(g.stage.image, tr, tc) && PushKind(t, tr, tc, dr, dc) < 0;
+  if (!HoldsBaggage(g.stage.image, tr, tc) || g.stage.bagMoveTicks[Index(tr, tc)] != 0) return false;
+  return Unpushable(t, tr, tc) || PushKind(t, tr, tc, dr, dc) < 0;
+}
+
+bool CellRefusesWalk(int floor, int wall, int baggage, int dr, int dc) {
+  // Captured baggage is 11 to 15; every code from 9 up stops the player (the layer leaves 4 to 10
+  // unused).
+  if (wall == WALL_SOLID || wall == WALL_MAGNET || wall >= 9) return true;
+  if (floor == FLOOR_HOLE || (floor >= FLOOR_BELT_UP && floor <= FLOOR_BELT_LEFT && baggage > 0)) return true;
+  return (floor == FLOOR_ONE_WAY_UP && dr > 0) || (floor == FLOOR_ONE_WAY_DOWN && dr < 0) ||
+         (floor == FLOOR_ONE_WAY_LEFT && dc > 0) || (floor == FLOOR_ONE_WAY_RIGHT && dc < 0);
+}
+
+bool PushStep(int code, int dr, int dc, int& sr, int& sc, int& kind) {
+  // (dr, dc) of arrow baggage codes 2 to 5: up, left, down, right.
+  static constexpr int kArrowDr[4] = {-1, 0, 1, 0};
+  static constexpr int kArrowDc[4] = {0, -1, 0, 1};
+  sr = dr, sc = dc, kind = 0;
+  if (code < BAGGAGE_ARROW_UP || code > BAGGAGE_ARROW_RIGHT) return true;
+  const int ar = kArrowDr[code - BAGGAGE_ARROW_UP], ac = kArrowDc[code - BAGGAGE_ARROW_UP];
+  if (ar == -dr && ac == -dc) return false;
+  if (ar == dr && ac == dc) {
+    kind = dc > 0 ? 1 : 0;  // the same velocity as a straight push once clamped
+    return true;
+  }
+  // Across the move: one cell diagonally.
+  sr += ar, sc += ac;
+  kind = ac > 0 ? 1 : ar < 0 ? 2 : ac < 0 ? 3 : 4;
+  return true;
 }
 
 int PlayerCellIndex(float position) { return static_cast<int>(position * 1.015f) / kCellSize; }
@@ -275,7 +252,8 @@ void ComputePlayerCell(GameState& g, float playerX, float playerZ) {
 void PuzzleTick(GameState& g, PuzzleHost& host) {
   using namespace puzzle;
   if (!host.HasRenderer()) return;
-  Tick t{g, host, host.PlayerX(), host.PlayerZ()};
+  static thread_local Starters starters;
+  Tick t{g, host, host.PlayerX(), host.PlayerZ(), starters};
   // The order matters: the floor breaks before the move's tests, belts start before the player's
   // tests, the baggage moves before the goal count, and the move ends after all of them.
   ComputePlayerCell(g, t.playerX, t.playerZ);

@@ -12,6 +12,7 @@
 #include "content/models/model_table.h"
 #include "content/models/models.h"
 #include "content/models/picture.h"
+#include "game/puzzle/puzzle.h"
 #include "platform/texio/image_name.h"
 
 namespace {
@@ -162,6 +163,7 @@ TEST_F(StagedModels, PicturesExistAndOpenWithTheReaderTheirNameChooses) {
 
 TEST_F(StagedModels, ModelsFitTheirCells) {
   auto within = [](float v, float lo, float hi) { return v >= lo - kEps && v <= hi + kEps; };
+  float tallest = 0.0f;
   for (const auto& [j, prims] : models_) {
     const Box3 b = BoundsOf(prims);
     const std::string name = ModelTableName(j);
@@ -171,6 +173,9 @@ TEST_F(StagedModels, ModelsFitTheirCells) {
     if (slot == -1) {
       EXPECT_NEAR(b.lo.y, kCharacterFeet, kEps) << name << " stands on the floor";
       EXPECT_TRUE(within(b.hi.y, 6, 10)) << name;
+      // The body the rules keep clear of baggage is as tall as the character is drawn.
+      EXPECT_LE(b.hi.y - kCharacterFeet, kBodyHeight) << name;
+      tallest = std::max(tallest, b.hi.y - kCharacterFeet);
     } else if (slot == SLOT_BLOCK || slot == SLOT_GOAL || slot == SLOT_CRACKED || slot == SLOT_ICE) {
       EXPECT_NEAR(b.lo.y, -6, kEps) << name;
       EXPECT_NEAR(b.hi.y, 6, kEps) << name << ": the floor's top";
@@ -200,6 +205,7 @@ TEST_F(StagedModels, ModelsFitTheirCells) {
       EXPECT_NEAR(slot == SLOT_BELT_ROWS ? b.hi.z : b.hi.x, 6, kEps) << name << " spans the cell";
     }
   }
+  EXPECT_GT(tallest, kBodyHeight - 0.5f) << "the body the rules keep clear is taller than the character";
 }
 
 TEST_F(StagedModels, ArrowsPointTheWayTheRulesSendThings) {

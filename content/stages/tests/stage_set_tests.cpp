@@ -96,16 +96,14 @@ TEST_P(ShippedStage, IsValidAndItsSolutionClearsIt) {
   LoadStage(*g, host, image);
   bool fell = false;
   std::string fault;
-  LivenessWatch watch;
+  RunWatch watch(true);
   ScriptResult result;
   for (const ScriptStep& step : steps) {
-    if (step.op != ScriptOp::Ticks) watch.Input();
+    if (step.op != ScriptOp::Ticks) watch.Input(step.op == ScriptOp::MoveBack);
     result.refusedStarts += RunScript(*g, host, {step}, [&] {
                               fell |= g->stage.playerHeight() < 0.0f;
-                              if (!fault.empty()) return;
-                              std::string f = BodyFault(*g, host.playerX, host.playerZ);
-                              if (f.empty()) f = watch.AfterTick(*g, host.playerX, host.playerZ);
-                              if (!f.empty()) fault = "tick " + std::to_string(host.tick) + ": " + f;
+                              const std::string f = watch.AfterTick(*g, host);
+                              if (fault.empty()) fault = f;
                             }).refusedStarts;
   }
   EXPECT_EQ(fault, "");
@@ -142,7 +140,7 @@ TEST_P(RandomPlay, KeepsThePlayersBodyClear) {
   for (int walk = 0; walk < walks && fault.empty(); ++walk) {
     LoadStage(*g, host, image);
     script.clear();
-    LivenessWatch watch;
+    RunWatch watch(true);
     for (int action = 0; action < 300 && fault.empty(); ++action) {
       std::vector<ScriptStep> steps;
       if (next(10) == 0) {
@@ -159,13 +157,14 @@ TEST_P(RandomPlay, KeepsThePlayersBodyClear) {
       script += 't';
       script += std::to_string(ticks);
       script += ' ';
-      watch.Input();
+      watch.Input(steps.front().op == ScriptOp::MoveBack);
       RunScript(*g, host, steps, [&] {
-        if (fault.empty()) fault = BodyFault(*g, host.playerX, host.playerZ);
-        if (fault.empty()) fault = watch.AfterTick(*g, host.playerX, host.playerZ);
+        const std::string f = watch.AfterTick(*g, host);
+        if (fault.empty()) fault = f;
       });
       if (g->stage.playerHeight() < 0.0f) {
         LoadStage(*g, host, image);
+        watch = RunWatch(true);
         script.clear();
       }
     }

@@ -8,6 +8,7 @@
 #include "game/play/stage_passes.h"
 #include "game/puzzle/model_table.h"
 #include "game/puzzle/occluders.h"
+#include "game/puzzle/puzzle.h"
 
 namespace {
 
@@ -150,6 +151,21 @@ TEST(StagePasses, ShadowReflectionAndInstances) {
   EXPECT_EQ(p.mode, kModeCharacterInstance);
   EXPECT_EQ(p.handle, 7);
   EXPECT_EQ(p.y, 9.0f);
+}
+
+// Baggage resting under a throw is drawn on the floor, whatever height the throw over its cell has;
+// baggage sinking into a hole or the void is drawn that far down.
+TEST(StagePasses, BaggageSinksOnlyWhereItSinks) {
+  auto g = Stage("world 0\nstart 0 0\nfloor\n|-H.\nbaggage\n|BBB\nblock1\n|\n");
+  g->stage.image.block1[0][0] = FlyingCode(BAGGAGE_PLAIN);
+  for (int c = 0; c < 3; ++c) g->stage.anim[c].offsetY = -7.2f;
+  Recorder main;
+  SubmitStagePass(*g, StagePass::Main, {100.0f, 100.0f, 5}, 0.0f, main);
+  std::vector<float> bags;
+  for (const Recorded& r : main.items)
+    if (r.s.handle == CellModelIndex(*g, BAGGAGE_PLAIN, MODEL_KIND_BAGGAGE)) bags.push_back(r.s.y);
+  // The crate under the throw, the throw itself a level up, the two sinking crates.
+  EXPECT_EQ(bags, (std::vector<float>{12.0f, 24.0f - 7.2f, 12.0f - 7.2f, 12.0f - 7.2f}));
 }
 
 }  // namespace

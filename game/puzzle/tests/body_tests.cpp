@@ -1,6 +1,7 @@
 // The player's body: never inside baggage or a wall at any tick, whatever moves around it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -106,26 +107,32 @@ StageLayout RandomRoom(Lcg& rnd) {
     floor[r] = wall[r] = bag[r] = std::string(kTop, '.');
     for (int c = kTop; c < kTop + n; ++c) {
       const bool border = r == kTop || c == kTop || r == kTop + n - 1 || c == kTop + n - 1;
-      static const char floors[] = "------------IIIIrludrludSSSWHvG^<>R";
+      static const char floors[] = "--------------IIIIrludrludSSSWHvG^<>R.XCF";
       const char f = floors[rnd(sizeof floors - 1)];
       const uint32_t w = rnd(100);
       const char wl = border || w < 8 ? '#' : w < 10 ? 'P' : w < 12 ? 'M' : '.';
       const uint32_t b = rnd(100);
       floor[r] += f;
       wall[r] += wl;
-      bag[r] += wl != '.' || f == 'W' || f == 'H' ? '.' : b < 14 ? 'B' : b < 17 ? "^<v>"[b % 4] : '.';
+      bag[r] += wl != '.' || f == 'W' || f == 'H' || f == '.' ? '.' : b < 14 ? 'B' : b < 17 ? "^<v>"[b % 4] : '.';
     }
   }
-  // Springs fed by a belt: over a wall, two toward one cell, two across each other, onto ice.
-  static const char* const kLines[] = {"rS#-", "-#Sl", "rS#-#Sl", "rS--Sl", "rS#IIII", "IIII#Sl"};
-  for (int k = 0; k < 3; ++k) {
+  // Springs fed by belts: over a wall, two toward one cell, two across each other, onto ice and
+  // over it, three toward one cell; laid along a row or down a column (the belts turned with it).
+  static const char* const kLines[] = {"rS#-", "-#Sl", "rS#-#Sl", "rS--Sl", "rS#IIII", "IIII#Sl", "rS-I-Sl", "rrS#-#Sll"};
+  for (int k = 0; k < 4; ++k) {
     const std::string line = kLines[rnd(sizeof kLines / sizeof kLines[0])];
     const int len = static_cast<int>(line.size());
-    const int r = kTop + 1 + static_cast<int>(rnd(n - 2)), c = kTop + 1 + static_cast<int>(rnd(n - 1 - len));
+    const bool down = rnd(2) == 1;
+    const int along = kTop + 1 + static_cast<int>(rnd(n - 1 - len)), across = kTop + 1 + static_cast<int>(rnd(n - 2));
     for (int j = 0; j < len; ++j) {
-      floor[r][c + j] = line[j] == '#' ? '-' : line[j];
-      wall[r][c + j] = line[j] == '#' ? '#' : '.';
-      bag[r][c + j] = line[j] == 'r' || line[j] == 'l' ? 'B' : '.';
+      const int r = down ? along + j : across, c = down ? across : along + j;
+      char f = line[j] == '#' ? '-' : line[j];
+      if (down && f == 'r') f = 'd';
+      if (down && f == 'l') f = 'u';
+      floor[r][c] = f;
+      wall[r][c] = line[j] == '#' ? '#' : '.';
+      bag[r][c] = line[j] == 'r' || line[j] == 'l' ? 'B' : '.';
     }
   }
   StageLayout s;
@@ -142,6 +149,25 @@ StageLayout RandomRoom(Lcg& rnd) {
   return s;
 }
 
+// A walk a player would choose: toward the nearest crate or spring (to push it or stand in a
+// throw's way), on in the last direction (following a slide, walking under an arc), or anywhere.
+WalkDirection PlayerWalk(Lcg& rnd, const GameState& g, float px, float pz, WalkDirection last) {
+  const uint32_t kind = rnd(10);
+  if (kind < 3) return last;
+  if (kind < 6) return static_cast<WalkDirection>(rnd(4));
+  const int pr = static_cast<int>(std::lround(px / kCellSize)), pc = static_cast<int>(std::lround(pz / kCellSize));
+  const StageImage& s = g.stage.image;
+  int best = 1 << 30, tr = pr, tc = pc;
+  for (int r = 0; r < kGridSize; ++r)
+    for (int c = 0; c < kGridSize; ++c) {
+      const bool wanted = s.baggage[r][c] > 0 || s.block1[r][c] > FLYING_BAGGAGE || s.floor[r][c] == FLOOR_SPRING;
+      const int d = std::abs(r - pr) + std::abs(c - pc) + static_cast<int>(rnd(3));
+      if (wanted && d > 0 && d < best) best = d, tr = r, tc = c;
+    }
+  if (tr != pr && (tc == pc || rnd(2) == 0)) return tr < pr ? WalkDirection::Up : WalkDirection::Down;
+  return tc < pc ? WalkDirection::Left : WalkDirection::Right;
+}
+
 // MARV3_RANDOM_ROOMS=N plays N rooms instead (thousands by hand; the suite keeps to 150).
 TEST(Body, RandomRoomsWithEverythingMoving) {
   const char* count = std::getenv("MARV3_RANDOM_ROOMS");
@@ -149,21 +175,40 @@ TEST(Body, RandomRoomsWithEverythingMoving) {
   for (uint32_t room = 1; room <= rooms; ++room) {
     Lcg rnd{room * 2654435761u};
     const StageLayout layout = RandomRoom(rnd);
-    const int quarters = static_cast<int>(rnd(4));
-    const StageImage image = Rotated(StageImageOf(layout), quarters);
+    const int orientation = static_cast<int>(rnd(kOrientations));
+    const StageImage image = Oriented(StageImageOf(layout), orientation);
     Puzzle p(image);
-    std::string script;
-    for (int action = 0; action < 250; ++action) {
-      const uint32_t a = rnd(20);
-      script.push_back(a == 0 ? 'z' : "UDLR"[a % 4]);
-      script.append(" t").append(std::to_string(rnd(a < 10 ? 4 : 30))).push_back(' ');
+    RunWatch watch(true);
+    std::string script, fault;
+    WalkDirection last = WalkDirection::Right;
+    for (int action = 0; action < 250 && fault.empty(); ++action) {
+      std::vector<ScriptStep> steps;
+      if (rnd(20) == 0) {
+        steps.push_back({ScriptOp::MoveBack, WalkDirection::Up, 0});
+        script += "z ";
+      } else {
+        last = PlayerWalk(rnd, *p.g, p.host.playerX, p.host.playerZ, last);
+        steps.push_back({ScriptOp::Walk, last, 0});
+        script += "UDLR"[static_cast<int>(last)];
+        script += ' ';
+      }
+      // Often at once after the last step ended (a walk of 20 ticks), or a little or long after.
+      const uint32_t w = rnd(4);
+      const int64_t ticks = w == 0 ? 20 : w == 1 ? 20 + rnd(4) : w == 2 ? 1 + rnd(20) : 1 + rnd(60);
+      steps.push_back({ScriptOp::Ticks, WalkDirection::Up, ticks});
+      script += "t" + std::to_string(ticks) + " ";
+      watch.Input(steps.front().op == ScriptOp::MoveBack);
+      p.refusedStarts += RunScript(*p.g, p.host, steps, [&] {
+                           const std::string f = watch.AfterTick(*p.g, p.host);
+                           if (fault.empty()) fault = f;
+                         }).refusedStarts;
+      if (p.g->stage.playerHeight() < 0.0f) break;  // fell: the stage would start again
     }
-    script = Rotated(script, quarters) + "t200";
-    SCOPED_TRACE("room " + std::to_string(room) + " turned " + std::to_string(quarters) + ", script " + script);
-    const std::string fault = p.RunWatched(script, true);
+    // With no more input, everything comes to rest or waits for the player.
+    if (fault.empty() && p.g->stage.playerHeight() >= 0.0f) fault = LivenessFault(*p.g, p.host.playerX, p.host.playerZ);
     std::string text;
     WriteStageText(image, text);
-    ASSERT_EQ(fault, "") << text;
+    ASSERT_EQ(fault, "") << "room " << room << " in orientation " << orientation << ", script " << script << "\n" << text;
   }
 }
 

@@ -17,12 +17,16 @@ constexpr float kCell = kCellSize;
 // leaves room for rounding).
 constexpr float kSlack = 0.05f;
 
-bool Overlaps(float a, float b) { return std::abs(a - b) < kCell - kSlack; }
+std::string Num(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
 
-std::string Where(float x, float z) { return "x " + std::to_string(x) + " z " + std::to_string(z); }
+std::string Where(float x, float z) { return "x " + Num(x) + " z " + Num(z); }
 
 std::string Cell(int r, int c) {
-  std::string s = "(";
+  std::string s = "(";  // appended step by step: GCC warns of a false overlap on "(" + ...
   return s.append(std::to_string(r)).append(", ").append(std::to_string(c)).append(")");
 }
 
@@ -34,26 +38,8 @@ bool Resting(const GameState& g) {
   return g.moveTicksX == 0 && g.moveTicksZ == 0 && g.moveVelocityX == 0.0 && g.moveVelocityZ == 0.0;
 }
 
-// The player rests on (r, c) and every walk from it but the one toward (fr, fc) is refused.
-bool BoxedInBut(const GameState& g, float px, float pz, int r, int c, int fr, int fc) {
-  if (!Resting(g) || px != CellPosition(r) || pz != CellPosition(c)) return false;
-  const struct {
-    WalkDirection d;
-    int dr, dc;
-  } walks[] = {{WalkDirection::Up, -1, 0}, {WalkDirection::Down, 1, 0}, {WalkDirection::Left, 0, -1}, {WalkDirection::Right, 0, 1}};
-  for (const auto& w : walks)
-    if ((r + w.dr != fr || c + w.dc != fc) && !WalkRefused(g, px, pz, w.d)) return false;
-  return true;
-}
-
-// A throw still rising over its spring toward a player boxed in on its first cell.
-bool RisesOverABoxedInPlayer(const GameState& g, float px, float pz, int r, int c) {
-  const int cell = r * kGridSize + c;
-  const CellAnim& a = g.stage.anim[cell];
-  if (g.stage.image.floor[r][c] != FLOOR_SPRING || a.inFlight != 1.0f || g.stage.flightTicks[cell] <= kArcTopTicks)
-    return false;
-  const int tr = r + Step(a.flightVelocityX), tc = c + Step(a.flightVelocityZ);
-  return (tr != r || tc != c) && BoxedInBut(g, px, pz, tr, tc, r, c);
+std::string Describe(const CratePlace& p, float x, float z) {
+  return std::string(CratePlaceName(p.by)) + " crate of " + Cell(p.row, p.column) + " at " + Where(x, z) + " height " + Num(p.y);
 }
 
 }  // namespace
@@ -61,41 +47,86 @@ bool RisesOverABoxedInPlayer(const GameState& g, float px, float pz, int r, int 
 std::string BodyFault(const GameState& g, float px, float pz) {
   const StageImage& s = g.stage.image;
   const float py = g.stage.playerHeight();
-  const bool resting = g.moveTicksX == 0 && g.moveTicksZ == 0 && g.moveVelocityX == 0.0 && g.moveVelocityZ == 0.0;
-  if (resting && (px != kCell * std::round(px / kCell) || pz != kCell * std::round(pz / kCell)))
+  if (Resting(g) && (px != kCell * std::round(px / kCell) || pz != kCell * std::round(pz / kCell)))
     return "the player rests off a cell centre at " + Where(px, pz);
+  const auto overlaps = [](float a, float b) { return std::abs(a - b) < kCell - kSlack; };
   const int pr = static_cast<int>(std::lround(px / kCell)), pc = static_cast<int>(std::lround(pz / kCell));
-  for (int r = pr - 2; r <= pr + 2; ++r)
-    for (int c = pc - 2; c <= pc + 2; ++c) {
-      const bool under = Overlaps(px, r * kCell) && Overlaps(pz, c * kCell);
-      if (!InGrid(r, c)) {
-        if (under) return "the player is outside the grid at " + Where(px, pz);
-        continue;
-      }
-      if (under && py > -kCell && IsWall(s.wall[r][c]))
-        return "the player is inside the wall of " + Cell(r, c) + " at " + Where(px, pz);
-      const CellAnim& a = g.stage.anim[r * kGridSize + c];
-      if (s.baggage[r][c] > 0) {
-        // Loose baggage stands at the player's level unless it sinks.
-        const bool sinks = s.floor[r][c] == FLOOR_NONE || s.floor[r][c] == FLOOR_HOLE;
-        const float bx = r * kCell + a.offsetX, bz = c * kCell + a.offsetZ, by = sinks ? a.offsetY : 0.0f;
-        if (Overlaps(bx, px) && Overlaps(bz, pz) && Overlaps(by, py))
-          return "the baggage of " + Cell(r, c) + " at " + Where(bx, bz) + " is inside the player at " + Where(px, pz);
-      }
-      if (s.block1[r][c] > FLYING_BAGGAGE && !RisesOverABoxedInPlayer(g, px, pz, r, c)) {
-        // Thrown baggage flies one level up: it reaches the player's level as offsetY goes below 0.
-        // Both its place by the rules and its drawn place count.
-        const float by = kCell + a.offsetY;
-        const float places[2][2] = {{a.flightOffsetX, a.flightOffsetZ}, {a.blockOffsetX, a.blockOffsetZ}};
-        for (const auto& o : places) {
-          const float bx = r * kCell + o[0], bz = c * kCell + o[1];
-          if (Overlaps(bx, px) && Overlaps(bz, pz) && Overlaps(by, py))
-            return "thrown baggage of " + Cell(r, c) + " at " + Where(bx, bz) + " height " + std::to_string(by) +
-                   " is inside the player at " + Where(px, pz);
-        }
-      }
+  for (int r = pr - 1; r <= pr + 1; ++r)
+    for (int c = pc - 1; c <= pc + 1; ++c) {
+      if (!overlaps(px, r * kCell) || !overlaps(pz, c * kCell)) continue;
+      if (!InGrid(r, c)) return "the player is outside the grid at " + Where(px, pz);
+      if (py > -kCell && IsWall(s.wall[r][c])) return "the player is inside the wall of " + Cell(r, c) + " at " + Where(px, pz);
     }
+  // Every crate is a cube of a cell; the body reaches from the player's height to kBodyHeight above.
+  for (const CratePlace& p : CratePlaces(g)) {
+    if (!(p.y < py + kBodyHeight - kSlack && p.y + kCell > py + kSlack)) continue;
+    const float places[2][2] = {{p.x, p.z}, {p.drawnX, p.drawnZ}};
+    for (const auto& at : places)
+      if (overlaps(at[0], px) && overlaps(at[1], pz))
+        return "the " + Describe(p, at[0], at[1]) + " is inside the player at " + Where(px, pz);
+  }
   return "";
+}
+
+namespace {
+
+// The crate of `from` that `to` is after one tick: the nearest within a tick's travel.
+int Chebyshev(const CratePlace& a, const CratePlace& b) {
+  const float d = std::max({std::abs(a.x - b.x), std::abs(a.z - b.z), std::abs(a.y - b.y)});
+  return d > kCrateStepBound ? -1 : static_cast<int>(d * 1000.0f);
+}
+
+// Sunk away: below the floor of a hole (which it fills) or far into the void.
+bool SinksAway(const CratePlace& p) { return p.by == CratePlace::kSinking && p.y < -kCell + 2 * puzzle::kBagSpeed; }
+
+}  // namespace
+
+std::string MotionWatch::AfterTick(const GameState& g, float px, float pz, bool warped, bool movedBack) {
+  const bool jumped = warped || movedBack;
+  std::vector<CratePlace> now = CratePlaces(g);
+  std::string fault;
+  if (started_ && !jumped && (std::abs(px - x_) > kWalkStepBound || std::abs(pz - z_) > kWalkStepBound))
+    fault = "the player jumps from " + Where(x_, z_) + " to " + Where(px, pz);
+  for (const CratePlace& p : now)
+    if (fault.empty() && p.by >= CratePlace::kFlight && p.y < -kSlack)
+      fault = "the " + Describe(p, p.x, p.z) + " flies below the floor";
+  if (fault.empty() && started_ && !movedBack) {
+    // Pair every crate with where it was a tick ago, nearest first.
+    struct Pair {
+      int d;
+      size_t from, to;
+    };
+    std::vector<Pair> pairs;
+    for (size_t i = 0; i < last_.size(); ++i)
+      for (size_t j = 0; j < now.size(); ++j) {
+        const int d = Chebyshev(last_[i], now[j]);
+        if (d >= 0) pairs.push_back({d, i, j});
+      }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.d < b.d; });
+    std::vector<int> fromOf(now.size(), -1);
+    std::vector<bool> used(last_.size(), false);
+    for (const Pair& p : pairs)
+      if (!used[p.from] && fromOf[p.to] < 0) used[p.from] = true, fromOf[p.to] = static_cast<int>(p.from);
+    for (size_t j = 0; j < now.size() && fault.empty(); ++j) {
+      const CratePlace& n = now[j];
+      if (fromOf[j] < 0) {
+        fault = "the " + Describe(n, n.x, n.z) + " comes from nowhere a tick's travel away";
+        break;
+      }
+      const CratePlace& l = last_[fromOf[j]];
+      if (std::abs(n.drawnX - l.drawnX) > kCrateStepBound || std::abs(n.drawnZ - l.drawnZ) > kCrateStepBound)
+        fault = "the " + Describe(n, n.drawnX, n.drawnZ) + " is drawn a jump away from " + Where(l.drawnX, l.drawnZ);
+      else if (l.by == CratePlace::kSinking && (n.x != l.x || n.z != l.z))
+        fault = "the sinking crate of " + Cell(l.row, l.column) + " moves sideways to " + Where(n.x, n.z);
+    }
+    for (size_t i = 0; i < last_.size() && fault.empty(); ++i)
+      if (!used[i] && !SinksAway(last_[i]))
+        fault = "the " + Describe(last_[i], last_[i].x, last_[i].z) + " is gone a tick later";
+  }
+  started_ = true;
+  x_ = px, z_ = pz;
+  last_ = std::move(now);
+  return fault;
 }
 
 namespace {
@@ -115,39 +146,37 @@ GameState& Scratch() {
 }
 
 enum Waiter { kBelt, kFlight, kHanging, kSpring, kFrozen, kWaiterKinds };
-const char* const kWaiterNames[kWaiterKinds] = {"a belt waits", "a throw waits in the air", "a crate hangs in the air",
-                                                "a spring holds its throw", "a push or slide stands still"};
+const char* const kWaiterNames[kWaiterKinds] = {"a belt waits", "a throw waits at the top of its arc",
+                                                "a crate rests in the air over a free cell", "a spring holds its throw",
+                                                "a push or slide stands still"};
 
 struct Idle {
   const GameState& g;
   float px, pz;
 
-  int PlayerRow() const { return static_cast<int>(std::lround(px / kCell)); }
-  int PlayerColumn() const { return static_cast<int>(std::lround(pz / kCell)); }
-  bool PlayerOn(int r, int c) const { return Resting(g) && r == PlayerRow() && c == PlayerColumn(); }
-  bool Blocked(int r, int c) const {
+  bool PlayerOn(int r, int c) const {
+    return Resting(g) && r == static_cast<int>(std::lround(px / kCell)) && c == static_cast<int>(std::lround(pz / kCell));
+  }
+  bool Taken(int r, int c) const {
     return !InGrid(r, c) || g.stage.image.wall[r][c] != WALL_NONE || g.stage.image.baggage[r][c] > 0;
   }
+  bool Sinks(int r, int c) const { return g.stage.image.floor[r][c] == FLOOR_NONE || g.stage.image.floor[r][c] == FLOOR_HOLE; }
+  bool Thrown(int r, int c) const { return InGrid(r, c) && g.stage.image.block1[r][c] > FLYING_BAGGAGE; }
+  bool AtRest(int cell) const { return g.stage.bagMoveTicks[cell] == 0 && g.beltMoveTicks[cell] == 0; }
 
   // The destination of the belt on (r, c), false when the cell holds no belt.
   bool BeltDestination(int r, int c, int& dr, int& dc) const {
     const int f = g.stage.image.floor[r][c];
-    dr = f == FLOOR_BELT_UP ? -1 : f == FLOOR_BELT_DOWN ? 1 : 0;
-    dc = f == FLOOR_BELT_LEFT ? -1 : f == FLOOR_BELT_RIGHT ? 1 : 0;
-    dr += r, dc += c;
+    dr = r + (f == FLOOR_BELT_UP ? -1 : f == FLOOR_BELT_DOWN ? 1 : 0);
+    dc = c + (f == FLOOR_BELT_LEFT ? -1 : f == FLOOR_BELT_RIGHT ? 1 : 0);
     return f >= FLOOR_BELT_UP && f <= FLOOR_BELT_LEFT;
   }
 
-  // The spring's throw direction, as the rules take it, when it may throw at all.
-  bool SpringReady(int r, int c, int& sr, int& sc) const {
+  // The first cell of the throw the spring on (r, c) would make.
+  void SpringTarget(int r, int c, int& tr, int& tc) const {
     const int cell = r * kGridSize + c;
-    sr = Step(g.carryVelocityX[cell]), sc = Step(g.carryVelocityZ[cell]);
-    const auto clampStep = [](float push, float carry) {
-      return std::max(-1, std::min(1, static_cast<int>((kArcTopTicks * push + kArcTopTicks * carry) / kCell)));
-    };
-    const int tr = r + clampStep(g.lastPushVelocityX, g.carryVelocityX[cell]);
-    const int tc = c + clampStep(g.lastPushVelocityZ, g.carryVelocityZ[cell]);
-    return (sr != 0 || sc != 0) && InGrid(tr, tc) && g.stage.image.block1[tr][tc] == BLOCK_NONE;
+    tr = r + Step(g.carryVelocityX[cell]);
+    tc = c + Step(g.carryVelocityZ[cell]);
   }
 
   // Whether the object of `kind` on (r, c) waits this tick.
@@ -159,53 +188,57 @@ struct Idle {
     switch (kind) {
       case kBelt: {
         int dr = 0, dc = 0;
-        if (!BeltDestination(r, c, dr, dc) || s.baggage[r][c] <= 0 || g.beltMoveTicks[cell] != 0) return false;
-        return r > 0 && c > 0 && r < kGridSize - 1 && c < kGridSize - 1 && !Blocked(dr, dc);
+        if (!BeltDestination(r, c, dr, dc) || s.baggage[r][c] <= 0 || !AtRest(cell)) return false;
+        if (r == 0 || c == 0 || r == kGridSize - 1 || c == kGridSize - 1 || Taken(dr, dc)) return false;
+        return !Sinks(dr, dc) || s.block1[dr][dc] == BLOCK_NONE;
       }
       case kFlight:
-        return s.block1[r][c] > FLYING_BAGGAGE && a.inFlight == 1.0f &&
-               (st.flightTicks[cell] == 0 || st.flightTicks[cell] == lastFlightTicks[cell]);
-      case kHanging:
-        return s.block1[r][c] > FLYING_BAGGAGE && a.inFlight != 1.0f && !Blocked(r, c);
+        return Thrown(r, c) && a.inFlight == 1.0f && st.flightTicks[cell] == lastFlightTicks[cell];
+      case kHanging: return Thrown(r, c) && a.inFlight != 1.0f && !Taken(r, c);
       case kSpring: {
-        int sr = 0, sc = 0;
-        return s.floor[r][c] == FLOOR_SPRING && s.baggage[r][c] > 0 && SpringReady(r, c, sr, sc);
+        int tr = 0, tc = 0;
+        SpringTarget(r, c, tr, tc);
+        if (s.floor[r][c] != FLOOR_SPRING || s.baggage[r][c] <= 0 || !AtRest(cell) || (tr == r && tc == c)) return false;
+        if (s.block1[r][c] != BLOCK_NONE || !InGrid(tr, tc)) return false;
+        // A block in the throw's way, or a throw resting there for good, keeps the spring's baggage
+        // where it is.
+        const auto forGood = [&](int wr, int wc) {
+          const int8_t block = s.block1[wr][wc];
+          return (block != BLOCK_NONE && block <= FLYING_BAGGAGE) ||
+                 (block > FLYING_BAGGAGE && st.anim[wr * kGridSize + wc].inFlight != 1.0f && Taken(wr, wc));
+        };
+        return !forGood(tr, tc) && (tr == r || tc == c || (!forGood(tr, c) && !forGood(r, tc)));
       }
       case kFrozen: return st.bagMoveTicks[cell] != 0 && st.bagMoveTicks[cell] == lastBagTicks[cell];
     }
     return false;
   }
 
-  // A wait that may last: it waits for the player to step aside.
+  // A throw at the top over (r, c) that waits for the player: toward the player's cell, or behind
+  // throws that wait so.
+  bool ThrowWaitsForPlayer(int r, int c, int depth = 0) const {
+    if (depth > 16 || !Thrown(r, c)) return false;
+    const CellAnim& f = g.stage.anim[r * kGridSize + c];
+    const int sr = Step(f.flightVelocityX), sc = Step(f.flightVelocityZ);
+    const int tr = r + sr, tc = c + sc;
+    if ((sr == 0 && sc == 0) || !InGrid(tr, tc)) return false;
+    if (PlayerOn(tr, tc) || (sr != 0 && sc != 0 && (PlayerOn(tr, c) || PlayerOn(r, tc)))) return true;
+    return ThrowWaitsForPlayer(tr, tc, depth + 1);
+  }
+
+  // A wait that may last: it waits for the player to step aside (or take a move back).
   bool Excused(int kind, int r, int c) const {
-    const StageRecord& st = g.stage;
-    const StageImage& s = st.image;
     switch (kind) {
       case kBelt: {
         int dr = 0, dc = 0;
         BeltDestination(r, c, dr, dc);
         return PlayerOn(dr, dc);
       }
-      case kFlight:
-      case kHanging: {
-        // Above head height, over or toward the player's cell, or behind a throw that waits so.
-        int fr = r, fc = c;
-        for (int n = 0; n < 8 && st.anim[fr * kGridSize + fc].offsetY >= 0.0f; ++n) {
-          const CellAnim& f = st.anim[fr * kGridSize + fc];
-          const int tr = fr + Step(f.flightVelocityX), tc = fc + Step(f.flightVelocityZ);
-          if (PlayerOn(tr, tc) || PlayerOn(fr, fc)) return true;
-          if (!InGrid(tr, tc) || s.block1[tr][tc] <= FLYING_BAGGAGE || (tr == fr && tc == fc)) return false;
-          fr = tr, fc = tc;
-        }
-        return false;
-      }
+      case kFlight: return ThrowWaitsForPlayer(r, c);
       case kSpring: {
-        // Held down by a throw over it that waits for the player.
-        if (s.block1[r][c] > FLYING_BAGGAGE) return Excused(kFlight, r, c);
-        int sr = 0, sc = 0;
-        SpringReady(r, c, sr, sc);
-        // Toward the player, who may go another way (a boxed-in player is thrown over).
-        return PlayerOn(r + sr, c + sc) && !BoxedInBut(g, px, pz, r + sr, c + sc, r, c);
+        int tr = 0, tc = 0;
+        SpringTarget(r, c, tr, tc);
+        return PlayerOn(tr, tc) || (tr != r && tc != c && (PlayerOn(tr, c) || PlayerOn(r, tc))) || ThrowWaitsForPlayer(tr, tc);
       }
       default: return false;
     }
@@ -235,8 +268,9 @@ std::string Around(const GameState& g, int r, int c) {
       out += "\n  " + Cell(nr, nc) + " floor " + std::to_string(s.floor[nr][nc]) + " wall " + std::to_string(s.wall[nr][nc]) +
              " bag " + std::to_string(s.baggage[nr][nc]) + " block1 " + std::to_string(s.block1[nr][nc]) + " bagMove " +
              std::to_string(g.stage.bagMoveTicks[i]) + " belt " + std::to_string(g.beltMoveTicks[i]) + " flight " +
-             std::to_string(g.stage.flightTicks[i]) + " inFlight " + std::to_string(a.inFlight) + " offsetY " +
-             std::to_string(a.offsetY) + " flightV " + std::to_string(a.flightVelocityX) + "," + std::to_string(a.flightVelocityZ);
+             std::to_string(g.stage.flightTicks[i]) + " inFlight " + Num(a.inFlight) + " offsetY " + Num(a.offsetY) +
+             " flightV " + Num(a.flightVelocityX) + "," + Num(a.flightVelocityZ) + " carry " + Num(g.carryVelocityX[i]) + "," +
+             Num(g.carryVelocityZ[i]);
     }
   return out;
 }
@@ -301,7 +335,7 @@ std::string LivenessFault(const GameState& from, float px, float pz) {
       const CellAnim& a = g.stage.anim[r * kGridSize + c];
       if (s.baggage[r][c] > 0 && s.wall[r][c] != WALL_NONE) return "baggage lies inside the wall of " + Cell(r, c);
       if (s.block1[r][c] > FLYING_BAGGAGE && a.inFlight != 1.0f && a.offsetY < 0.0f)
-        return "a crate hangs below the top over " + Cell(r, c) + " at height " + std::to_string(kCell + a.offsetY);
+        return "a crate rests below the top over " + Cell(r, c) + " at height " + Num(kCell + a.offsetY);
     }
   return "";
 }
@@ -312,4 +346,23 @@ std::string LivenessWatch::AfterTick(const GameState& g, float playerX, float pl
   sinceCheck_ = 0;
   ++checks;
   return LivenessFault(g, playerX, playerZ);
+}
+
+void RunWatch::Input(bool moveBack) {
+  live_.Input();
+  movedBack_ |= moveBack;
+}
+
+std::string RunWatch::AfterTick(const GameState& g, const RecordingHost& host) {
+  if (reported_) return "";
+  // Only a warp moves the player by more than a tick's walk in a tick; Move back comes between.
+  const bool warped = !host.sounds.empty() && host.sounds.back().tick == host.tick && host.sounds.back().slot == SE_WARP;
+  std::string f = BodyFault(g, host.playerX, host.playerZ);
+  const std::string jump = motion_.AfterTick(g, host.playerX, host.playerZ, warped, movedBack_);
+  if (f.empty()) f = jump;
+  movedBack_ = false;
+  if (f.empty() && liveness_) f = live_.AfterTick(g, host.playerX, host.playerZ);
+  if (f.empty()) return "";
+  reported_ = true;
+  return "tick " + std::to_string(host.tick) + ": " + f;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "formats/stage_text.h"
@@ -36,8 +37,13 @@ StageLayout RoomLayout(const std::vector<std::string>& rows) {
       const char ch = rows[i][j];
       const std::string belts = "rludRLUD";
       const size_t belt = belts.find(ch);
-      floor[r] += belt != std::string::npos ? belts[belt % 4] : ch == 'S' ? 'S' : ch == 'I' ? 'I' : ch == 'W' ? 'W' : '-';
-      wall[r] += ch == '#' ? '#' : ch == 'M' ? 'M' : '.';
+      const char* const special = "SIWG";  // the same character in the floor layer
+      floor[r] += belt != std::string::npos                         ? belts[belt % 4]
+                  : ch != '\0' && std::strchr(special, ch) != nullptr ? ch
+                  : ch == 'V'                                        ? '.'
+                  : ch == 'O'                                        ? 'H'
+                                                                     : '-';
+      wall[r] += ch == '#' ? '#' : ch == 'M' ? 'M' : ch == 'P' ? 'P' : '.';
       bag[r] += (belt != std::string::npos && belt >= 4) || ch == 'B' ? 'B' : ch == 'A' ? '^' : '.';
       if (ch == '@') s.row = static_cast<int>(r), s.column = top + static_cast<int>(j);
     }
@@ -72,19 +78,23 @@ constexpr int kOneWayOrder[4] = {0, 3, 2, 1};  // 5 up, 8 right, 7 down, 6 left
 constexpr int kBeltOrder[4] = {0, 1, 2, 3};    // 10 up, 11 right, 12 down, 13 left
 constexpr int kArrowOrder[4] = {0, 3, 2, 1};   // 2 up, 5 right, 4 down, 3 left
 
-StageImage TurnedOnce(const StageImage& s) {
+// Every layer's cell (r, c) moved to `to(r, c, r', c')`.
+template <typename F>
+StageImage Remapped(const StageImage& s, F to) {
   StageImage t = s;
-  const auto turn = [](const int8_t (&from)[kGridSize][kGridSize], int8_t (&to)[kGridSize][kGridSize]) {
+  for (auto layer : {&StageImage::floor, &StageImage::wall, &StageImage::baggage, &StageImage::ground, &StageImage::block1,
+                     &StageImage::block2, &StageImage::block3})
     for (int r = 0; r < kGridSize; ++r)
-      for (int c = 0; c < kGridSize; ++c) to[c][kGridSize - 1 - r] = from[r][c];
-  };
-  turn(s.floor, t.floor);
-  turn(s.wall, t.wall);
-  turn(s.baggage, t.baggage);
-  turn(s.ground, t.ground);
-  turn(s.block1, t.block1);
-  turn(s.block2, t.block2);
-  turn(s.block3, t.block3);
+      for (int c = 0; c < kGridSize; ++c) {
+        int tr = r, tc = c;
+        to(r, c, tr, tc);
+        (t.*layer)[tr][tc] = (s.*layer)[r][c];
+      }
+  return t;
+}
+
+StageImage TurnedOnce(const StageImage& s) {
+  StageImage t = Remapped(s, [](int r, int c, int& tr, int& tc) { tr = c, tc = kGridSize - 1 - r; });
   for (int r = 0; r < kGridSize; ++r)
     for (int c = 0; c < kGridSize; ++c) {
       int8_t& f = t.floor[r][c];
@@ -114,6 +124,46 @@ std::string Rotated(const std::string& script, int quarters) {
     if (i != std::string::npos) ch = order[(i + static_cast<size_t>(quarters)) % 4];
   }
   return out;
+}
+
+namespace {
+
+StageImage MirroredImage(const StageImage& s) {
+  StageImage t = Remapped(s, [](int r, int c, int& tr, int& tc) { tr = r, tc = kGridSize - 1 - c; });
+  const auto swap = [](int8_t& code, int a, int b) {
+    if (code == a) code = static_cast<int8_t>(b);
+    else if (code == b) code = static_cast<int8_t>(a);
+  };
+  for (int r = 0; r < kGridSize; ++r)
+    for (int c = 0; c < kGridSize; ++c) {
+      swap(t.floor[r][c], FLOOR_ONE_WAY_LEFT, FLOOR_ONE_WAY_RIGHT);
+      swap(t.floor[r][c], FLOOR_BELT_LEFT, FLOOR_BELT_RIGHT);
+      swap(t.baggage[r][c], BAGGAGE_ARROW_LEFT, BAGGAGE_ARROW_RIGHT);
+    }
+  if (InGrid(s.startRow, s.startColumn)) t.startColumn = static_cast<int8_t>(kGridSize - 1 - s.startColumn);
+  return t;
+}
+
+}  // namespace
+
+StageImage Oriented(const StageImage& image, int orientation) {
+  return Rotated(orientation >= 4 ? MirroredImage(image) : image, orientation % 4);
+}
+
+std::string Oriented(const std::string& script, int orientation) {
+  std::string out = script;
+  if (orientation >= 4)
+    for (char& ch : out) ch = ch == 'L' ? 'R' : ch == 'R' ? 'L' : ch;
+  return Rotated(out, orientation % 4);
+}
+
+void Oriented(int orientation, int& r, int& c) {
+  if (orientation >= 4) c = kGridSize - 1 - c;
+  for (int i = 0; i < orientation % 4; ++i) {
+    const int t = r;
+    r = c;
+    c = kGridSize - 1 - t;
+  }
 }
 
 namespace {
@@ -153,25 +203,13 @@ std::string Puzzle::RunWatched(const std::string& script, bool liveness) {
   std::string error;
   if (!ParseScript(script, steps, &error)) return error;
   std::string fault;
-  float lastX = host.playerX, lastZ = host.playerZ;
-  LivenessWatch watch;
+  RunWatch watch(liveness);
   for (const ScriptStep& step : steps) {
-    if (step.op != ScriptOp::Ticks) watch.Input();
+    if (step.op != ScriptOp::Ticks) watch.Input(step.op == ScriptOp::MoveBack);
     refusedStarts += RunScript(*g, host, {step}, [&] {
-                       if (!fault.empty()) return;
-                       std::string f = BodyFault(*g, host.playerX, host.playerZ);
-                       // Only a warp moves the player by more than a tick's walk (Move back comes
-                       // between ticks): a step sent back is a jump too.
-                       const bool warped = !host.sounds.empty() && host.sounds.back().tick == host.tick &&
-                                           host.sounds.back().slot == SE_WARP;
-                       if (f.empty() && !warped && (std::abs(host.playerX - lastX) > 0.61f || std::abs(host.playerZ - lastZ) > 0.61f))
-                         f = "the player jumps from x " + std::to_string(lastX) + " z " + std::to_string(lastZ) + " to x " +
-                             std::to_string(host.playerX) + " z " + std::to_string(host.playerZ);
-                       if (f.empty() && liveness) f = watch.AfterTick(*g, host.playerX, host.playerZ);
-                       if (!f.empty()) fault = "tick " + std::to_string(host.tick) + ": " + f;
-                       lastX = host.playerX, lastZ = host.playerZ;
+                       const std::string f = watch.AfterTick(*g, host);
+                       if (fault.empty()) fault = f;
                      }).refusedStarts;
-    lastX = host.playerX, lastZ = host.playerZ;
   }
   return fault;
 }

@@ -16,9 +16,10 @@ struct StageLayout {
 
 std::string StageTextOf(const StageLayout& layout);
 
-// A room drawn from row kRoomTop, column kRoomTop: '#' wall, 'M' magnet, '.' floor, 'r' 'l' 'u' 'd'
-// belts, 'R' 'L' 'U' 'D' the same belts carrying baggage, 'S' spring, 'I' ice, 'W' warp, 'B'
-// baggage, 'A' arrow baggage pointing up, '@' the player's start.
+// A room drawn from row kRoomTop, column kRoomTop: '#' wall, 'M' magnet, 'P' passable wall, '.'
+// floor, 'V' no floor, 'O' hole, 'G' goal spot, 'r' 'l' 'u' 'd' belts, 'R' 'L' 'U' 'D' the same
+// belts carrying baggage, 'S' spring, 'I' ice, 'W' warp, 'B' baggage, 'A' arrow baggage pointing
+// up, '@' the player's start.
 inline constexpr int kRoomTop = 10;
 StageLayout RoomLayout(const std::vector<std::string>& rows);
 StageImage StageImageOf(const StageLayout& layout);
@@ -28,6 +29,13 @@ StageImage StageImageOf(const StageLayout& layout);
 StageImage Rotated(const StageImage& image, int quarters);
 // A script's walks turned the same way.
 std::string Rotated(const std::string& script, int quarters);
+// The eight orientations: 0 to 3 quarter turns, 4 to 7 the same after a mirror left to right
+// (belts, one-way cells and arrows that point left or right swap).
+inline constexpr int kOrientations = 8;
+StageImage Oriented(const StageImage& image, int orientation);
+std::string Oriented(const std::string& script, int orientation);
+// A cell of the unturned stage in the oriented one.
+void Oriented(int orientation, int& r, int& c);
 
 class Puzzle {
  public:
@@ -37,8 +45,8 @@ class Puzzle {
   // Runs a script (see replay.h); refused starts add up in refusedStarts.
   void Run(const std::string& script);
   // The same, checking after every tick that the player's body keeps clear of baggage and walls
-  // (BodyFault) and that it moves no more than a tick's walk but for a warp, and with `liveness`
-  // that every wait ends (LivenessWatch); returns the first fault ("tick N: what"), or "".
+  // and that nothing jumps, and with `liveness` that every wait ends (RunWatch); returns the
+  // first fault ("tick N: what"), or "".
   std::string RunWatched(const std::string& script, bool liveness = false);
   void RunTicks(int n);
 

@@ -70,11 +70,16 @@ TEST(Spring, FlightPhases) {
   EXPECT_EQ(p.Anim(4, 4).offsetY, -12.0f);
   EXPECT_EQ(p.Anim(4, 4).flightOffsetZ, 0.6f);
   const int before = p.host.registrations;
-  p.Run("t20");  // tick 40: passes to the wall cell and rises one more step there
+  p.Run("t19");  // tick 39: the last tick of the rise, a cell on and at the top
+  EXPECT_EQ(p.g->stage.flightTicks[4 * 60 + 4], 22);
+  EXPECT_NEAR(p.Anim(4, 4).offsetY, -0.6f, 1e-5);
+  EXPECT_NEAR(p.Anim(4, 4).flightOffsetZ, 12.0f, 1e-5);
+  p.Run("t1");  // tick 40: at the top over the wall cell, and on toward the landing in the same tick
   EXPECT_EQ(p.Block1(4, 4), 0);
   EXPECT_EQ(p.Block1(4, 5), FlyingCode(BAGGAGE_PLAIN));
   EXPECT_EQ(p.g->stage.flightTicks[4 * 60 + 5], 20);
-  EXPECT_NEAR(p.Anim(4, 5).offsetY, 0.6f, 1e-6);
+  EXPECT_NEAR(p.Anim(4, 5).offsetY, 0.0f, 1e-6);
+  EXPECT_NEAR(p.Anim(4, 5).flightOffsetZ, 0.6f, 1e-6);
   EXPECT_EQ(p.host.registrations, before + 1);
   p.Run("t1");  // the move pass copies the offset before the flight grows it
   EXPECT_NEAR(p.Anim(4, 5).blockOffsetZ, 0.6f, 1e-6);
@@ -140,7 +145,7 @@ TEST(Spring, PlayerOnTheLandingCell) {
     p.Run("t100");
     EXPECT_EQ(p.Block1(4, 5), FlyingCode(BAGGAGE_PLAIN));
     EXPECT_EQ(p.Bag(4, 5), 0);
-    p.Run("R t40");
+    p.Run("R t41");  // the step, then the way down from the top
     EXPECT_EQ(p.Bag(4, 6), BAGGAGE_PLAIN);
     EXPECT_EQ(p.Block1(4, 5), 0);
     EXPECT_EQ(p.BaggageCount(), 1);

@@ -1,6 +1,6 @@
-// Every wait ends: stages where a crate, a belt, a spring or the player waited for good, each
-// played in all four rotations, checked for the player's body after every tick and for waits
-// that never end.
+// Every wait ends and nothing jumps: stages where a crate, a belt, a spring or the player waited
+// for good, where a crate jumped, flew under the floor or through the player, each played in all
+// eight orientations, checked after every tick (RunWatch) and for the baggage it keeps.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,93 +22,82 @@ struct WaitCase {
   std::vector<std::string> rows;
   std::string before, after;  // the script is before + wait + after, then t300
   int from, to, step;         // the waits tried
-  int crateCount;             // crates, all resting on the ground at the end
-  std::vector<Spot> crates;   // cells among them that must hold one
-  Spot player;                // where the player stands at the end
+  int crates;                 // baggage left in the end (lost into the void is gone)
+  std::vector<Spot> resting;  // cells that hold baggage at rest in the end
 };
 
 const WaitCase kCases[] = {
-    {"a crate sliding on under a throw goes on, and holds the cell it slides into",
-     {"#########", "#..D....#", "#..d....#", "#..d....#", "#..S....#", "#..#....#", "#.III#SL#", "#.@.....#", "#########"},
-     "t", " U t20", 95, 125, 1, 2,
-     {{7, 3}},
-     {-1, -1}},
-    {"two springs throw over walls toward one cell", {"#########", "#RS#.#SL#", "#.......#", "#...@...#", "#########"},
-     "t", "", 0, 0, 1, 2, {{1, 4}}, {3, 4}},
-    {"a throw about to land while a second one reaches its top beside it",
-     {"#######", "#.....#", "#RS#..#", "#..#..#", "#..S..#", "#..B..#", "#..@..#", "#######"}, "t", " U t20", 0, 40, 1, 2,
-     {{2, 4}, {1, 3}},
-     {5, 3}},
-    {"a spring beside a player who stands off its path, after a push across it",
-     {"#########", "#RrrS...#", "#....@..#", "#....B..#", "#.......#", "#########"}, "D t20 U t20 t", "", 0, 0, 1, 2,
-     {{1, 6}, {4, 5}},
-     {2, 5}},
-    {"a spring beside a player who stands off its path", {"#########", "#RrrS...#", "#....@..#", "#########"}, "t", "",
-     0, 0, 1, 1,
-     {{1, 6}},
-     {2, 5}},
-    {"a player in a dead end past a belt-fed spring", {"#####", "#RS@#", "#####"}, "t", " L t20", 40, 100, 20, 1,
-     {{1, 3}},
-     {1, 2}},
+    {"two throws toward one landing cell, one of them pushed onto its spring",
+     {"##########", "#@BS#.#SL#", "##########"}, "t", " R t2000", 0, 40, 4, 2, {{1, 5}}},
+    {"a belt's crate and a throw toward the belt's destination",
+     {"#######", "#.@...#", "#.B...#", "#.r.SL#", "#######"}, "t", " D t80", 0, 30, 1, 2, {}},
+    {"three throws over walls toward one cell",
+     {"#########", "#...D...#", "#...S...#", "#...#...#", "#RS#.#SL#", "#......@#", "#########"}, "t", "", 0, 0, 1, 3, {{4, 4}}},
+    {"three throws toward one free cell", {"#########", "#...D...#", "#...S...#", "#.......#", "#RS...SL#", "#......@#", "#########"},
+     "t", "", 0, 0, 1, 3, {{4, 4}}},
+    {"a throw toward a magnet over a wall, after a push elsewhere",
+     {"#########", "#.M#SLL.#", "#.......#", "#......@#", "#......B#", "#.......#", "#########"}, "t", " D t100", 30, 60, 1, 3,
+     {}},
+    {"a spring beside a player walled in on its first cell", {"#####", "#RS@#", "#####"}, "t", "", 100, 100, 1, 1, {{1, 2}}},
+    {"a spring fed by two belts beside a player in a dead end", {"######", "#RRS@#", "######"}, "t", "", 60, 60, 1, 2,
+     {{1, 2}, {1, 3}}},
+    {"following a sliding crate", {"##########", "#@BIII...#", "##########"}, "R t", " R t21 R t38 R t60", 1, 25, 1, 1, {{1, 6}}},
+    {"walking at a crate sinking into the void", {"#######", "#@B.V.#", "#######"}, "R t20 R t", " R t60", 0, 40, 2, 0, {}},
+    {"walking at a crate sinking into a hole", {"#######", "#@B.O.#", "#######"}, "R t20 R t", " R t60", 0, 25, 1, 0, {}},
+    {"a second crate pushed into the void where one sank", {"#########", "#@B.V.B.#", "#.......#", "#########"},
+     "R t20 R t", " D t20 R t20 R t20 R t20 R t20 U t20 L t20 L t20 t200", 180, 200, 20, 0, {}},
+    {"a throw passing over the player's walk", {"#########", "#RS#....#", "#.......#", "#....@..#", "#########"}, "t",
+     " U t20 U t20 L t20 D t20", 0, 80, 2, 1, {}},
+    {"a push onto a spring while a throw is on its way", {"#########", "#RS#.#..#", "#...B...#", "#...@...#", "#########"}, "t",
+     " U t20 U t60", 0, 60, 3, 2, {}},
 };
-
-// Cell (r, c) of the room drawn from kRoomTop, after `quarters` clockwise quarter turns of the grid.
-void Turned(int quarters, int& r, int& c) {
-  for (int i = 0; i < quarters; ++i) {
-    const int t = r;
-    r = c;
-    c = kGridSize - 1 - t;
-  }
-}
 
 std::string Script(const WaitCase& k, int wait) { return k.before + std::to_string(wait) + k.after + " t300"; }
 
-// Where the crates rest, as room cells of the unturned room.
-std::string Crates(Puzzle& p, int quarters) {
+// Where the crates rest, as room cells of the stage before it was oriented.
+std::string Crates(Puzzle& p, int orientation) {
   std::string out;
   for (int r = 0; r < kGridSize; ++r)
-    for (int c = 0; c < kGridSize; ++c) {
-      if (p.Bag(r, c) <= 0) continue;
-      int rr = r, cc = c;
-      Turned((4 - quarters) % 4, rr, cc);
-      out += " (" + std::to_string(rr - kRoomTop) + ", " + std::to_string(cc - kRoomTop) + ")";
-    }
+    for (int c = 0; c < kGridSize; ++c)
+      for (int i = 0; i < 2; ++i) {
+        if ((i == 0 ? p.Bag(r, c) : p.Block1(r, c) - FLYING_BAGGAGE) <= 0) continue;
+        // Find the room cell that lands here.
+        for (int rr = 0; rr < kGridSize; ++rr)
+          for (int cc = 0; cc < kGridSize; ++cc) {
+            int tr = rr, tc = cc;
+            Oriented(orientation, tr, tc);
+            if (tr == r && tc == c)
+              out += std::string(i == 0 ? " " : " air") + "(" + std::to_string(rr - kRoomTop) + ", " + std::to_string(cc - kRoomTop) + ")";
+          }
+      }
   return out;
 }
 
-// Ends as the stage means to: the crates resting on the ground where they belong, the player too.
-std::string EndFault(Puzzle& p, const WaitCase& k, int quarters) {
-  for (const Spot& spot : k.crates) {
+// Ends as the stage means to: the baggage kept, and resting where it belongs.
+std::string EndFault(Puzzle& p, const WaitCase& k, int orientation) {
+  for (const Spot& spot : k.resting) {
     int r = kRoomTop + spot.r, c = kRoomTop + spot.c;
-    Turned(quarters, r, c);
+    Oriented(orientation, r, c);
     if (p.Bag(r, c) <= 0)
-      return "no crate rests at room cell (" + std::to_string(spot.r) + ", " + std::to_string(spot.c) + "); crates at" + Crates(p, quarters);
+      return "no crate rests at room cell (" + std::to_string(spot.r) + ", " + std::to_string(spot.c) + "); crates at" + Crates(p, orientation);
   }
-  int resting = 0;
-  for (int r = 0; r < kGridSize; ++r)
-    for (int c = 0; c < kGridSize; ++c) resting += p.Bag(r, c) > 0 && p.Wall(r, c) == WALL_NONE;
-  if (resting != k.crateCount || p.BaggageCount() != k.crateCount) return "crates in the air or lost; crates at" + Crates(p, quarters);
-  if (k.player.r >= 0) {
-    int r = kRoomTop + k.player.r, c = kRoomTop + k.player.c;
-    Turned(quarters, r, c);
-    if (p.host.playerX != CellPosition(r) || p.host.playerZ != CellPosition(c)) return "the player is not where it should be";
-  }
+  if (p.BaggageCount() != k.crates) return "baggage lost or made; crates at" + Crates(p, orientation);
   return "";
 }
 
-TEST(Waits, EveryWaitEndsInEveryRotation) {
+TEST(Waits, EveryWaitEndsInEveryOrientation) {
   for (const WaitCase& k : kCases) {
     const StageImage image = StageImageOf(RoomLayout(k.rows));
-    for (int quarters = 0; quarters < 4; ++quarters) {
+    for (int o = 0; o < kOrientations; ++o) {
       std::string fault;
       for (int wait = k.from; wait <= k.to && fault.empty(); wait += k.step) {
-        const std::string script = Rotated(Script(k, wait), quarters);
-        Puzzle p(Rotated(image, quarters));
+        const std::string script = Oriented(Script(k, wait), o);
+        Puzzle p(Oriented(image, o));
         fault = p.RunWatched(script, true);
-        if (fault.empty()) fault = EndFault(p, k, quarters);
+        if (fault.empty()) fault = EndFault(p, k, o);
         if (!fault.empty()) fault = script + ": " + fault;
       }
-      EXPECT_EQ(fault, "") << k.what << ", turned " << quarters << " quarters";
+      EXPECT_EQ(fault, "") << k.what << ", orientation " << o;
     }
   }
 }

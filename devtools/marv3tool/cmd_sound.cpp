@@ -110,6 +110,16 @@ class Meter {
   float lastL_ = 0, lastR_ = 0;
 };
 
+// The game's own diagnostic lines about the files it reads, silenced while a command renders: the
+// tool says once, in its own words, what is wrong.
+class SilencedGameLines {
+ public:
+  SilencedGameLines() { SetDebugOutputSink([](const std::string&) {}); }
+  ~SilencedGameLines() { SetDebugOutputSink({}); }
+  SilencedGameLines(const SilencedGameLines&) = delete;
+  SilencedGameLines& operator=(const SilencedGameLines&) = delete;
+};
+
 // The folder the effects go to, made before they are rendered and removed again when this run
 // made it and it stays empty.
 class EffectFolder {
@@ -138,8 +148,7 @@ int Effects(const std::string& outDir) {
   if (!folder.Prepare(why)) return CliError("sound effects: " + why);
   const std::string problem = libarc::ArchiveProblem();
   if (!problem.empty()) return CliError("sound effects: " + problem);
-  // A damaged entry is said once, below, by the tool.
-  SetDebugOutputSink([](const std::string&) {});
+  const SilencedGameLines silenced;
   ClearDamagedEntries();
   Json list = Json::array();
   // Every effect is written before any replaces an old file: all of them or none.
@@ -162,14 +171,12 @@ int Effects(const std::string& outDir) {
       AppendSamples(r.stereo.data(), r.stereo.size() / 2, wav);
       if (!files.Open(outDir + SoundEffect[slot], "sound.wav", why) || !files.Write(wav.data(), wav.size(), why)) {
         EndRendering();
-        SetDebugOutputSink({});
         return CliError("sound effects: " + why + " (none of the effects was written)");
       }
     }
     list.push_back(j);
   }
   EndRendering();
-  SetDebugOutputSink({});
   if (!files.Commit(why)) return CliError("sound effects: " + why);
   std::printf("%s\n", list.dump(1).c_str());
   int status = 0;
@@ -224,8 +231,7 @@ int Track(const std::string& name, double seconds, const std::string& outPath) {
   CommandOutput out;
   if (!out.Open(outPath, "sound.wav", error)) return CliError("sound track: " + error);
   ClearDamagedEntries();
-  // The game's own lines about the file are silenced: the tool says once what is wrong.
-  SetDebugOutputSink([](const std::string&) {});
+  const SilencedGameLines silenced;
   const size_t frames = static_cast<size_t>(seconds * kRenderRate);
   std::unique_ptr<Meter> meter;
   int64_t seamCount = 0;
@@ -242,7 +248,6 @@ int Track(const std::string& name, double seconds, const std::string& outPath) {
     return out.Write(bytes.data(), bytes.size(), failure);
   });
   EndRendering();
-  SetDebugOutputSink({});
   // Refused at its opening, or failing while it played: no rendering of silence is a result.
   const std::vector<DamagedEntry> damaged = DamagedEntries();
   if (!damaged.empty()) return CliError("sound track: " + damaged[0].file + " cannot be played: " + damaged[0].why);

@@ -89,6 +89,7 @@ bool ParseStageText(const std::string& text, StageImage& image, std::string* err
     std::string a, b, extra;
     words >> a >> b >> extra;
     if (word == "world") {
+      if (haveWorld) return Fail(error, lineNo, "a second world line (the stage has one world)");
       int w;
       if (!ParseInt(a, w) || !b.empty() || w < 0 || w >= kWorldCount)
         return Fail(error, lineNo, "world takes a number 0 to 7");
@@ -97,6 +98,7 @@ bool ParseStageText(const std::string& text, StageImage& image, std::string* err
       continue;
     }
     if (word == "start") {
+      if (haveStart) return Fail(error, lineNo, "a second start line (the stage has one start)");
       int r, c;
       if (a == "none" && b.empty()) {
         image.startRow = image.startColumn = NO_START;
@@ -119,6 +121,10 @@ bool ParseStageText(const std::string& text, StageImage& image, std::string* err
     }
     if (layer == nullptr) return Fail(error, lineNo, "unknown line \"" + PrintableExcerpt(line) + "\"");
     row = 0;
+  }
+  if (lineNo == 0) {
+    if (error != nullptr) *error = "the text is empty: a stage needs a world line and a start line";
+    return false;
   }
   if (!haveWorld) return Fail(error, lineNo, "no world line");
   if (!haveStart) return Fail(error, lineNo, "no start line");

@@ -2,8 +2,8 @@
 // A readable text form of a stage, for writing stages by hand:
 //
 //   # comment                     (lines starting with '#')
-//   world 3                       (0..7, required)
-//   start 5 7                     (row, column; or "start none" for 255/255; required)
+//   world 3                       (0..7, required, once)
+//   start 5 7                     (row, column; or "start none" for 255/255; required, once)
 //   floor                         (a layer: floor, wall, baggage, ground, block1, block2, block3)
 //   |..----..                     (one row per '|' line from row 0, one character per column)
 //

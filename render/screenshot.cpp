@@ -32,7 +32,8 @@ bool CaptureBackBuffer(dxsystem_dx11& r, std::vector<uint8_t>& rgba, int& width,
   return rgba.size() == pixels * 4;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* why) {
+bool EncodePng(int width, int height, const std::vector<uint8_t>& rgba, std::vector<uint8_t>& png, std::string* why) {
+  png.clear();
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
     if (why != nullptr) *why = "no picture to write";
     return false;
@@ -40,7 +41,6 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   // The window shows the colour only: the alpha the passes leave behind is dropped.
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
-  std::vector<uint8_t> png;
   stbi_write_png_to_func(
       [](void* context, void* data, int size) {
         auto* out = static_cast<std::vector<uint8_t>*>(context);
@@ -51,5 +51,10 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     if (why != nullptr) *why = "the PNG could not be made";
     return false;
   }
-  return WriteOutputFile(path, png.data(), png.size(), "png", why);
+  return true;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* why) {
+  std::vector<uint8_t> png;
+  return EncodePng(width, height, rgba, png, why) && WriteOutputFile(path, png.data(), png.size(), "png", why);
 }

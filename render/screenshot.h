@@ -8,6 +8,10 @@ class dxsystem_dx11;
 
 // The back buffer as 8-bit RGBA, rows top first (a floating-point buffer is clamped to 0..1).
 bool CaptureBackBuffer(dxsystem_dx11& r, std::vector<uint8_t>& rgba, int& width, int& height);
+// 8-bit RGBA rows (top first) as the bytes of a PNG file of their colour, as the window shows
+// them. False with the reason in `why` (optional).
+bool EncodePng(int width, int height, const std::vector<uint8_t>& rgba, std::vector<uint8_t>& png,
+               std::string* why = nullptr);
 // Writes 8-bit RGBA rows (top first) as a PNG file of their colour, as the window shows them, to
 // the output `path` names (a link's target, a FIFO or standard output; OutputFile). False with
 // the reason in `why` (optional).

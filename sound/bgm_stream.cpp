@@ -8,6 +8,7 @@
 
 #include "archive/file_io.h"
 #include "platform/dsound/mixer.h"
+#include "platform/sys/debug_output.h"
 #include "sound/loop_comments.h"
 #include "sound/scramble.h"
 
@@ -38,7 +39,7 @@ void FillSegment(const PcmSource& source, uint8_t* dst, size_t len) {
 int OpenMusicFile(const std::string& path, uint64_t& size) {
   const int fd = OpenRegularFile(path, &size);
   if (fd < 0 || size <= kMaxMusicFileBytes) return fd;
-  std::fprintf(stderr, "%s: a music file of %llu bytes is larger than the %llu bytes a track may have.\n", path.c_str(),
+  DebugOutputF("%s: a music file of %llu bytes is larger than the %llu bytes a track may have.\n", path.c_str(),
                static_cast<unsigned long long>(size), static_cast<unsigned long long>(kMaxMusicFileBytes));
   close(fd);
   return -1;
@@ -64,6 +65,9 @@ size_t ClampToLoopEnd(size_t n, int bytesPerFrame) {
 void RestartLoopCount(int bytesPerFrame) { BgmStream.bytesDelivered = BgmStream.loopStart * bytesPerFrame; }
 
 void SetLoopPoints(int64_t start, int64_t length, int64_t totalFrames) {
+  BgmStream.declaredLoopStart = start;
+  BgmStream.declaredLoopLength = length;
+  BgmStream.streamFrames = totalFrames;
   if (!IsValidLoop(start, length, totalFrames)) {
     start = 0;
     length = std::max<int64_t>(totalFrames, 0);

@@ -25,6 +25,11 @@ struct BgmStreamState {
   // Loop in sample frames, validated when the file is opened.
   int64_t loopStart = 0;
   int64_t loopLength = 0;
+  // The loop as the file declares it and the stream's length, as they were when it was opened (a
+  // declared loop the stream cannot hold gives way to the whole stream).
+  int64_t declaredLoopStart = 0;
+  int64_t declaredLoopLength = 0;
+  int64_t streamFrames = 0;
   int64_t bytesDelivered = 0;  // decoded bytes since the file start (after a jump: loopStart frames)
   // Shared with the main thread:
   std::atomic<float> fadeGain{1.0f};  // Vorbis output gain, applied squared

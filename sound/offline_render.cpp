@@ -28,6 +28,8 @@ Rendering RenderBgm(const std::string& name, double seconds, const RenderSink& s
   r.highResolution = BgmStream.hiResMode.load() == 1;
   r.loopStart = BgmStream.loopStart;
   r.loopLength = BgmStream.loopLength;
+  r.declaredLoopStart = BgmStream.declaredLoopStart;
+  r.declaredLoopLength = BgmStream.declaredLoopLength;
   r.sourceRate = BgmStream.sampleRate;
   dsound::SoundBuffer* buffer = BeginBgmStream();
   if (buffer == nullptr) return r;

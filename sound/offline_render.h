@@ -13,6 +13,10 @@ struct Rendering {
   std::vector<float> stereo;  // interleaved, at kRenderRate
   int64_t loopStart = 0;      // the track's loop in its own frames
   int64_t loopLength = 0;
+  // The loop the track's file declares: another than the one played when it does not fit the
+  // stream (the whole stream is then the loop).
+  int64_t declaredLoopStart = 0;
+  int64_t declaredLoopLength = 0;
   int32_t sourceRate = 0;
   bool opened = false;          // a track: it could be opened and decoded
   bool highResolution = false;  // a track: its high-resolution variant played

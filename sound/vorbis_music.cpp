@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sys/debug_output.h"
 #include "sound/loop_comments.h"
 #include "sound/ogg_pages.h"
 #include "sound/scramble.h"
@@ -103,7 +104,7 @@ int OpenOggBgm(const std::string& fileName, std::string* why) {
   if (f == nullptr) close(fd);
   g_vorbis.vorbisSource = {f, end};
   if (f == nullptr || ov_open_callbacks(&g_vorbis.vorbisSource, &g_vorbis.vorbisFile, nullptr, 0, kCallbacks) < 0) {
-    std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
+    DebugOutput("Input does not appear to be an Ogg bitstream.\n");
     if (why != nullptr) *why = "it is not an Ogg Vorbis stream";
     if (f != nullptr) std::fclose(f);
     g_vorbis.vorbisSource = {};

@@ -355,6 +355,16 @@ TEST(Capture, FeedsTheMovesAsThePlayersInput) {
       bright += p[0] + p[1] + p[2] > 90;
     }
   EXPECT_GT(bright, (kW / 2 - 20) * (kH / 2 - 20) * 8 / 10);
+
+  // An attempt that ends (the clear leads back to the title) before --from's frame saves nothing
+  // and says so.
+  const std::string late = dir.path() + "late.png";
+  ProgramResult ended = Tool({"capture", stage, late, "--size", "64x36", "--effects", "off", "--moves",
+                              "R t20 R t20 R t20", "--frames", "3000", "--from", "2900"});
+  EXPECT_EQ(ended.exitCode, 1);
+  EXPECT_EQ(ended.err.find("marv3tool: capture: no frame from 2900 was drawn: the attempt ended after "), 0u)
+      << ended.err;
+  EXPECT_FALSE(Exists(late) || Exists(dir.path() + "late-2900.png"));
 }
 
 // A frame of a fixed seed is the same picture in every run, whatever the number of the software
@@ -397,6 +407,8 @@ TEST(Capture, RefusesWhatItCannotDraw) {
       {{"capture", "1", png, "--size", "10x10"}, "bad --size", 2},
       {{"capture", "1", png, "--frames", "0"}, "bad --frames", 2},
       {{"capture", "1", png, "--from", "0"}, "bad --from", 2},
+      {{"capture", "1", png, "--frames", "10", "--from", "11"}, "--from 11 is past the last frame, 10", 2},
+      {{"capture", "1", "/dev/stdout", "--from", "2"}, "--from writes numbered frames beside OUT", 1},
       {{"capture", "1", png, "--effects", "maybe"}, "bad --effects \"maybe\": off or on", 2},
       {{"capture", "1", png, "--anisotropy", "x2"}, "bad --anisotropy", 2},
       {{"capture", "1", png, "--moves", "R t20 X"}, "bad --moves", 2},

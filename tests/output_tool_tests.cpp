@@ -11,7 +11,11 @@
 #include <functional>
 
 #include "archive/archive_writer.h"
+#include "archive/failpoint.h"
 #include "archive/libarc.h"
+#include "devtools/marv3tool/cli.h"
+#include "sound/scramble.h"
+#include "sound/tests/test_tracks.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -180,6 +184,128 @@ TEST(ToolOutput, FailuresSayWhyAndLeaveNothing) {
   EXPECT_FALSE(Exists(d + "outdir"));
   EXPECT_FALSE(Exists(d + "x.png") || Exists(d + "s.map"));
   EXPECT_EQ(FolderEntries(effects + "data"), (std::vector<std::string>{"gamedat.afd", "gamedat.afl"}));
+}
+
+const char* kPushStage =
+    "world 0\nstart 2 1\n"
+    "floor\n|\n|....\n|.--G\n|....\n"
+    "wall\n|\n|#####\n|#...#\n|#####\n"
+    "baggage\n|\n|\n|..B\n";
+
+void WriteText(const std::string& path, const std::string& text) {
+  WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
+// OUT is tried before the work: one that cannot be written fails at once with its path and the
+// reason, and nothing else is said (no search, no progress, no frame drawn); nothing is left
+// behind. A solve that would give up, and a track that is missing, show that OUT came first.
+TEST(ToolOutput, OutIsTriedBeforeTheWork) {
+  TempExeFolder dir;
+  const std::string d = dir.path(), none = d + "none/";
+  WriteText(d + "s.txt", kPushStage);
+  mkdir((d + "x-3.png").c_str(), 0755);  // where capture --from 3 would write its first frame
+  const std::string missing = std::strerror(ENOENT);
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"solve", d + "s.txt", "--max-work", "1", "--script", none + "s.solution"},
+       "solve: cannot write " + none + "s.solution: " + missing},
+      {{"generate", d + "s.txt", none + "g", "--bags", "1", "--tries", "2"},
+       "generate: cannot write " + none + "g-1.txt: " + missing},
+      {{"sound", "track", d, "BGM0099.Marv3", "1", none + "t.wav"}, "sound track: cannot write " + none + "t.wav: " + missing},
+      {{"sound", "effects", d, none + "fx"}, "sound effects: cannot make the folder " + none + "fx/: " + missing},
+      {{"shot", none + "x.png", "--size", "32x18"}, "shot: cannot write " + none + "x.png: " + missing},
+      {{"capture", d + "s.txt", none + "x.png", "--size", "64x36", "--frames", "2", "--progress"},
+       "capture: cannot write " + none + "x.png: " + missing},
+      {{"capture", d + "s.txt", d + "x.png", "--size", "64x36", "--frames", "4", "--from", "3", "--progress"},
+       "capture: cannot write " + d + "x-3.png: it is a folder"},
+  };
+  const std::vector<std::string> before = FolderEntries(d);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const ProgramResult r = Tool(c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "marv3tool: " + c.err + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(FolderEntries(d), before);
+  EXPECT_EQ(FolderEntries(d + "x-3.png"), std::vector<std::string>{});
+}
+
+// A script that cannot be written once the search is done (its flush to disk fails, as on a full
+// disk) still leaves the solution printed; the old script stays whole. The command runs in this
+// process, where the fail point can be set.
+bool FailTheScript(const char* point) {
+  if (std::string(point) != "text.write") return false;
+  errno = ENOSPC;
+  return true;
+}
+
+TEST(ToolOutput, SolvePrintsItsSolutionWhenTheScriptCannotBeWritten) {
+  TempExeFolder dir;
+  const std::string d = dir.path();
+  WriteText(d + "s.txt", kPushStage);
+  WriteBytes(d + "s.solution", {'o', 'l', 'd'});
+  const FailPointHandler was = SetFailPointHandler(FailTheScript);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = RunSolve({d + "s.txt", "--script", d + "s.solution"});
+  const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+  SetFailPointHandler(was);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(out.find("\"verdict\":\"solved\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"moves\":\"R\""), std::string::npos) << out;
+  EXPECT_EQ(err, "marv3tool: solve: cannot write " + d + "s.solution: " + std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(ReadBytes(d + "s.solution"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(FolderEntries(d), (std::vector<std::string>{"data", "s.solution", "s.txt"}));
+}
+
+// A command whose OUT is standard output says its own lines on stderr: standard output holds the
+// file alone.
+TEST(ToolOutput, StandardOutputHoldsTheFileAlone) {
+  TempExeFolder dir;
+  const std::string d = dir.path();
+  WriteText(d + "s.txt", kPushStage);
+  mkdir((d + "bgm").c_str(), 0755);
+  WriteBytes(d + "bgm/BGM0004.Marv3",
+             MakeVorbisMusicFile(EncodeVorbis(Tone(44100, 441, 0.3), 44100, {"LOOPSTART=0", "LOOPLENGTH=44100"})));
+  const Bytes png = {0x89, 'P', 'N', 'G'}, wav = {'R', 'I', 'F', 'F'}, script = {'R', ' ', 't'};
+  const struct {
+    std::vector<std::string> args;
+    Bytes starts;      // what standard output starts with
+    size_t size;       // its size, 0: any
+    std::string said;  // what stderr says
+  } cases[] = {
+      {{"shot", "/dev/stdout", "--size", "32x18"}, png, 0, "wrote /dev/stdout (32x18)"},
+      {{"capture", d + "s.txt", "/dev/fd/1", "--size", "64x36", "--frames", "2"}, png, 0, "wrote /dev/fd/1 (64x36"},
+      {{"sound", "track", d, "BGM0004.Marv3", "1", "/dev/stdout"}, wav, 44 + 96000 * 4, "\"name\": \"BGM0004.Marv3\""},
+      {{"solve", d + "s.txt", "--script", "/dev/stdout"}, script, 0, "\"verdict\":\"solved\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ProgramResult r = Tool(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_GE(r.out.size(), c.starts.size());
+    EXPECT_EQ(Bytes(r.out.begin(), r.out.begin() + c.starts.size()), c.starts);
+    if (c.size != 0) {
+      EXPECT_EQ(r.out.size(), c.size);
+    }
+    if (c.starts == png) {
+      EXPECT_EQ(r.out.substr(r.out.size() - 8), std::string("IEND\xae\x42\x60\x82", 8));
+    }
+    if (c.starts == script) {
+      EXPECT_EQ(r.out, "R t21\n");
+    }
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
+  // Standard output that is a device other than a terminal is refused with that reason.
+  const ProgramResult toNull = RunProgram(
+      "/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/null", BuiltBinFolder() + "marv3tool", "shot", "/dev/stdout"});
+  EXPECT_EQ(toNull.exitCode, 1);
+  EXPECT_EQ(toNull.err,
+            "marv3tool: shot: cannot write /dev/stdout: standard output goes to /dev/null, a device other than a "
+            "terminal: only a regular file, a FIFO or pipe, or a terminal can take the output\n");
 }
 
 }  // namespace

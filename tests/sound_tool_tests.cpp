@@ -3,7 +3,11 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "archive/archive_writer.h"
+#include "archive/failpoint.h"
 #include "devtools/alloc_count/alloc_count.h"
 #include "devtools/marv3tool/cli.h"
 #include "sound/effect_slots.h"
@@ -123,6 +127,7 @@ TEST(SoundTool, TrackThatCannotBePlayedFailsWithTheReason) {
       {"FLAC at 655,350 Hz", true, MakeFlacMusicFile(WithFlacStreamInfo(flac, 655350, 0), {0, 44100}), "655350 Hz"},
       {"FLAC frames larger than declared", true, MakeFlacMusicFile(WithFlacStreamInfo(flac, 0, 512), {0, 44100}),
        "larger than the largest its STREAMINFO declares (512)"},
+      {"no Ogg stream", false, Pattern(5000, 7), "it is not an Ogg Vorbis stream"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,8 +141,80 @@ TEST(SoundTool, TrackThatCannotBePlayedFailsWithTheReason) {
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_NE(r.err.find(file + " cannot be played: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "said once, by the tool: " << r.err;
     EXPECT_FALSE(Exists(dir.path() + "t.wav"));
   }
+}
+
+// A track cut short keeps less than the loop its comments declare: the game plays what is left
+// as the loop, and the tool says so.
+TEST(SoundTool, TrackCutShortIsPlayedWholeWithAWarning) {
+  TempExeFolder dir;
+  mkdir((dir.path() + "bgm").c_str(), 0755);
+  const std::string file = dir.path() + "bgm/BGM0004.Marv3";
+  // Twenty seconds, cut to about ten.
+  Bytes track = MakeVorbisMusicFile(EncodeVorbis(Tone(882000, 441, 0.3), 44100, {"LOOPSTART=11025", "LOOPLENGTH=870975"}));
+  track.resize(track.size() / 2);
+  WriteBytes(file, track);
+  const ProgramResult r = Tool({"sound", "track", dir.path(), "BGM0004.Marv3", "2", dir.path() + "t.wav"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json j = Json::parse(r.out);
+  EXPECT_EQ(j["loopStart"], 0);
+  const int64_t left = j["loopLength"].get<int64_t>();
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, 882000);
+  EXPECT_EQ(r.err, "marv3tool: sound track: warning: " + file +
+                       ": its loop (start 11025, length 870975) ends at frame 882000, past the end of its stream (is it "
+                       "cut short?); the whole of its " + std::to_string(left) + " frames is played as the loop\n");
+  EXPECT_EQ(ReadBytes(dir.path() + "t.wav").size(), 44u + 2 * 96000 * 4);
+}
+
+// The effects are written all or none: one that cannot be written (the file-size limit stands
+// for a full disk; it stays above the entries the archive unpacks) leaves every old file of OUTDIR
+// as it was; one that fails at its commit, after others were committed, is said with them.
+int g_commits = 0;
+bool FailTheSecondCommit(const char* point) {
+  if (std::string(point) != "sound.wav.write" || ++g_commits != 2) return false;
+  errno = ENOSPC;
+  return true;
+}
+
+TEST(SoundTool, EffectsAreWrittenAllOrNone) {
+  TempExeFolder dir;
+  // 0.05 s and 1 s: about 19 kB and 384 kB rendered at 96 kHz, slots 2 and 8.
+  WriteBytes(dir.path() + "wavbane.wav", EffectWav(Tone(2205, 2000, 0.5)));
+  WriteBytes(dir.path() + "wavok.wav", EffectWav(Tone(44100, 2000, 0.5)));
+  std::string error;
+  ASSERT_TRUE(WriteArchive({{"wavbane.wav", dir.path() + "wavbane.wav"}, {"wavok.wav", dir.path() + "wavok.wav"}},
+                           dir.data() + "gamedat", &error))
+      << error;
+  const std::string out = dir.path() + "out/";
+  mkdir(out.c_str(), 0755);
+  WriteBytes(out + "wavbane.wav", Pattern(10, 1));
+  WriteBytes(out + "wavok.wav", Pattern(10, 2));
+  const ProgramResult r = RunProgram(
+      "/usr/bin/prlimit", {"--fsize=250000", BuiltBinFolder() + "marv3tool", "sound", "effects", dir.path(), out});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "marv3tool: sound effects: cannot write " + out + "wavok.wav: " + std::strerror(EFBIG) +
+                       " (none of the effects was written)\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadBytes(out + "wavbane.wav"), Pattern(10, 1));
+  EXPECT_EQ(ReadBytes(out + "wavok.wav"), Pattern(10, 2));
+  EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"wavbane.wav", "wavok.wav"}));
+
+  const FailPointHandler was = SetFailPointHandler(FailTheSecondCommit);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = RunSound({"effects", dir.path(), out});
+  testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  SetFailPointHandler(was);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err, "marv3tool: sound effects: cannot write " + out + "wavok.wav: " + std::strerror(ENOSPC) +
+                     " (written: " + out + "wavbane.wav; not written: " + out + "wavok.wav)\n");
+  EXPECT_GT(ReadBytes(out + "wavbane.wav").size(), 10000u);
+  EXPECT_EQ(ReadBytes(out + "wavok.wav"), Pattern(10, 2));
+  EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"wavbane.wav", "wavok.wav"}));
 }
 
 // Effects that cannot be had are said on stderr and fail the command; what could be measured is

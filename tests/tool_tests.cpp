@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -297,6 +298,11 @@ TEST(Tool, FailuresSayWhatIsWrong) {
   const std::string onBaggage = "world 0\nstart 1 1\nbaggage\n|\n|.B\n";
   WriteBytes(d + "bag.txt", std::vector<uint8_t>(onBaggage.begin(), onBaggage.end()));
   ASSERT_EQ(Tool({"stage", "from-text", d + "bag.txt", d + "bag.map"}).exitCode, 0);
+  // Inputs that are FIFOs (never waited on), and an empty text form.
+  ASSERT_EQ(mkfifo((d + "fifo.txt").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((d + "fifo.map").c_str(), 0644), 0);
+  WriteBytes(d + "empty.txt", {});
+  const std::string missing = std::strerror(ENOENT), fifo = "it is a FIFO, not a regular file";
 
   struct Case {
     std::vector<std::string> args;
@@ -305,7 +311,17 @@ TEST(Tool, FailuresSayWhatIsWrong) {
   } cases[] = {
       {{"summary", d + "nothing"}, 1, "no folder " + d + "nothing"},
       {{"summary", d}, 1, "holds no stage001.txt"},
-      {{"sound", "track", d, "BGM0099.Marv3", "1", d + "t.wav"}, 1, "bgm/BGM0099.Marv3 cannot be opened as music"},
+      {{"sound", "track", d, "BGM0099.Marv3", "1", d + "t.wav"}, 1,
+       "sound track: " + d + "bgm/BGM0099.Marv3 cannot be opened as music: " + missing + "\n"},
+      {{"replay", d + "none.map", "R"}, 1, "marv3tool: replay: cannot open " + d + "none.map: " + missing + "\n"},
+      {{"replay", d + "fifo.map", "R"}, 1, "marv3tool: replay: cannot open " + d + "fifo.map: " + fifo + "\n"},
+      {{"solve", d + "1"}, 1, "marv3tool: solve: cannot open " + d + "1: " + missing + "\n"},
+      {{"solve", d + "fifo.txt"}, 1, "marv3tool: solve: cannot read " + d + "fifo.txt: " + fifo + "\n"},
+      {{"capture", d + "none.map", d + "x.png"}, 1, "marv3tool: capture: cannot open " + d + "none.map: " + missing + "\n"},
+      {{"stage", "dump", d + "fifo.map"}, 1, "marv3tool: stage dump: cannot open " + d + "fifo.map: " + fifo + "\n"},
+      {{"stage", "from-text", d + "empty.txt", d + "x.out"}, 1,
+       "marv3tool: stage from-text: " + d + "empty.txt: the text is empty: a stage needs a world line and a start line\n"},
+      {{"capture", "1", d + "x.png", "--from", "87"}, 2, "--from 87 is past the last frame, 86 (--frames sets it)"},
       {{"archive", "list", d + "cut"}, 1, "cut.afl is damaged or cut: 2 whole records"},
       {{"archive", "list", d + "empty"}, 1, "empty.afl is empty"},
       {{"archive", "list"}, 2, "missing arguments: it takes list STEM"},
@@ -326,7 +342,7 @@ TEST(Tool, FailuresSayWhatIsWrong) {
       {{"record", "set", d, "progress"}, 2, "FIELD=VALUE expected"},
       {{"record", "dump", damaged}, 1, "savedata.Marv3data cannot be read (damaged or not a record); it is left"},
       {{"capture", "0", d + "x.png"}, 2, "bad stage 0 (1 to 110, 299 or a stage file)"},
-      {{"bench", "299x"}, 1, "299x cannot be opened"},
+      {{"bench", "299x"}, 1, "bench: cannot open " + CurrentFolder() + "299x: " + missing},
       {{"bench", "111"}, 2, "bad stage 111 (1 to 110, 299 or a stage file)"},
       {{"replay", d + "s.txt", "R t2 Q"}, 2, "script token 3 \"Q\""},
       {{"replay", d + "s.txt", "t999999999"}, 2, "the script runs more than 1000000 ticks"},

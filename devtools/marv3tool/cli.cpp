@@ -155,11 +155,90 @@ bool ParseInteger(const std::string& s, long long lo, long long hi, long long& o
   return true;
 }
 
-bool ReadStageTextFile(const std::string& path, StageImage& image, std::string& error) {
+std::string ReadFailure(const std::string& path, int cause) {
+  struct stat st;
+  if (cause == EINVAL && stat(path.c_str(), &st) == 0) {
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO, not a regular file";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a regular file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a regular file";
+  }
+  return std::strerror(cause != 0 ? cause : EIO);
+}
+
+bool IsStandardOutput(const std::string& path) {
+  struct stat out, named;
+  return fstat(STDOUT_FILENO, &out) == 0 && stat(path.c_str(), &named) == 0 && out.st_dev == named.st_dev &&
+         out.st_ino == named.st_ino;
+}
+
+bool CommandOutput::Open(const std::string& path, const char* point, std::string& error) {
+  path_ = path;
+  standardOutput_ = IsStandardOutput(path);
+  std::string why;
+  if (file_.Open(path, point, &why)) return true;
+  struct stat out;
+  if (standardOutput_ && fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(out.st_mode) && isatty(STDOUT_FILENO) == 0) {
+    // Standard output is taken as a stream only when it is a file, a FIFO or pipe or a terminal.
+    char real[PATH_MAX];
+    const std::string device = realpath(path.c_str(), real) != nullptr ? real : "a device";
+    why = "standard output goes to " + device +
+          ", a device other than a terminal: only a regular file, a FIFO or pipe, or a terminal can take the output";
+  }
+  error = "cannot write " + path + ": " + why;
+  return false;
+}
+
+bool CommandOutput::Write(const void* data, size_t size, std::string& error) {
+  if (file_.Write(data, size)) return true;
+  error = "cannot write " + path_ + ": " + file_.WriteError();
+  return false;
+}
+
+bool CommandOutput::Commit(std::string& error) {
+  std::string why;
+  if (file_.Commit(&why)) return true;
+  error = "cannot write " + path_ + ": " + why;
+  return false;
+}
+
+bool OutputSet::Open(const std::string& path, const char* point, std::string& error) {
+  files_.push_back(std::make_unique<CommandOutput>());
+  return files_.back()->Open(path, point, error);
+}
+
+bool OutputSet::Write(const void* data, size_t size, std::string& error) {
+  return !files_.empty() && files_.back()->Write(data, size, error);
+}
+
+bool OutputSet::Commit(std::string& error) {
+  std::vector<std::string> written;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (files_[i]->Commit(error)) {
+      written.push_back(files_[i]->path());
+      continue;
+    }
+    // Past this point the rest are dropped: say which files the set left.
+    if (written.empty()) {
+      error += " (none of the files was written)";
+    } else {
+      std::string said = " (written:";
+      for (const std::string& w : written) said += " " + w;
+      said += "; not written:";
+      for (size_t k = i; k < files_.size(); ++k) said += " " + files_[k]->path();
+      error += said + ")";
+    }
+    files_.clear();
+    return false;
+  }
+  files_.clear();
+  return true;
+}
+
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
   std::vector<uint8_t> bytes;
   int cause = 0;
   if (!ReadFilePrefix(path, kMaxStageTextBytes + 1, bytes, &cause)) {
-    error = "cannot read " + path + ": " + std::strerror(cause);
+    error = "cannot read " + path + ": " + ReadFailure(path, cause);
     return false;
   }
   if (bytes.size() > kMaxStageTextBytes) {
@@ -167,10 +246,28 @@ bool ReadStageTextFile(const std::string& path, StageImage& image, std::string& 
             " bytes, more than a stage's text form can be";
     return false;
   }
-  if (!ParseStageText(std::string(bytes.begin(), bytes.end()), image, &error)) {
+  text.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool ReadStageTextFile(const std::string& path, StageImage& image, std::string& error) {
+  std::string text;
+  if (!ReadTextFile(path, text, error)) return false;
+  if (!ParseStageText(text, image, &error)) {
     error = path + ": " + error;
     return false;
   }
+  return true;
+}
+
+bool ReadStageFileArgument(const std::string& path, StageImage& image, StageStatus& status, std::string& error) {
+  std::vector<uint8_t> bytes;
+  int cause = 0;
+  if (!ReadFilePrefix(path, kStageFileSize, bytes, &cause)) {
+    error = "cannot open " + path + ": " + ReadFailure(path, cause);
+    return false;
+  }
+  status = ReadStageBytes(bytes.data(), bytes.size(), image);
   return true;
 }
 
@@ -180,7 +277,8 @@ bool IsStageTextName(const std::string& path) {
 
 bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error) {
   if (IsStageTextName(path)) return ReadStageTextFile(path, image, error);
-  const StageStatus status = ReadStageFile(path, image);
+  StageStatus status = StageStatus::CannotOpen;
+  if (!ReadStageFileArgument(path, image, status, error)) return false;
   if (status == StageStatus::Complete) return true;
   error = StageStatusMessage(status, path);
   return false;

@@ -1,11 +1,14 @@
 #pragma once
 // Shared plumbing of the developer tool's subcommands.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "archive/file_io.h"
 #include "formats/stage_file.h"
 
 using Args = std::vector<std::string>;
@@ -77,12 +80,64 @@ std::string UseGameFolder(const std::string& dir);
 // Splits "folder/stem" into the folder (with '/') and the last component.
 void SplitPath(const std::string& path, std::string& folder, std::string& name);
 
-// A stage's text form: a regular file of at most 1 MiB that parses; false with the reason.
+// Why `path` could not be opened or read, from the system's error number `cause`: a FIFO, a device
+// or a socket (refused as no regular file) is named as such.
+std::string ReadFailure(const std::string& path, int cause);
+
+// Whether `path` leads to the file that standard output writes to (/dev/stdout, /dev/fd/1, or
+// the file or terminal standard output is redirected to).
+bool IsStandardOutput(const std::string& path);
+
+// Where a command writes OUT (OutputFile's rules), opened before the command's long work so that
+// an OUT that cannot be written fails at once; nothing of it is left when the work then fails (it
+// is committed only at the end). Messages name the path: "cannot write OUT: reason".
+class CommandOutput {
+ public:
+  bool Open(const std::string& path, const char* point, std::string& error);
+  bool Write(const void* data, size_t size, std::string& error);
+  bool Commit(std::string& error);
+  // OUT takes a stream (a FIFO, a terminal, standard output) rather than a file replaced whole.
+  bool streaming() const { return file_.streaming(); }
+  // Where the command's own report goes: stderr when OUT is standard output, else stdout.
+  FILE* report() const { return standardOutput_ ? stderr : stdout; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  OutputFile file_;
+  bool standardOutput_ = false;
+};
+
+// Files written together (the effects of `sound effects`, the candidates of `generate`): each is
+// opened and written before any is committed, so a failure while writing leaves none of them; one
+// that fails at its commit is said with the files that were and were not written.
+class OutputSet {
+ public:
+  // Opens the next file; false with "cannot write PATH: reason".
+  bool Open(const std::string& path, const char* point, std::string& error);
+  // Writes to the file opened last.
+  bool Write(const void* data, size_t size, std::string& error);
+  bool Commit(std::string& error);
+  size_t size() const { return files_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<CommandOutput>> files_;
+};
+
+// A text file of the tool (a stage's text form, a replay script): a regular file of at most 1 MiB;
+// false with "cannot read PATH: reason".
 inline constexpr uint64_t kMaxStageTextBytes = uint64_t{1} << 20;
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
+
+// A stage's text form: a regular file of at most 1 MiB that parses; false with the reason.
 bool ReadStageTextFile(const std::string& path, StageImage& image, std::string& error);
 
 // Whether a stage named on the command line is its text form: the name ends in ".txt".
 bool IsStageTextName(const std::string& path);
+
+// A stage file read as the game reads it (its first 25,203 bytes) and its status; false with
+// "cannot open PATH: reason".
+bool ReadStageFileArgument(const std::string& path, StageImage& image, StageStatus& status, std::string& error);
 
 // A complete stage file, or its text form when the name ends in ".txt"; false with the reason.
 bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error);

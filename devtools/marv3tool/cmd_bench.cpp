@@ -256,7 +256,7 @@ int BenchStage(const std::string& stage, const BenchOptions& o) {
   }
   if (TerminationSignal() != 0) return StoppedOnRequest("bench", meter.seen());
   if (!meter.Done())
-    return CliError("the attempt ended after " + std::to_string(meter.seen()) + " frames (" + session.shell().log + ")");
+    return CliError("bench: the attempt ended after " + std::to_string(meter.seen()) + " frames (" + session.shell().log + ")");
   nlohmann::json out = Settings(o);
   out["stage"] = session.stage();
   out["world"] = session.world();
@@ -281,7 +281,7 @@ int BenchStartup(const BenchOptions& o) {
   record.starAmountIndex = o.starIndex;
   FrameDesktop desktop;
   desktop.showMessage = [](const std::string& text, const FrameDesktop::Idle&) {
-    std::fprintf(stderr, "marv3tool: message: %s\n", text.c_str());
+    std::fprintf(stderr, "marv3tool: bench: message: %s\n", text.c_str());
   };
   desktop.askYesNo = [](const std::string&, const std::string&, const FrameDesktop::Idle&) { return false; };
   desktop.languageDialog = [](SaveData&, const FrameDesktop::Idle&) {};
@@ -314,7 +314,7 @@ int BenchStartup(const BenchOptions& o) {
     if (meter.Done()) frame.EndWithoutSaving();
   });
   if (o.recording) gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
-  if (!frame.CreateGameWindow(kGameWindowTitle)) return CliError("the game window did not open");
+  if (!frame.CreateGameWindow(kGameWindowTitle)) return CliError("bench: the game window did not open");
   frame.window()->SetFocusForTests(true);
   // A request to end (SIGTERM) closes the window; here it ends the game without the close box's
   // write of the record.
@@ -330,8 +330,8 @@ int BenchStartup(const BenchOptions& o) {
   meter.Release();
   frame.ReleaseRenderer();
   if (TerminationSignal() != 0) return StoppedOnRequest("bench --startup", meter.seen());
-  if (!started || startupMs < 0) return CliError("the game did not reach the title scene");
-  if (!meter.Done()) return CliError("the title scene ended after " + std::to_string(meter.seen()) + " frames");
+  if (!started || startupMs < 0) return CliError("bench: the game did not reach the title scene");
+  if (!meter.Done()) return CliError("bench: the title scene ended after " + std::to_string(meter.seen()) + " frames");
   out["stars"] = kStarCounts[o.starIndex];
   out["loadMs"] = std::round(loadMs);
   out["startupMs"] = std::round(startupMs);

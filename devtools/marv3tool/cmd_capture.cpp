@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,9 @@ std::vector<std::string> ParseOptions(const Args& args, CaptureOptions& o) {
     if (o.frames > kMaxFrames)
       throw UsageError("--moves: the script runs longer than " + std::to_string(kMaxFrames) + " frames");
   }
+  if (o.from > o.frames)
+    throw UsageError("--from " + std::to_string(o.from) + " is past the last frame, " + std::to_string(o.frames) +
+                     " (--frames sets it): no frame would be saved");
   return positional;
 }
 
@@ -141,34 +145,54 @@ bool OneColour(const std::vector<uint8_t>& rgba) {
 int RunCapture(const Args& args) {
   CaptureOptions o;
   const std::vector<std::string> positional = ParseOptions(args, o);
-  const std::string out = AbsolutePath(positional[1]);
-  StagePlaySession session;
   std::string error;
+  CommandOutput out;
+  if (!out.Open(AbsolutePath(positional[1]), "png", error)) return CliError("capture: " + error);
+  // The first numbered frame is opened now too: its folder is OUT's, which may refuse a new file.
+  auto numbered = std::make_unique<CommandOutput>();
+  if (o.from != 0) {
+    if (out.streaming())
+      return CliError("capture: --from writes numbered frames beside OUT, and " + out.path() + " is no file");
+    if (!numbered->Open(NumberedPath(out.path(), static_cast<int>(o.from)), "png", error))
+      return CliError("capture: " + error);
+  }
+  StagePlaySession session;
   if (!session.Start(positional[0], o.play, error)) return CliError("capture: " + error);
   GameState& g = session.game();
   ScriptShell& shell = session.shell();
   InputFeed feed(o.moves, g, session.host(), session.window());
   shell.between = [&](int) { feed.Between(); };
-  bool saved = true;
+  std::string frameError;  // the first numbered frame that could not be written
   shell.presented = [&](int frame) {
-    if (o.from != 0 && frame >= o.from) saved = SaveFrame(NumberedPath(out, frame)) && saved;
+    if (o.from == 0 || frame < o.from || !frameError.empty()) return;
+    if (frame > o.from) numbered = std::make_unique<CommandOutput>();
+    std::vector<uint8_t> png;
+    int w = 0, h = 0;
+    if (frame > o.from && !numbered->Open(NumberedPath(out.path(), frame), "png", frameError)) return;
+    if (!RenderSession::BackBufferPng(png, w, h, frameError)) return;
+    if (numbered->Write(png.data(), png.size(), frameError)) numbered->Commit(frameError);
   };
-  while (shell.frame < o.frames && TerminationSignal() == 0 && session.Frame()) {
+  while (shell.frame < o.frames && frameError.empty() && TerminationSignal() == 0 && session.Frame()) {
   }
   if (TerminationSignal() != 0) return StoppedOnRequest("capture", shell.frame);
+  if (!frameError.empty()) return CliError("capture: " + frameError);
+  const std::string ended = shell.log.empty() ? "cleared or started again" : shell.log;
+  if (shell.frame < o.from)
+    return CliError("capture: no frame from " + std::to_string(o.from) + " was drawn: the attempt ended after " +
+                    std::to_string(shell.frame) + " frames (" + ended + ")");
   if (shell.frame < o.frames)
-    std::fprintf(stderr, "marv3tool: the attempt ended after %d frames (%s); its last frame is kept\n", shell.frame,
-                 shell.log.empty() ? "cleared or started again" : shell.log.c_str());
-  if (feed.refused() > 0) std::fprintf(stderr, "marv3tool: %d walks could not start\n", feed.refused());
-  if (!saved) return CliError("cannot write the frames from " + std::to_string(o.from));
+    std::fprintf(stderr, "marv3tool: capture: the attempt ended after %d frames (%s); its last frame is kept\n",
+                 shell.frame, ended.c_str());
+  if (feed.refused() > 0) std::fprintf(stderr, "marv3tool: capture: %d walks could not start\n", feed.refused());
 
-  std::vector<uint8_t> rgba;
+  std::vector<uint8_t> rgba, png;
   int w = 0, h = 0;
-  if (!CaptureBackBuffer(*g_pDXSystem, rgba, w, h)) return CliError("cannot read the back buffer");
-  if (OneColour(rgba)) return CliError("the frame is one colour: stage play drew nothing");
+  if (!CaptureBackBuffer(*g_pDXSystem, rgba, w, h)) return CliError("capture: cannot read the back buffer");
+  if (OneColour(rgba)) return CliError("capture: the frame is one colour: stage play drew nothing");
   std::string why;
-  if (!WritePng(out, w, h, rgba, &why)) return CliError("cannot write " + out + ": " + why);
-  std::printf("wrote %s (%dx%d, stage %d, world %d, %d frames, effects %s)\n", out.c_str(), w, h, session.stage(),
-              session.world(), shell.frame, o.play.effects != 0 ? "on" : "off");
+  if (!EncodePng(w, h, rgba, png, &why)) return CliError("capture: " + why);
+  if (!out.Write(png.data(), png.size(), error) || !out.Commit(error)) return CliError("capture: " + error);
+  std::fprintf(out.report(), "wrote %s (%dx%d, stage %d, world %d, %d frames, effects %s)\n", out.path().c_str(), w, h,
+               session.stage(), session.world(), shell.frame, o.play.effects != 0 ? "on" : "off");
   return 0;
 }

@@ -152,8 +152,7 @@ int RunReplay(const Args& args) {
     if (!ReadStageTextFile(a[0], image, error)) return CliError("replay: " + error);
     status = ValidateStage(image);
   } else {
-    status = ReadStageFile(a[0], image);
-    if (status == StageStatus::CannotOpen) return CliError("replay: cannot open " + a[0]);
+    if (!ReadStageFileArgument(a[0], image, status, error)) return CliError("replay: " + error);
     StageImage text{};
     std::string why;
     if (status != StageStatus::Complete && ReadStageTextFile(a[0], text, why))

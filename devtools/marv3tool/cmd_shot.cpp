@@ -38,7 +38,8 @@ void DrawScene(ShotFrame& f) { f.scene.Draw(f.renderer); }
 bool PreparePictures(ShotFrame& f) {
   for (int slot : kSpriteSlots) {
     const std::string name = TextureSlotPictureName(slot, RendererRecord().language);
-    if (!Loadbmp(name, &f.renderer.textureSlots[slot])) std::fprintf(stderr, "marv3tool: no picture %s\n", name.c_str());
+    if (!Loadbmp(name, &f.renderer.textureSlots[slot]))
+      std::fprintf(stderr, "marv3tool: shot: no picture %s\n", name.c_str());
   }
   return true;
 }
@@ -88,7 +89,9 @@ int RunShot(const Args& args) {
   AddLanguageOption(options, language);
   const std::vector<std::string> positional = options.Parse(args);
   ExpectArguments(positional, 1, 1, "OUT.png");
-  const std::string out = AbsolutePath(positional[0]);
+  std::string error;
+  CommandOutput out;
+  if (!out.Open(AbsolutePath(positional[0]), "png", error)) return CliError("shot: " + error);
   SetSaveDataDefaults(RendererRecord());
   RendererRecord().screenWidth = width;
   RendererRecord().screenHeight = height;
@@ -96,11 +99,10 @@ int RunShot(const Args& args) {
   RendererRecord().language = static_cast<uint16_t>(language);
 
   RenderSession session;
-  std::string error;
-  if (!session.Start(error)) return CliError(error);
+  if (!session.Start(error)) return CliError("shot: " + error);
   ShotFrame frame{*g_pDXSystem, {}};
   for (const ShotLayer& l : kLayers)
-    if (l.prepare != nullptr && !l.prepare(frame)) return CliError(std::string("cannot prepare ") + l.name);
+    if (l.prepare != nullptr && !l.prepare(frame)) return CliError(std::string("shot: cannot prepare ") + l.name);
   for (const ShotLayer& l : kLayers)
     if (!l.twoD) l.draw(frame);
   BeginScene2();
@@ -108,7 +110,9 @@ int RunShot(const Args& args) {
     if (l.twoD) l.draw(frame);
   EndScene();
   int w = 0, h = 0;
-  if (!session.SavePng(out, w, h, error)) return CliError("cannot write " + out + ": " + error);
-  std::printf("wrote %s (%dx%d%s)\n", out.c_str(), w, h, hdr ? ", HDR" : "");
+  std::vector<uint8_t> png;
+  if (!RenderSession::BackBufferPng(png, w, h, error)) return CliError("shot: " + error);
+  if (!out.Write(png.data(), png.size(), error) || !out.Commit(error)) return CliError("shot: " + error);
+  std::fprintf(out.report(), "wrote %s (%dx%d%s)\n", out.path().c_str(), w, h, hdr ? ", HDR" : "");
   return 0;
 }

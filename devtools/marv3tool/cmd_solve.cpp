@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "archive/file_io.h"
 #include "devtools/marv3tool/solve_args.h"
@@ -43,10 +41,6 @@ std::string GaveUpMessage(solver::Limit limit, const solver::Limits& limits) {
   return "a limit was reached";
 }
 
-bool WriteText(const std::string& path, const std::string& text, std::string& why) {
-  return WriteOutputFile(path, text.data(), text.size(), "text", &why);
-}
-
 }  // namespace
 
 void AddLimitOptions(Options& options, solver::Limits& limits, bool weight) {
@@ -77,10 +71,13 @@ int RunSolve(const Args& a) {
   // A text stage is read as written; one the game would not play has nothing to solve.
   if (const StageStatus status = ValidateStage(image); status != StageStatus::Complete)
     return CliError("solve: " + StageStatusMessage(status, positional[0]));
+  CommandOutput script;
+  if (!scriptPath.empty() && !script.Open(scriptPath, "text", error)) return CliError("solve: " + error);
 
   const auto began = std::chrono::steady_clock::now();
   const solver::Board board(image);
   const solver::Solution sol = solver::Solve(board, limits);
+  std::string scriptFailure;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   Json j;
   j["verdict"] = solver::VerdictName(sol.verdict);
@@ -100,11 +97,12 @@ int RunSolve(const Args& a) {
     j["confirmed"] = check.ok;
     j["ticks"] = check.ticks;
     if (!check.ok) j["error"] = check.error;
-    std::string why;
-    if (!scriptPath.empty() && !WriteText(scriptPath, check.script, why))
-      return CliError("solve: cannot write " + scriptPath + ": " + why);
+    if (!scriptPath.empty() && (!script.Write(check.script.data(), check.script.size(), error) || !script.Commit(error)))
+      scriptFailure = error;
   }
-  std::printf("%s\n", j.dump().c_str());
+  // The solution is printed even when its script could not be written.
+  std::fprintf(script.report(), "%s\n", j.dump().c_str());
+  if (!scriptFailure.empty()) return CliError("solve: " + scriptFailure);
   if (sol.verdict == solver::Verdict::kGaveUp)
     std::fprintf(stderr, "marv3tool: solve: gave up: %s\n", GaveUpMessage(sol.limit, limits).c_str());
   return sol.verdict == solver::Verdict::kSolved ? 0 : 3;
@@ -128,6 +126,10 @@ int RunGenerate(const Args& a) {
   std::string error;
   if (!ReadStageArgument(positional[0], templ, error)) return CliError("generate: " + error);
   const std::string outPrefix = positional[1];
+  auto Path = [&outPrefix](size_t k) { return outPrefix + "-" + std::to_string(k + 1) + ".txt"; };
+  // The candidates are written together at the end; where the first goes is tried now.
+  OutputSet files;
+  if (!files.Open(Path(0), "text", error)) return CliError("generate: " + error);
 
   solver::GenerateTally tally;
   // A terminal sees one line that counts up; a file or pipe gets one line a try.
@@ -144,9 +146,9 @@ int RunGenerate(const Args& a) {
     char header[160];
     std::snprintf(header, sizeof header, "# candidate %zu: %zu inputs, %d pushes, %d of %d special cells used, try %d\n",
                   k + 1, c.solution.actions.size(), c.solution.pushes, c.used, c.special, c.seed);
-    const std::string path = outPrefix + "-" + std::to_string(k + 1) + ".txt";
-    std::string why;
-    if (!WriteText(path, header + text, why)) return CliError("generate: cannot write " + path + ": " + why);
+    const std::string path = Path(k), bytes = header + text;
+    if ((k > 0 && !files.Open(path, "text", error)) || !files.Write(bytes.data(), bytes.size(), error))
+      return CliError("generate: " + error);
     list.push_back({{"file", path},
                     {"inputs", c.solution.actions.size()},
                     {"pushes", c.solution.pushes},
@@ -154,6 +156,7 @@ int RunGenerate(const Args& a) {
                     {"used", c.used},
                     {"moves", Moves(c.solution.actions)}});
   }
+  if (!best.empty() && !files.Commit(error)) return CliError("generate: " + error);
   std::printf("%s\n", list.dump(1).c_str());
   // Which limits ended searches, so that a run that finds little says what to raise.
   for (const solver::Limit limit : {solver::Limit::kMoves, solver::Limit::kStates, solver::Limit::kWork}) {
@@ -232,19 +235,18 @@ int RunSummary(const Args& args) {
     char stem[16];
     std::snprintf(stem, sizeof stem, "stage%03d", n);
     const std::string base = a[0] + "/" + stem;
-    std::ifstream textIn(base + ".txt", std::ios::binary), scriptIn(base + ".solution", std::ios::binary);
-    if (!textIn || !scriptIn) continue;
-    std::stringstream text, script;
-    text << textIn.rdbuf();
-    script << scriptIn.rdbuf();
+    const std::string textPath = base + ".txt", scriptPath = base + ".solution";
+    if (!FileExists(textPath) || !FileExists(scriptPath)) continue;
     StageImage image{};
-    std::string error;
-    if (!ParseStageText(text.str(), image, &error)) return CliError(base + ".txt: " + error);
+    std::string error, text, script;
+    if (!ReadTextFile(textPath, text, error) || !ReadTextFile(scriptPath, script, error))
+      return CliError("summary: " + error);
+    if (!ParseStageText(text, image, &error)) return CliError("summary: " + textPath + ": " + error);
     std::vector<solver::Action> actions;
-    if (!solver::ActionsOfScript(script.str(), actions, &error)) return CliError(base + ".solution: " + error);
+    if (!solver::ActionsOfScript(script, actions, &error)) return CliError("summary: " + base + ".solution: " + error);
     const solver::Board board(image);
     const solver::ScriptCheck check = solver::MakeScript(board, actions);
-    if (!check.ok) return CliError(base + ": " + check.error);
+    if (!check.ok) return CliError("summary: " + base + ": " + check.error);
     std::vector<solver::StepResult> results;
     solver::PlayActions(board, actions, nullptr, &results);
     int pushes = 0;
@@ -253,7 +255,7 @@ int RunSummary(const Args& args) {
     solver::CountSpecialCells(image, check.touched, special, used);
     char row[512];
     std::snprintf(row, sizeof row, "| %d | %s | %s | %zu | %d | %d | %.1f | %d of %d | %s |\n", n,
-                  NamesOfWorld(image.world).title, Title(text.str()).c_str(), actions.size(), check.steps, pushes,
+                  NamesOfWorld(image.world).title, Title(text).c_str(), actions.size(), check.steps, pushes,
                   check.ticks / 60.0, used, special, CellKinds(image).c_str());
     out += row;
     ++rows;

@@ -16,6 +16,7 @@
 #include "devtools/marv3tool/cli.h"
 #include "platform/sys/debug_output.h"
 #include "sound/offline_render.h"
+#include "sound/scramble.h"
 #include "sound/sound.h"
 
 namespace {
@@ -30,48 +31,28 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-// A 16-bit stereo WAV of `frames` frames written a piece at a time: the header, then the samples.
-class WavWriter {
- public:
-  bool Open(const std::string& path, size_t frames, std::string& why) {
-    if (!file_.Open(path, "sound.wav", &why)) return false;
-    std::vector<uint8_t> head = {'R', 'I', 'F', 'F'};
-    const uint32_t data = static_cast<uint32_t>(frames * 4);
-    PutLe(head, 36 + data, 4);
-    for (char c : std::string("WAVEfmt ")) head.push_back(static_cast<uint8_t>(c));
-    PutLe(head, 16, 4);
-    PutLe(head, 1, 2);  // PCM
-    PutLe(head, 2, 2);
-    PutLe(head, kRenderRate, 4);
-    PutLe(head, kRenderRate * 4, 4);
-    PutLe(head, 4, 2);
-    PutLe(head, 16, 2);
-    for (char c : std::string("data")) head.push_back(static_cast<uint8_t>(c));
-    PutLe(head, data, 4);
-    return Write(head, why);
-  }
-  bool Samples(const float* stereo, size_t frames, std::string& why) {
-    samples_.clear();
-    for (size_t i = 0; i < frames * 2; ++i)
-      PutLe(samples_, static_cast<uint16_t>(std::lround(std::clamp(stereo[i], -1.0f, 1.0f) * 32767)), 2);
-    return Write(samples_, why);
-  }
-  bool Commit(std::string& why) { return file_.Commit(&why); }
+// The header of a 16-bit stereo WAV of `frames` frames.
+std::vector<uint8_t> WavHeader(size_t frames) {
+  std::vector<uint8_t> head = {'R', 'I', 'F', 'F'};
+  const uint32_t data = static_cast<uint32_t>(frames * 4);
+  PutLe(head, 36 + data, 4);
+  for (char c : std::string("WAVEfmt ")) head.push_back(static_cast<uint8_t>(c));
+  PutLe(head, 16, 4);
+  PutLe(head, 1, 2);  // PCM
+  PutLe(head, 2, 2);
+  PutLe(head, kRenderRate, 4);
+  PutLe(head, kRenderRate * 4, 4);
+  PutLe(head, 4, 2);
+  PutLe(head, 16, 2);
+  for (char c : std::string("data")) head.push_back(static_cast<uint8_t>(c));
+  PutLe(head, data, 4);
+  return head;
+}
 
- private:
-  bool Write(const std::vector<uint8_t>& bytes, std::string& why) {
-    if (file_.Write(bytes.data(), bytes.size())) return true;
-    why = file_.WriteError();
-    return false;
-  }
-  OutputFile file_;
-  std::vector<uint8_t> samples_;
-};
-
-bool WriteWav(const std::string& path, const std::vector<float>& stereo, std::string& why) {
-  WavWriter wav;
-  const size_t frames = stereo.size() / 2;
-  return wav.Open(path, frames, why) && wav.Samples(stereo.data(), frames, why) && wav.Commit(why);
+// Stereo float frames as 16-bit samples, appended to `out`.
+void AppendSamples(const float* stereo, size_t frames, std::vector<uint8_t>& out) {
+  for (size_t i = 0; i < frames * 2; ++i)
+    PutLe(out, static_cast<uint16_t>(std::lround(std::clamp(stereo[i], -1.0f, 1.0f) * 32767)), 2);
 }
 
 // The levels of a rendering, taken a piece at a time: loudness, peak, zero crossings, the longest
@@ -129,38 +110,49 @@ class Meter {
   float lastL_ = 0, lastR_ = 0;
 };
 
-// The folder the effects go to, made when the first one is written and removed again when this
-// run made it and wrote nothing into it.
+// The game's own diagnostic lines about the files it reads, silenced while a command renders: the
+// tool says once, in its own words, what is wrong.
+class SilencedGameLines {
+ public:
+  SilencedGameLines() { SetDebugOutputSink([](const std::string&) {}); }
+  ~SilencedGameLines() { SetDebugOutputSink({}); }
+  SilencedGameLines(const SilencedGameLines&) = delete;
+  SilencedGameLines& operator=(const SilencedGameLines&) = delete;
+};
+
+// The folder the effects go to, made before they are rendered and removed again when this run
+// made it and it stays empty.
 class EffectFolder {
  public:
   explicit EffectFolder(std::string path) : path_(std::move(path)) {}
   ~EffectFolder() {
-    if (made_ && !used_) rmdir(path_.c_str());
+    if (made_) rmdir(path_.c_str());  // fails, as it should, once a file is in it
   }
   bool Prepare(std::string& why) {
-    if (!ready_) {
-      if (mkdir(path_.c_str(), 0755) == 0) made_ = true;
-      else if (errno != EEXIST) return why = "cannot make the folder " + path_ + ": " + std::strerror(errno), false;
-      struct stat st;
-      if (stat(path_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return why = "cannot write in " + path_ + ": it is no folder", false;
-      ready_ = true;
-    }
-    used_ = true;
+    if (mkdir(path_.c_str(), 0755) == 0) made_ = true;
+    else if (errno != EEXIST) return why = "cannot make the folder " + path_ + ": " + std::strerror(errno), false;
+    struct stat st;
+    if (stat(path_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return why = "cannot write in " + path_ + ": it is no folder", false;
     return true;
   }
 
  private:
   std::string path_;
-  bool ready_ = false, made_ = false, used_ = false;
+  bool made_ = false;
 };
 
 int Effects(const std::string& outDir) {
+  EffectFolder folder(outDir);
+  std::string why;
+  if (!folder.Prepare(why)) return CliError("sound effects: " + why);
   const std::string problem = libarc::ArchiveProblem();
   if (!problem.empty()) return CliError("sound effects: " + problem);
-  EffectFolder folder(outDir);
+  const SilencedGameLines silenced;
   ClearDamagedEntries();
   Json list = Json::array();
+  // Every effect is written before any replaces an old file: all of them or none.
+  OutputSet files;
   for (int slot = SE_SLIDE; slot <= kLastEffectSlot; ++slot) {
     const Rendering r = RenderEffect(slot);
     Json j;
@@ -175,18 +167,21 @@ int Effects(const std::string& outDir) {
       Meter meter;
       meter.Add(r.stereo.data(), r.stereo.size() / 2);
       j.update(meter.Levels());
-      std::string why;
-      if (!folder.Prepare(why)) return CliError("sound effects: " + why);
-      if (!WriteWav(outDir + SoundEffect[slot], r.stereo, why))
-        return CliError("sound effects: cannot write " + outDir + SoundEffect[slot] + ": " + why);
+      std::vector<uint8_t> wav = WavHeader(r.stereo.size() / 2);
+      AppendSamples(r.stereo.data(), r.stereo.size() / 2, wav);
+      if (!files.Open(outDir + SoundEffect[slot], "sound.wav", why) || !files.Write(wav.data(), wav.size(), why)) {
+        EndRendering();
+        return CliError("sound effects: " + why + " (none of the effects was written)");
+      }
     }
     list.push_back(j);
   }
   EndRendering();
+  if (!files.Commit(why)) return CliError("sound effects: " + why);
   std::printf("%s\n", list.dump(1).c_str());
   int status = 0;
   for (const DamagedEntry& e : DamagedEntries())
-    status = CliError("sound effects: " + e.name + " in " + e.file + " is damaged");
+    status = CliError("sound effects: " + e.name + " in " + e.file + " is damaged" + (e.why.empty() ? "" : ": " + e.why));
   return status;
 }
 
@@ -204,38 +199,68 @@ std::vector<size_t> LoopSeams(const Rendering& r, size_t frames, int64_t& count)
   return seams;
 }
 
+// Why a music file that did not open could not be: "" when it is a readable file of a size a
+// track may have (its content is then at fault).
+std::string MusicFileProblem(const std::string& path) {
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(path, &size);
+  if (fd < 0) return ReadFailure(path, errno);
+  close(fd);
+  if (size <= kMaxMusicFileBytes) return {};
+  return "it has " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxMusicFileBytes) +
+         " bytes a track may have";
+}
+
+// A loop the file declares that its stream cannot hold (a track cut short): the game plays the
+// whole stream as the loop instead. "" when the loop played is the one declared, or none is.
+std::string LoopWarning(const Rendering& r) {
+  if ((r.declaredLoopStart == 0 && r.declaredLoopLength == 0) ||
+      (r.declaredLoopStart == r.loopStart && r.declaredLoopLength == r.loopLength))
+    return {};
+  const std::string declared =
+      "its loop (start " + std::to_string(r.declaredLoopStart) + ", length " + std::to_string(r.declaredLoopLength) + ")";
+  const std::string whole = "; the whole of its " + std::to_string(r.loopLength) + " frames is played as the loop";
+  if (r.declaredLoopStart < 0 || r.declaredLoopLength <= 0) return declared + " is no loop" + whole;
+  return declared + " ends at frame " + std::to_string(r.declaredLoopStart + r.declaredLoopLength) +
+         ", past the end of its stream (is it cut short?)" + whole;
+}
+
 // The track is written as it is rendered: memory does not grow with `seconds`.
-int Track(const std::string& name, double seconds, const std::string& out) {
+int Track(const std::string& name, double seconds, const std::string& outPath) {
+  std::string error;
+  CommandOutput out;
+  if (!out.Open(outPath, "sound.wav", error)) return CliError("sound track: " + error);
   ClearDamagedEntries();
-  SetDebugOutputSink([](const std::string&) {});  // a track that cannot be played is said once, below
+  const SilencedGameLines silenced;
   const size_t frames = static_cast<size_t>(seconds * kRenderRate);
-  WavWriter wav;
   std::unique_ptr<Meter> meter;
   int64_t seamCount = 0;
   std::string failure;
+  std::vector<uint8_t> bytes;
   const Rendering r = RenderBgm(name, seconds, [&](const Rendering& track, const float* stereo, size_t n) {
+    bytes.clear();
     if (meter == nullptr) {
       meter = std::make_unique<Meter>(LoopSeams(track, frames, seamCount));
-      std::string why;
-      if (!wav.Open(out, frames, why)) return failure = "cannot write " + out + ": " + why, false;
+      bytes = WavHeader(frames);
     }
     meter->Add(stereo, n);
-    std::string why;
-    if (!wav.Samples(stereo, n, why)) return failure = "cannot write " + out + ": " + why, false;
-    return true;
+    AppendSamples(stereo, n, bytes);
+    return out.Write(bytes.data(), bytes.size(), failure);
   });
   EndRendering();
-  SetDebugOutputSink({});
   // Refused at its opening, or failing while it played: no rendering of silence is a result.
   const std::vector<DamagedEntry> damaged = DamagedEntries();
   if (!damaged.empty()) return CliError("sound track: " + damaged[0].file + " cannot be played: " + damaged[0].why);
-  if (!r.opened)
-    return CliError("sound track: " + GetExeDirectory() + "bgm/" + name + (r.highResolution ? "H" : "") +
-                    " cannot be opened as music");
+  const std::string file = GetExeDirectory() + "bgm/" + name + (r.highResolution ? "H" : "");
+  if (!r.opened) {
+    const std::string why = MusicFileProblem(file);
+    return CliError("sound track: " + file + " cannot be opened as music" + (why.empty() ? "" : ": " + why));
+  }
   if (!failure.empty()) return CliError("sound track: " + failure);
   if (meter == nullptr) return CliError("sound track: " + name + " gave no sound");
-  std::string why;
-  if (!wav.Commit(why)) return CliError("sound track: cannot write " + out + ": " + why);
+  if (!out.Commit(error)) return CliError("sound track: " + error);
+  if (const std::string warning = LoopWarning(r); !warning.empty())
+    std::fprintf(stderr, "marv3tool: sound track: warning: %s: %s\n", file.c_str(), warning.c_str());
   Json j;
   j["name"] = name;
   j["highResolution"] = r.highResolution;
@@ -245,7 +270,7 @@ int Track(const std::string& name, double seconds, const std::string& out) {
   j.update(meter->Levels());
   j["seams"] = meter->Seams();
   j["seamCount"] = seamCount;
-  std::printf("%s\n", j.dump(1).c_str());
+  std::fprintf(out.report(), "%s\n", j.dump(1).c_str());
   return 0;
 }
 
@@ -261,8 +286,10 @@ int RunSound(const Args& a) {
       positional, {{"effects", 2, 2, "DIR OUTDIR",
            [](const auto& p) {
              const std::string problem = UseGameFolder(p[1]);
-             if (!problem.empty()) return CliError("sound: " + problem);
-             return Effects(AbsolutePath(p[2]) + "/");
+             if (!problem.empty()) return CliError("sound effects: " + problem);
+             std::string outDir = AbsolutePath(p[2]);
+             while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
+             return Effects(outDir + "/");
            }},
           {"track", 4, 4, "DIR NAME SECONDS OUT.wav", [hires](const auto& p) {
              long long seconds = 0;
@@ -270,7 +297,7 @@ int RunSound(const Args& a) {
              if (!IsBareFileName(p[2])) throw UsageError("NAME is a file name in DIR/bgm");
              const std::string out = AbsolutePath(p[4]);
              const std::string problem = UseGameFolder(p[1]);
-             if (!problem.empty()) return CliError("sound: " + problem);
+             if (!problem.empty()) return CliError("sound track: " + problem);
              if (hires && !HiResPackInstalled())
                return CliError("sound track: --hires needs the high-resolution pack: " + GetExeDirectory() +
                                kHiResProbe + " is missing");

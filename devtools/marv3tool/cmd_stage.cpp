@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "archive/file_io.h"
@@ -26,7 +25,7 @@ int Dump(const std::string& path) {
   std::vector<uint8_t> bytes;
   int error = 0;
   if (!ReadFilePrefix(path, kStageFileSize + 1, bytes, &error))
-    return CliError("stage dump: cannot open " + path + ": " + std::strerror(error));
+    return CliError("stage dump: cannot open " + path + ": " + ReadFailure(path, error));
   const bool tooLong = bytes.size() > kStageFileSize;
   const StageStatus status = ReadStageBytes(bytes.data(), bytes.size(), image);
   Json j;

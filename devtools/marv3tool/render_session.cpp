@@ -41,11 +41,11 @@ bool RenderSession::Start(std::string& error) {
   return StartHiddenRenderer(record.screenWidth, record.screenHeight, window_, error);
 }
 
-bool RenderSession::SavePng(const std::string& path, int& width, int& height, std::string& why) {
+bool RenderSession::BackBufferPng(std::vector<uint8_t>& png, int& width, int& height, std::string& why) {
   std::vector<uint8_t> rgba;
   if (g_pDXSystem == nullptr || !CaptureBackBuffer(*g_pDXSystem, rgba, width, height))
     return why = "cannot read the back buffer", false;
-  return WritePng(path, width, height, rgba, &why);
+  return EncodePng(width, height, rgba, png, &why);
 }
 
 void PrepareDrawingCommand() {

@@ -3,6 +3,7 @@
 // set to the size (and the caller's other settings), a hidden window, g_pDXSystem initialised.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/held_diagnostics.h"  // HeldDiagnostics: a drawing command shows them when it fails
 #include "platform/window/window.h"
@@ -37,8 +38,8 @@ class RenderSession {
 
   // The record (RendererRecord()) must already hold the size. False with the reason.
   bool Start(std::string& error);
-  // The back buffer as a PNG file; false with the reason when it cannot be read or written.
-  bool SavePng(const std::string& path, int& width, int& height, std::string& why);
+  // The back buffer as the bytes of a PNG file; false with the reason.
+  static bool BackBufferPng(std::vector<uint8_t>& png, int& width, int& height, std::string& why);
   win::GameWindow* window() { return window_.get(); }
 
  private:

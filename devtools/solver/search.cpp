@@ -25,8 +25,8 @@ int Estimate(const Board& b, const SearchState& s) {
   return total;
 }
 
-// The states still to expand: in order of inputs (a wait costs none, so a state reached by
-// waiting goes to the front), or with a weight, in order of inputs plus the weighted estimate.
+// The states still to expand: in order of inputs, or with a weight, in order of inputs plus the
+// weighted estimate (a state reached again by fewer inputs goes to the front).
 class Frontier {
  public:
   explicit Frontier(int weight) : weight_(weight) {}
@@ -105,14 +105,14 @@ class Search {
         if (r.byEngine) work_ += static_cast<uint64_t>(r.ticks) * kGridCells;
         EncodeState(b_, next, key);
         const uint32_t child = store_.Intern(key, added);
-        const int childCost = cost + (a == kWait ? 0 : 1);
+        const int childCost = cost + 1;  // a wait is an input too
         if (added) {
           parent_.push_back(id);
           action_.push_back(a);
           cost_.push_back(childCost);
           done_.push_back(false);
           depth_ = std::max(depth_, childCost);
-          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0, a == kWait);
+          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0, false);
           if (!visit(next, childCost, &r)) {
             found_ = child;
             return true;

@@ -180,7 +180,13 @@ bool IsStageTextName(const std::string& path) {
 
 bool ReadStageArgument(const std::string& path, StageImage& image, std::string& error) {
   if (IsStageTextName(path)) return ReadStageTextFile(path, image, error);
-  const StageStatus status = ReadStageFile(path, image);
+  std::vector<uint8_t> bytes;
+  int cause = 0;
+  if (!ReadFilePrefix(path, kStageFileSize, bytes, &cause)) {
+    error = "cannot open " + path + ": " + std::strerror(cause);
+    return false;
+  }
+  const StageStatus status = ReadStageBytes(bytes.data(), bytes.size(), image);
   if (status == StageStatus::Complete) return true;
   error = StageStatusMessage(status, path);
   return false;

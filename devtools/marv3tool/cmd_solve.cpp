@@ -105,9 +105,24 @@ int RunSolve(const Args& a) {
       return CliError("solve: cannot write " + scriptPath + ": " + why);
   }
   std::printf("%s\n", j.dump().c_str());
-  if (sol.verdict == solver::Verdict::kGaveUp)
-    std::fprintf(stderr, "marv3tool: solve: gave up: %s\n", GaveUpMessage(sol.limit, limits).c_str());
-  return sol.verdict == solver::Verdict::kSolved ? 0 : 3;
+  switch (sol.verdict) {
+    case solver::Verdict::kSolved: return 0;
+    case solver::Verdict::kClearedAtStart:
+      // Not a puzzle: the game clears it at once.
+      return CliError("solve: nothing to solve: " +
+                      (board.goals().empty() ? positional[0] + " has no goal spot"
+                                             : "every goal spot of " + positional[0] + " holds baggage") +
+                      ", so it is cleared before the first input" +
+                      (scriptPath.empty() ? "" : "; " + scriptPath + " is not written"));
+    case solver::Verdict::kDead:
+      std::fprintf(stderr, "marv3tool: solve: no solution: none of the %zu states reachable from the start clears %s\n",
+                   sol.states, positional[0].c_str());
+      return 3;
+    case solver::Verdict::kGaveUp:
+      std::fprintf(stderr, "marv3tool: solve: gave up: %s\n", GaveUpMessage(sol.limit, limits).c_str());
+      return 3;
+  }
+  return 3;
 }
 
 int RunGenerate(const Args& a) {
@@ -128,6 +143,21 @@ int RunGenerate(const Args& a) {
   std::string error;
   if (!ReadStageArgument(positional[0], templ, error)) return CliError("generate: " + error);
   const std::string outPrefix = positional[1];
+  bool holdsBaggage = false;
+  for (int r = 0; r < kGridSize; ++r)
+    for (int c = 0; c < kGridSize; ++c)
+      holdsBaggage |= templ.baggage[r][c] > 0 || solver::IsCaptured(templ.wall[r][c]);
+  if (o.bags == 0 && !holdsBaggage)
+    return CliError("generate: " + positional[0] + " holds no baggage: --bags N places N baggage on its plain floor");
+  // Without baggage or walls to place, and with the template's start, every try would make the
+  // same stage.
+  if (o.bags == 0 && o.walls == 0 && InGrid(templ.startRow, templ.startColumn) && o.tries > 1) {
+    std::fprintf(stderr,
+                 "marv3tool: generate: one try: nothing is placed at random (%s has its start cell, and no --bags or "
+                 "--walls was given)\n",
+                 positional[0].c_str());
+    o.tries = 1;
+  }
 
   solver::GenerateTally tally;
   // A terminal sees one line that counts up; a file or pipe gets one line a try.
@@ -139,12 +169,13 @@ int RunGenerate(const Args& a) {
   Json list = Json::array();
   for (size_t k = 0; k < best.size(); ++k) {
     const solver::Candidate& c = best[k];
+    const std::string path = outPrefix + "-" + std::to_string(k + 1) + ".txt";
     std::string text;
-    if (!WriteStageText(c.image, text)) return CliError("generate: a candidate has no text form");
+    if (!WriteStageText(c.image, text))
+      return CliError("generate: cannot write " + path + ": the candidate holds a cell that has no text form");
     char header[160];
     std::snprintf(header, sizeof header, "# candidate %zu: %zu inputs, %d pushes, %d of %d special cells used, try %d\n",
                   k + 1, c.solution.actions.size(), c.solution.pushes, c.used, c.special, c.seed);
-    const std::string path = outPrefix + "-" + std::to_string(k + 1) + ".txt";
     std::string why;
     if (!WriteText(path, header + text, why)) return CliError("generate: cannot write " + path + ": " + why);
     list.push_back({{"file", path},

@@ -1,5 +1,5 @@
-// marv3tool solve: the shortest solution of a stage by the puzzle rules, as JSON, and its replay
-// script. marv3tool generate: candidate stages from a template.
+// marv3tool solve: the solution of fewest inputs of a stage by the puzzle rules, as JSON, and its
+// replay script. marv3tool generate: candidate stages from a template.
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -26,14 +26,13 @@ int Estimate(const Board& b, const SearchState& s) {
 }
 
 // The states still to expand: in order of inputs, or with a weight, in order of inputs plus the
-// weighted estimate (a state reached again by fewer inputs goes to the front).
+// weighted estimate.
 class Frontier {
  public:
   explicit Frontier(int weight) : weight_(weight) {}
   bool empty() const { return weight_ > 0 ? heap_.empty() : fifo_.empty(); }
-  void Push(uint32_t id, int cost, int estimate, bool front) {
+  void Push(uint32_t id, int cost, int estimate) {
     if (weight_ > 0) heap_.push({cost + weight_ * estimate, seq_++, id});
-    else if (front) fifo_.push_front(id);
     else fifo_.push_back(id);
   }
   uint32_t Pop() {
@@ -78,7 +77,7 @@ class Search {
     done_.push_back(false);
     if (!visit(b_.startState(), 0, nullptr)) return true;
     Frontier queue(limits_.weight);
-    queue.Push(0, 0, 0, false);
+    queue.Push(0, 0, 0);
     SearchState cur, next;
     const bool waits = limits_.waits && b_.arrows();
     while (!queue.empty()) {
@@ -112,7 +111,7 @@ class Search {
           cost_.push_back(childCost);
           done_.push_back(false);
           depth_ = std::max(depth_, childCost);
-          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0, false);
+          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0);
           if (!visit(next, childCost, &r)) {
             found_ = child;
             return true;
@@ -122,10 +121,12 @@ class Search {
             return false;
           }
         } else if (childCost < cost_[child] && !done_[child]) {
+          // Only best-first finds a shorter way to a state later: breadth-first reaches every
+          // state first by its fewest inputs.
           parent_[child] = id;
           action_[child] = a;
           cost_[child] = childCost;
-          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0, true);
+          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0);
         }
       }
     }

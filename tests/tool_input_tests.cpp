@@ -101,6 +101,83 @@ TEST(ToolInput, SolveNamesAStageWithoutAStartCell) {
   EXPECT_EQ(r.err, "marv3tool: solve: " + dir.path() + "none.txt has no start cell inside the grid.\n");
 }
 
+// A room whose fewest inputs (7) walk around the arrow baggage: waiting for it to turn takes
+// fewer walks but more inputs (8).
+const char* kArrowRoom =
+    "world 6\nstart 5 6\nfloor\n|\n|\n|\n|   ---G\n|   ----\n|   ----\n"
+    "wall\n|\n|\n|  ######\n|  #....#\n|  #....#\n|  #....#\n|  ######\n"
+    "baggage\n|\n|\n|\n|\n|\n|     ^\n";
+
+// solve's JSON agrees with itself (every input counts, a wait too), and what it did not solve is
+// said on stderr with its exit code: 3 when no solution was found, 1 for a stage that is cleared
+// before the first input (nothing to solve, no script written).
+TEST(ToolInput, SolveSaysWhatItFound) {
+  TempExeFolder dir;
+  const std::string d = dir.path();
+  WriteText(d + "arrow.txt", kArrowRoom);
+  WriteText(d + "dead.txt",
+            "world 0\nstart 5 5\nfloor\n|\n|\n|\n|\n|\n|   ----G\n|   -----\n"
+            "wall\n|\n|\n|\n|\n|  #######\n|  #.....#\n|  #.....#\n|  #######\nbaggage\n|\n|\n|\n|\n|\n|   B\n");
+  WriteText(d + "cleared.txt", "world 0\nstart 1 1\nfloor\n|\n|.-G\nbaggage\n|\n|..B\n");
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* verdict;
+    size_t inputs;
+    std::string says;  // the start of stderr
+  } cases[] = {
+      {{"solve", d + "arrow.txt", "--script", d + "arrow.solution"}, 0, "solved", 7, ""},
+      {{"solve", d + "arrow.txt", "--max-moves", "6"}, 3, "gave up", 0,
+       "marv3tool: solve: gave up: no solution within 6 inputs (--max-moves raises the limit)\n"},
+      {{"solve", d + "dead.txt"}, 3, "dead", 0, "marv3tool: solve: no solution: none of the "},
+      {{"solve", d + "cleared.txt", "--script", d + "cleared.solution"}, 1, "cleared at start", 0,
+       "marv3tool: solve: nothing to solve: every goal spot of " + d + "cleared.txt holds baggage, so it is cleared "
+       "before the first input; " + d + "cleared.solution is not written\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Tool(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.verdict << r.err;
+    const Json j = Json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << c.verdict << r.out;
+    EXPECT_EQ(j["verdict"], c.verdict);
+    EXPECT_EQ(j["inputs"], c.inputs) << c.verdict;
+    EXPECT_EQ(j["moves"].get<std::string>().size(), c.inputs) << c.verdict;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(j["depth"], c.inputs);
+      EXPECT_EQ(j["confirmed"], true);
+    }
+    EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << c.verdict << ": " << r.err;
+    if (c.says.empty()) {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+  const std::vector<uint8_t> script = ReadBytes(d + "arrow.solution");
+  EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 7);
+  EXPECT_FALSE(Exists(d + "cleared.solution"));
+}
+
+// With its defaults (no --bags, no --walls) generate keeps the template's baggage: a template
+// without any is refused, naming --bags, and one with its start cell makes the same stage on every
+// try, so it makes one.
+TEST(ToolInput, GenerateSaysWhatItsDefaultsCannotDo) {
+  TempExeFolder dir;
+  const std::string d = dir.path();
+  WriteText(d + "empty.txt", "world 0\nstart 1 1\nfloor\n|\n|.---\n|.---\n|.---\n");
+  WriteText(d + "arrow.txt", kArrowRoom);
+  const ProgramResult empty = Tool({"generate", d + "empty.txt", d + "e"});
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_EQ(empty.err, "marv3tool: generate: " + d + "empty.txt holds no baggage: --bags N places N baggage on its plain floor\n");
+  EXPECT_FALSE(Exists(d + "e-1.txt"));
+
+  const ProgramResult fixed = Tool({"generate", d + "arrow.txt", d + "a"});
+  EXPECT_EQ(fixed.exitCode, 0) << fixed.err;
+  EXPECT_EQ(fixed.err, "marv3tool: generate: one try: nothing is placed at random (" + d +
+                           "arrow.txt has its start cell, and no --bags or --walls was given)\ntry 1/1\n");
+  EXPECT_EQ(Json::parse(fixed.out).size(), 1u);
+  EXPECT_TRUE(Exists(d + "a-1.txt"));
+  EXPECT_FALSE(Exists(d + "a-2.txt"));
+}
+
 // Progress into a file or a pipe comes one line a try, without carriage returns.
 TEST(ToolInput, GenerateProgressIsOneLineATryWhenNotATerminal) {
   TempExeFolder dir;

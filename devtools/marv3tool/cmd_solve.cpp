@@ -1,5 +1,5 @@
-// marv3tool solve: the shortest solution of a stage by the puzzle rules, as JSON, and its replay
-// script. marv3tool generate: candidate stages from a template.
+// marv3tool solve: the solution of fewest inputs of a stage by the puzzle rules, as JSON, and its
+// replay script. marv3tool generate: candidate stages from a template.
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,9 +103,24 @@ int RunSolve(const Args& a) {
   // The solution is printed even when its script could not be written.
   std::fprintf(script.report(), "%s\n", j.dump().c_str());
   if (!scriptFailure.empty()) return CliError("solve: " + scriptFailure);
-  if (sol.verdict == solver::Verdict::kGaveUp)
-    std::fprintf(stderr, "marv3tool: solve: gave up: %s\n", GaveUpMessage(sol.limit, limits).c_str());
-  return sol.verdict == solver::Verdict::kSolved ? 0 : 3;
+  switch (sol.verdict) {
+    case solver::Verdict::kSolved: return 0;
+    case solver::Verdict::kClearedAtStart:
+      // Not a puzzle: the game clears it at once.
+      return CliError("solve: nothing to solve: " +
+                      (board.goals().empty() ? positional[0] + " has no goal spot"
+                                             : "every goal spot of " + positional[0] + " holds baggage") +
+                      ", so it is cleared before the first input" +
+                      (scriptPath.empty() ? "" : "; " + scriptPath + " is not written"));
+    case solver::Verdict::kDead:
+      std::fprintf(stderr, "marv3tool: solve: no solution: none of the %zu states reachable from the start clears %s\n",
+                   sol.states, positional[0].c_str());
+      return 3;
+    case solver::Verdict::kGaveUp:
+      std::fprintf(stderr, "marv3tool: solve: gave up: %s\n", GaveUpMessage(sol.limit, limits).c_str());
+      return 3;
+  }
+  return 3;
 }
 
 int RunGenerate(const Args& a) {
@@ -126,6 +141,21 @@ int RunGenerate(const Args& a) {
   std::string error;
   if (!ReadStageArgument(positional[0], templ, error)) return CliError("generate: " + error);
   const std::string outPrefix = positional[1];
+  bool holdsBaggage = false;
+  for (int r = 0; r < kGridSize; ++r)
+    for (int c = 0; c < kGridSize; ++c)
+      holdsBaggage |= templ.baggage[r][c] > 0 || solver::IsCaptured(templ.wall[r][c]);
+  if (o.bags == 0 && !holdsBaggage)
+    return CliError("generate: " + positional[0] + " holds no baggage: --bags N places N baggage on its plain floor");
+  // Without baggage or walls to place, and with the template's start, every try would make the
+  // same stage.
+  if (o.bags == 0 && o.walls == 0 && InGrid(templ.startRow, templ.startColumn) && o.tries > 1) {
+    std::fprintf(stderr,
+                 "marv3tool: generate: one try: nothing is placed at random (%s has its start cell, and no --bags or "
+                 "--walls was given)\n",
+                 positional[0].c_str());
+    o.tries = 1;
+  }
   auto Path = [&outPrefix](size_t k) { return outPrefix + "-" + std::to_string(k + 1) + ".txt"; };
   // The candidates are written together at the end; where the first goes is tried now.
   OutputSet files;
@@ -141,12 +171,14 @@ int RunGenerate(const Args& a) {
   Json list = Json::array();
   for (size_t k = 0; k < best.size(); ++k) {
     const solver::Candidate& c = best[k];
+    const std::string path = Path(k);
     std::string text;
-    if (!WriteStageText(c.image, text)) return CliError("generate: a candidate has no text form");
+    if (!WriteStageText(c.image, text))
+      return CliError("generate: cannot write " + path + ": the candidate holds a cell that has no text form");
     char header[160];
     std::snprintf(header, sizeof header, "# candidate %zu: %zu inputs, %d pushes, %d of %d special cells used, try %d\n",
                   k + 1, c.solution.actions.size(), c.solution.pushes, c.used, c.special, c.seed);
-    const std::string path = Path(k), bytes = header + text;
+    const std::string bytes = header + text;
     if ((k > 0 && !files.Open(path, "text", error)) || !files.Write(bytes.data(), bytes.size(), error))
       return CliError("generate: " + error);
     list.push_back({{"file", path},

@@ -74,18 +74,20 @@ const Command kCommands[] = {
      true},
     {"solve", RunSolve,
      "  solve STAGE [--max-moves N] [--max-states N] [--max-work N] [--weight N] [--script OUT]\n"
-     "                               the shortest solution of a stage file or its text form (.txt)\n"
-     "                               as JSON (--weight: a solution found sooner, best-first); OUT\n"
+     "                               the solution of fewest inputs (walks and waits) of a stage\n"
+     "                               file or its text form (.txt) as JSON (--weight: a solution\n"
+     "                               found sooner, best-first, not always the fewest); OUT\n"
      "                               receives its replay script; the search gives up at 400 inputs,\n"
      "                               3000000 states or 3000000000 cells of work unless raised\n"},
     {"generate", RunGenerate,
      "  generate TEMPLATE OUTPREFIX [--bags N] [--walls N] [--tries N] [--seed N] [--threads N]\n"
      "           [--keep N] [--use-all] [--choose-goals] [--max-moves N] [--max-states N] [--max-work N]\n"
-     "                               candidate stages from a template (text form): random\n"
-     "                               baggage, walls and start on its plain floor, goal spots\n"
-     "                               where the baggage ends farthest away (--choose-goals: among\n"
-     "                               the template's goal spots); the best written\n"
-     "                               to OUTPREFIX-N.txt, listed as JSON\n"},
+     "                               candidate stages from a template (text form): baggage\n"
+     "                               (--bags N; else the template's own), walls (--walls N) and\n"
+     "                               the start (start none) at random on its plain floor, goal\n"
+     "                               spots where the baggage ends farthest away (--choose-goals:\n"
+     "                               among the template's goal spots); the best written to\n"
+     "                               OUTPREFIX-N.txt, listed as JSON\n"},
     {"summary", RunSummary,
      "  summary DIR                  a Markdown table of DIR's stages (stageNNN.txt) and their\n"
      "                               solutions (stageNNN.solution), replayed by the puzzle rules\n"},

@@ -62,7 +62,6 @@ Board::Board(const StageImage& image) : image_(image) {
   const bool startOnGrid = InGrid(image.startRow, image.startColumn);
   if (startOnGrid) include(image.startRow, image.startColumn);
   if (bottom < 0) include(kGridSize / 2, kGridSize / 2);
-  nearBorder_ = top < 2 || left < 2 || bottom > kGridSize - 3 || right > kGridSize - 3;
   row0_ = std::max(0, top - kMargin);
   col0_ = std::max(0, left - kMargin);
   rows_ = std::min(kGridSize - 1, bottom + kMargin) - row0_ + 1;

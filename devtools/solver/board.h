@@ -58,9 +58,6 @@ class Board {
   bool arrows() const { return arrows_; }
   bool springs() const { return springs_; }
   bool belts() const { return belts_; }
-  // Content within two cells of the grid's border, where the rules' passes stop: every move
-  // is then run by the rules engine.
-  bool nearBorder() const { return nearBorder_; }
 
  private:
   StageImage image_;
@@ -68,7 +65,7 @@ class Board {
   int start_ = 0;
   std::vector<int> goals_;
   SearchState startState_;
-  bool arrows_ = false, springs_ = false, belts_ = false, nearBorder_ = false;
+  bool arrows_ = false, springs_ = false, belts_ = false;
 };
 
 // Every goal spot holds baggage, loose or held by a magnet.

@@ -1,8 +1,8 @@
 #pragma once
 // Candidate layouts from a template: random baggage, walls and start on its plain floor, goal
 // spots where the baggage ends up farthest from its start (the set of baggage cells that takes
-// the most moves to reach), scored by the length of the shortest solution and by how much of the
-// template's special cells the solution uses.
+// the most inputs to reach), scored by the inputs of the solution of fewest inputs and by how
+// much of the template's special cells the solution uses.
 #include <cstdint>
 #include <functional>
 #include <string>

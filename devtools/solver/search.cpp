@@ -25,15 +25,14 @@ int Estimate(const Board& b, const SearchState& s) {
   return total;
 }
 
-// The states still to expand: in order of inputs (a wait costs none, so a state reached by
-// waiting goes to the front), or with a weight, in order of inputs plus the weighted estimate.
+// The states still to expand: in order of inputs, or with a weight, in order of inputs plus the
+// weighted estimate.
 class Frontier {
  public:
   explicit Frontier(int weight) : weight_(weight) {}
   bool empty() const { return weight_ > 0 ? heap_.empty() : fifo_.empty(); }
-  void Push(uint32_t id, int cost, int estimate, bool front) {
+  void Push(uint32_t id, int cost, int estimate) {
     if (weight_ > 0) heap_.push({cost + weight_ * estimate, seq_++, id});
-    else if (front) fifo_.push_front(id);
     else fifo_.push_back(id);
   }
   uint32_t Pop() {
@@ -78,7 +77,7 @@ class Search {
     done_.push_back(false);
     if (!visit(b_.startState(), 0, nullptr)) return true;
     Frontier queue(limits_.weight);
-    queue.Push(0, 0, 0, false);
+    queue.Push(0, 0, 0);
     SearchState cur, next;
     const bool waits = limits_.waits && b_.arrows();
     while (!queue.empty()) {
@@ -105,14 +104,14 @@ class Search {
         if (r.byEngine) work_ += static_cast<uint64_t>(r.ticks) * kGridCells;
         EncodeState(b_, next, key);
         const uint32_t child = store_.Intern(key, added);
-        const int childCost = cost + (a == kWait ? 0 : 1);
+        const int childCost = cost + 1;  // a wait is an input too
         if (added) {
           parent_.push_back(id);
           action_.push_back(a);
           cost_.push_back(childCost);
           done_.push_back(false);
           depth_ = std::max(depth_, childCost);
-          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0, a == kWait);
+          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0);
           if (!visit(next, childCost, &r)) {
             found_ = child;
             return true;
@@ -122,10 +121,12 @@ class Search {
             return false;
           }
         } else if (childCost < cost_[child] && !done_[child]) {
+          // Only best-first finds a shorter way to a state later: breadth-first reaches every
+          // state first by its fewest inputs.
           parent_[child] = id;
           action_[child] = a;
           cost_[child] = childCost;
-          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0, true);
+          queue.Push(child, childCost, limits_.weight > 0 ? Estimate(b_, next) : 0);
         }
       }
     }

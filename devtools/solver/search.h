@@ -1,6 +1,7 @@
 #pragma once
-// Search over the resting states of a stage, counted in player inputs: breadth-first for the
-// shortest solution or every state reachable within limits, or best-first for a solution soon.
+// Search over the resting states of a stage, counted in player inputs (walks and waits alike):
+// breadth-first for the solution of fewest inputs or every state reachable within limits, or
+// best-first for a solution soon.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,9 +20,10 @@ struct Limits {
   size_t maxStates = 3'000'000;   // states kept (about 100 bytes each)
   uint64_t maxWork = 3'000'000'000;  // cells handled (see Solution::work): the search's time
   bool waits = true;              // wait for arrow turns, on stages with arrow baggage
-  int weight = 0;                 // 0: breadth-first, the shortest solution; above 0: best-first by
-                                  // inputs plus this many times the baggage's distance to the goal
-                                  // spots, a solution found sooner but not always the shortest
+  int weight = 0;                 // 0: breadth-first, the solution of fewest inputs; above 0:
+                                  // best-first by inputs plus this many times the baggage's distance
+                                  // to the goal spots, a solution found sooner but not always the
+                                  // fewest inputs
 };
 
 enum class Verdict {

@@ -36,6 +36,11 @@ struct Cells {
   }
   int Bag(int r, int c) const { return b.Inside(r, c) ? s.bag[b.Index(r, c)] : int{BAGGAGE_NONE}; }
   bool Occupied(int r, int c) const { return Wall(r, c) != 0 || Bag(r, c) > 0; }
+  // The outermost rows and columns of the grid, where the magnets' pass takes no baggage.
+  bool OnGridEdge(int r, int c) const {
+    const int gr = b.row0() + r, gc = b.col0() + c;
+    return gr == 0 || gc == 0 || gr == kGridSize - 1 || gc == kGridSize - 1;
+  }
   bool NextToMagnet(int r, int c) const {
     return Wall(r + 1, c) == WALL_MAGNET || Wall(r - 1, c) == WALL_MAGNET || Wall(r, c + 1) == WALL_MAGNET ||
            Wall(r, c - 1) == WALL_MAGNET;
@@ -50,6 +55,18 @@ struct Cells {
     return !Occupied(toR, toC);
   }
 };
+
+// The tick of a walk from row or column `from` by `dir` at whose start the rules first find the
+// player in the next cell. They scale a position by 1.015 to find its cell, so a walk toward
+// higher rows or columns near the first ones gets there only as it ends (kMoveTicks + 1).
+int TickInNextCell(int from, int dir) {
+  float p = CellPosition(from);
+  for (int t = 1; t <= kMoveTicks; ++t) {
+    if (PlayerCellIndex(p) == from + dir) return t;
+    p = static_cast<float>(p + dir * kWalkSpeed);
+  }
+  return kMoveTicks + 1;
+}
 
 // Counts `ticks` ticks of an arrow's rest on its cell, turning it every 201st.
 void AgeArrow(int8_t& code, uint8_t& counter, int ticks, int first) {
@@ -114,6 +131,13 @@ Stepper::Outcome Stepper::Model(SearchState& s, Action a, StepResult& r) const {
 
   const int floorT = cells.Floor(tr, tc);
   if (floorT == FLOOR_NONE) return Outcome::kLost;  // the player falls at the end of the move
+  // A warp cuts the move short only when the rules find the player on it before the move's last
+  // tick, and a belt reversal turns the belts when they find the player on it in that tick: the
+  // walk's target, or the cell it leaves when the target is found only as the move ends.
+  if (floorT == FLOOR_WARP || floorT == FLOOR_BELT_REVERSAL || under == FLOOR_BELT_REVERSAL) {
+    const int reached = TickInNextCell(dr != 0 ? b.row0() + pr : b.col0() + pc, dr + dc);
+    if (reached >= (floorT == FLOOR_WARP ? kMoveTicks : kMoveTicks + 1)) return Outcome::kEngine;
+  }
   if (floorT == FLOOR_WARP) {
     if (push || b.arrows() || s.bag[b.start()] > 0) return Outcome::kEngine;
     s.player = b.start();
@@ -150,6 +174,7 @@ Stepper::Outcome Stepper::Model(SearchState& s, Action a, StepResult& r) const {
       // A spring throws in the tick the baggage arrives, before a magnet can take it.
       if (floor == FLOOR_SPRING || IsBelt(floor)) return Outcome::kEngine;
       if (cells.NextToMagnet(xr, xc)) {
+        if (cells.OnGridEdge(xr, xc)) return Outcome::kEngine;
         s.wall[b.Index(xr, xc)] = static_cast<int8_t>(int{WALL_CAPTURED} + code);
         break;
       }
@@ -190,7 +215,7 @@ bool Stepper::Apply(const SearchState& from, Action a, SearchState& to, StepResu
   r = StepResult{};
   to = from;
   // Waiting is exact at the level of states; only walks may need the engine.
-  if (a == kWait || (!engineOnly_ && !board_.nearBorder())) {
+  if (a == kWait || !engineOnly_) {
     switch (Model(to, a, r)) {
       case Outcome::kDone: r.cleared = Cleared(board_, to); return true;
       case Outcome::kUnchanged:

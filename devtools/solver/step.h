@@ -3,7 +3,8 @@
 // outcome is plain (onto floor, into holes, over the edge, slides over ice, magnets, warps, belt
 // reversal with empty belts) are worked out directly at the level of whole moves; everything
 // else (belts carrying baggage, springs, diagonal slides, anything whose timing arrow baggage
-// could notice) runs through the rules engine.
+// could notice, baggage beside a magnet on the grid's outermost cells, a warp or belt reversal
+// that the rules find the player on only as a walk ends) runs through the rules engine.
 #include "devtools/solver/board.h"
 #include "devtools/solver/engine.h"
 

@@ -57,6 +57,24 @@ TEST(Solver, ReportsDeadStagesAndStagesClearedAtTheStart) {
   EXPECT_EQ(Solve(Board(Stage(kCorridor)), tight).verdict, Verdict::kGaveUp);
 }
 
+// A wait is an input like a walk: the fewest inputs here walk around the arrow baggage (7), where
+// waiting for it to turn needs fewer walks but more inputs (LLwwwUUR, 8).
+TEST(Solver, CountsEveryWaitAsAnInput) {
+  const Board b(Stage(
+      "world 6\nstart 5 6\nfloor\n|\n|\n|\n|   ---G\n|   ----\n|   ----\n"
+      "wall\n|\n|\n|  ######\n|  #....#\n|  #....#\n|  #....#\n|  ######\n"
+      "baggage\n|\n|\n|\n|\n|\n|     ^\n"));
+  const Solution sol = Solve(b, Limits{});
+  ASSERT_EQ(sol.verdict, Verdict::kSolved);
+  EXPECT_EQ(sol.actions.size(), 7u);
+  EXPECT_EQ(sol.depth, 7);  // the deepest state found: the solution's own
+  EXPECT_EQ(sol.waits, 0);
+  EXPECT_TRUE(MakeScript(b, sol.actions).ok);
+  Limits six;
+  six.maxMoves = 6;
+  EXPECT_EQ(Solve(b, six).verdict, Verdict::kGaveUp);
+}
+
 // A room of 30 x 30 cells with baggage every few cells: far more states than any limit below.
 std::string OpenRoom() {
   std::string floor = "floor\n", baggage = "baggage\n";
@@ -138,13 +156,15 @@ const Mix kMixes[] = {
      {BAGGAGE_PLAIN, BAGGAGE_ARROW_UP, BAGGAGE_ARROW_LEFT, BAGGAGE_ARROW_DOWN, BAGGAGE_ARROW_RIGHT}},
 };
 
-// A 7 x 7 room at rows and columns 20 to 26 inside a wall, with cells drawn from the mix.
-StageImage RandomStage(const Mix& mix, std::mt19937& rng) {
+// A 7 x 7 room from (top, left) inside a wall (none beyond the grid), with cells drawn from the mix.
+StageImage RandomStage(const Mix& mix, std::mt19937& rng, int top, int left) {
   StageImage s{};
   auto pick = [&](const std::vector<int8_t>& v) { return v[rng() % v.size()]; };
-  for (int r = 19; r <= 27; ++r)
-    for (int c = 19; c <= 27; ++c) {
-      if (r == 19 || r == 27 || c == 19 || c == 27) {
+  auto magnet = [&](int r, int c) { return InGrid(r, c) && s.wall[r][c] == WALL_MAGNET; };
+  for (int r = top - 1; r <= top + 7; ++r)
+    for (int c = left - 1; c <= left + 7; ++c) {
+      if (!InGrid(r, c)) continue;
+      if (r == top - 1 || r == top + 7 || c == left - 1 || c == left + 7) {
         s.wall[r][c] = WALL_SOLID;
         continue;
       }
@@ -154,19 +174,18 @@ StageImage RandomStage(const Mix& mix, std::mt19937& rng) {
       else if (roll <= 2) s.baggage[r][c] = pick(mix.bags);
     }
   // Baggage at rest at the start: not where it would sink, be carried or be taken by a magnet.
-  for (int r = 20; r <= 26; ++r)
-    for (int c = 20; c <= 26; ++c) {
+  for (int r = top; r <= top + 6; ++r)
+    for (int c = left; c <= left + 6; ++c) {
       const int f = s.floor[r][c];
-      const bool magnet = s.wall[r - 1][c] == WALL_MAGNET || s.wall[r + 1][c] == WALL_MAGNET ||
-                          s.wall[r][c - 1] == WALL_MAGNET || s.wall[r][c + 1] == WALL_MAGNET;
-      if (f == FLOOR_NONE || f == FLOOR_HOLE || (f >= FLOOR_BELT_UP && f <= FLOOR_BELT_LEFT) || magnet)
+      const bool nextToMagnet = magnet(r - 1, c) || magnet(r + 1, c) || magnet(r, c - 1) || magnet(r, c + 1);
+      if (f == FLOOR_NONE || f == FLOOR_HOLE || (f >= FLOOR_BELT_UP && f <= FLOOR_BELT_LEFT) || nextToMagnet)
         s.baggage[r][c] = BAGGAGE_NONE;
     }
-  s.startRow = 23;
-  s.startColumn = 23;
-  s.floor[23][23] = FLOOR_PLAIN;
-  s.wall[23][23] = WALL_NONE;
-  s.baggage[23][23] = BAGGAGE_NONE;
+  s.startRow = static_cast<int8_t>(top + 3);
+  s.startColumn = static_cast<int8_t>(left + 3);
+  s.floor[top + 3][left + 3] = FLOOR_PLAIN;
+  s.wall[top + 3][left + 3] = WALL_NONE;
+  s.baggage[top + 3][left + 3] = BAGGAGE_NONE;
   return s;
 }
 
@@ -187,51 +206,105 @@ std::string Picture(const Board& b, const SearchState& s) {
 }
 
 // The move model against the rules engine: from the same states, the same actions must lead to
-// the same states.
+// the same states, amid the grid and in its corners, where the rules' passes that read all four
+// neighbours leave the outermost cells out.
 TEST(Solver, MoveModelAgreesWithTheRulesEngine) {
-  std::mt19937 rng(11);
-  for (const Mix& mix : kMixes) {
-    int modelled = 0;
-    for (int stage = 0; stage < 20; ++stage) {
-      const Board b(RandomStage(mix, rng));
-      Stepper model(b), engine(b);
-      engine.set_engineOnly(true);
-      SearchState cur = b.startState(), viaModel, viaEngine;
-      for (int move = 0; move < 50; ++move) {
-        const Action a = static_cast<Action>(rng() % (b.arrows() ? 5 : 4));
-        StepResult rm, re;
-        const bool okModel = model.Apply(cur, a, viaModel, rm);
-        const bool okEngine = engine.Apply(cur, a, viaEngine, re);
-        modelled += !rm.byEngine;
-        const std::string where = std::string(mix.name) + " stage " + std::to_string(stage) + " move " +
-                                  std::to_string(move) + " " + ActionLetter(a);
-        // Nothing changed (but arrows turning) and play lost both count as no next state.
-        auto unchanged = [&](const SearchState& s) {
-          for (int i = 0; i < b.size(); ++i)
-            if (IsArrow(s.bag[i]) != IsArrow(cur.bag[i]) || (!IsArrow(s.bag[i]) && s.bag[i] != cur.bag[i])) return false;
-          return s.player == cur.player && s.floor == cur.floor;
-        };
-        if (!okModel || !okEngine) {
-          EXPECT_TRUE(okModel ? unchanged(viaModel) : !okEngine || unchanged(viaEngine)) << where;
-          if (okEngine) cur = viaEngine;
-          continue;
+  const struct {
+    int top, left;
+    unsigned seed;
+  } rooms[] = {{20, 20, 11}, {0, 0, 12}, {kGridSize - 7, kGridSize - 7, 13}};
+  for (const auto& room : rooms) {
+    std::mt19937 rng(room.seed);
+    for (const Mix& mix : kMixes) {
+      int modelled = 0;
+      for (int stage = 0; stage < 20; ++stage) {
+        const Board b(RandomStage(mix, rng, room.top, room.left));
+        Stepper model(b), engine(b);
+        engine.set_engineOnly(true);
+        SearchState cur = b.startState(), viaModel, viaEngine;
+        for (int move = 0; move < 50; ++move) {
+          const Action a = static_cast<Action>(rng() % (b.arrows() ? 5 : 4));
+          StepResult rm, re;
+          const bool okModel = model.Apply(cur, a, viaModel, rm);
+          const bool okEngine = engine.Apply(cur, a, viaEngine, re);
+          modelled += !rm.byEngine;
+          const std::string where = std::string(mix.name) + " room at " + std::to_string(room.top) + " stage " +
+                                    std::to_string(stage) + " move " + std::to_string(move) + " " + ActionLetter(a);
+          // Nothing changed (but arrows turning) and play lost both count as no next state.
+          auto unchanged = [&](const SearchState& s) {
+            for (int i = 0; i < b.size(); ++i)
+              if (IsArrow(s.bag[i]) != IsArrow(cur.bag[i]) || (!IsArrow(s.bag[i]) && s.bag[i] != cur.bag[i])) return false;
+            return s.player == cur.player && s.floor == cur.floor;
+          };
+          if (!okModel || !okEngine) {
+            EXPECT_TRUE(okModel ? unchanged(viaModel) : !okEngine || unchanged(viaEngine)) << where;
+            if (okEngine) cur = viaEngine;
+            continue;
+          }
+          ASSERT_EQ(viaModel.player, viaEngine.player) << where << "\n" << Picture(b, cur);
+          ASSERT_EQ(viaModel.floor, viaEngine.floor) << where << "\n" << Picture(b, cur);
+          ASSERT_EQ(viaModel.wall, viaEngine.wall) << where << "\n" << Picture(b, cur);
+          ASSERT_EQ(viaModel.bag, viaEngine.bag) << where << "\n" << Picture(b, cur);
+          EXPECT_EQ(rm.step, re.step) << where;
+          if (!Cleared(b, cur)) {
+            EXPECT_EQ(rm.cleared, re.cleared) << where;
+          }
+          if (b.arrows()) {
+            ASSERT_EQ(viaModel.counter, viaEngine.counter) << where << "\n" << Picture(b, cur);
+            EXPECT_EQ(rm.ticks, re.ticks) << where;
+          }
+          cur = viaEngine;
         }
-        ASSERT_EQ(viaModel.player, viaEngine.player) << where << "\n" << Picture(b, cur);
-        ASSERT_EQ(viaModel.floor, viaEngine.floor) << where << "\n" << Picture(b, cur);
-        ASSERT_EQ(viaModel.wall, viaEngine.wall) << where << "\n" << Picture(b, cur);
-        ASSERT_EQ(viaModel.bag, viaEngine.bag) << where << "\n" << Picture(b, cur);
-        EXPECT_EQ(rm.step, re.step) << where;
-        if (!Cleared(b, cur)) {
-          EXPECT_EQ(rm.cleared, re.cleared) << where;
-        }
-        if (b.arrows()) {
-          ASSERT_EQ(viaModel.counter, viaEngine.counter) << where << "\n" << Picture(b, cur);
-          EXPECT_EQ(rm.ticks, re.ticks) << where;
-        }
-        cur = viaEngine;
       }
+      EXPECT_GT(modelled, 100) << mix.name << " room at " << room.top;  // the model itself was compared
     }
-    EXPECT_GT(modelled, 100) << mix.name;  // the comparison exercised the model itself
+  }
+}
+
+// A stage of one row (row 1), its floor from column `at` on, the start cell `start` columns in.
+std::string Row1(int at, int start, const std::string& floor) {
+  return "world 0\nstart 1 " + std::to_string(at + start) + "\nfloor\n|\n|" + std::string(at, ' ') + floor + "\n";
+}
+
+// Near the grid's first and last rows and columns the rules differ from amid it: the magnets'
+// pass leaves the outermost cells out, and the player's cell, found from its position scaled by
+// 1.015, is reached late by a walk toward higher rows or columns near the first ones (a warp then
+// cuts no move short, a belt reversal acts by the cell the walk leaves). The model hands those
+// walks to the engine and works out the rest there as anywhere.
+TEST(Solver, MoveModelNearTheGridsEdge) {
+  const std::string pushUp = "floor\n|  -\n|  -\n|  -\n";
+  const struct {
+    const char* name;
+    std::string text;
+    Action action;
+    bool byEngine;
+  } cases[] = {
+      {"baggage pushed onto row 0", "world 0\nstart 2 2\n" + pushUp + "baggage\n|\n|  B\n", kUp, false},
+      {"baggage pushed onto row 0 beside a magnet", "world 0\nstart 2 2\n" + pushUp + "wall\n|   M\nbaggage\n|\n|  B\n",
+       kUp, true},
+      {"baggage pushed onto row 1 beside a magnet",
+       "world 0\nstart 3 2\nfloor\n|\n|  -\n|  -\n|  -\nwall\n|\n|   M\nbaggage\n|\n|\n|  B\n", kUp, false},
+      {"a walk from column 0 onto a warp", Row1(0, 0, "-W"), kRight, true},
+      {"a walk from column 30 onto a warp", Row1(30, 0, "-W"), kRight, false},
+      {"a walk from column 58 onto a warp", Row1(57, 2, "W-"), kLeft, false},
+      {"a walk from column 1 onto a belt reversal", Row1(1, 0, "-R-r"), kRight, true},
+      {"a walk from a belt reversal in column 1", Row1(1, 0, "R--r"), kRight, true},
+      {"a walk from column 30 onto a belt reversal", Row1(30, 0, "-R-r"), kRight, false},
+  };
+  for (const auto& c : cases) {
+    const Board b(Stage(c.text));
+    Stepper model(b), engine(b);
+    engine.set_engineOnly(true);
+    SearchState viaModel, viaEngine;
+    StepResult rm, re;
+    ASSERT_TRUE(model.Apply(b.startState(), c.action, viaModel, rm)) << c.name;
+    ASSERT_TRUE(engine.Apply(b.startState(), c.action, viaEngine, re)) << c.name;
+    EXPECT_EQ(rm.byEngine, c.byEngine) << c.name;
+    EXPECT_EQ(rm.step, re.step) << c.name;
+    EXPECT_EQ(viaModel.player, viaEngine.player) << c.name;
+    EXPECT_EQ(viaModel.floor, viaEngine.floor) << c.name << "\n" << Picture(b, viaEngine);
+    EXPECT_EQ(viaModel.wall, viaEngine.wall) << c.name << "\n" << Picture(b, viaEngine);
+    EXPECT_EQ(viaModel.bag, viaEngine.bag) << c.name << "\n" << Picture(b, viaEngine);
   }
 }
 

@@ -210,6 +210,60 @@ TEST(ArchivePair, FinishingAnInterruptedPackMayBeKilledTooAndIsFinishedLater) {
   }
 }
 
+// An earlier packer kept the old data file as "gamedat.afd.old-PID" and renamed its new files
+// "<file>.tmp-PID" into place one after the other. What one that was ended left is read as the
+// pair it stood for, and finished by a reader that may write the folder.
+TEST(ArchivePair, WhatAnEarlierPackerLeftIsReadAsOnePairAndFinished) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string pid = std::to_string(dead);
+  Bytes oldData, oldIndex, newData, newIndex;
+  {
+    TempExeFolder dir;
+    ASSERT_TRUE(Pack(dir, kOld));
+    oldData = ReadBytes(dir.data() + "gamedat.afd");
+    oldIndex = ReadBytes(dir.data() + "gamedat.afl");
+    ASSERT_TRUE(Pack(dir, kNew));
+    newData = ReadBytes(dir.data() + "gamedat.afd");
+    newIndex = ReadBytes(dir.data() + "gamedat.afl");
+  }
+  struct Case {
+    const char* what;
+    std::map<std::string, Bytes> files;
+    const Entries& expected;
+    bool interrupted;
+  } cases[] = {
+      {"ended before its first rename",
+       {{"gamedat.afd", oldData}, {"gamedat.afl", oldIndex}, {"gamedat.afd.old-" + pid, oldData},
+        {"gamedat.afd.tmp-" + pid, newData}, {"gamedat.afl.tmp-" + pid, newIndex}},
+       kOld, false},
+      {"ended between its renames",
+       {{"gamedat.afd", newData}, {"gamedat.afl", oldIndex}, {"gamedat.afd.old-" + pid, oldData},
+        {"gamedat.afl.tmp-" + pid, newIndex}},
+       kNew, true},
+      {"ended after its renames",
+       {{"gamedat.afd", newData}, {"gamedat.afl", newIndex}, {"gamedat.afd.old-" + pid, oldData}}, kNew, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempExeFolder dir;
+    for (const auto& [name, bytes] : c.files) WriteBytes(dir.data() + name, bytes);
+    chmod(dir.data().c_str(), 0555);
+    const int readOnly = Wait(Start(nullptr, "", [&] {
+      std::string lines;
+      return DropFileAccessCapabilities() && ReadsWhole(c.expected, lines) &&
+             (lines.find("the pair it left is read as it lies") != std::string::npos) == c.interrupted;
+    }));
+    chmod(dir.data().c_str(), 0755);
+    EXPECT_EQ(readOnly, 0);
+    std::string lines;
+    EXPECT_TRUE(ReadsWhole(c.expected, lines));
+    EXPECT_EQ(lines.find("it has been finished") != std::string::npos, c.interrupted) << lines;
+    EXPECT_EQ(FolderEntries(dir.data()), (std::vector<std::string>{"gamedat.afd", "gamedat.afl"}));
+  }
+}
+
 // A reader or a second pack that comes while a pack is in the middle of its commit waits for it:
 // the reader then gets the new pair, the second pack replaces it whole. A reader keeps reading the
 // pair it opened, whatever packs follow.

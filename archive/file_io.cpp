@@ -143,7 +143,8 @@ std::string FolderOf(const std::string& path) {
 bool SyncFolder(const std::string& dir) {
   const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return false;
-  const bool ok = fsync(dfd) == 0;
+  // A file system that cannot flush a folder (EINVAL) has nothing to flush.
+  const bool ok = fsync(dfd) == 0 || errno == EINVAL;
   const int cause = errno;
   close(dfd);
   errno = cause;

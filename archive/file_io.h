@@ -34,7 +34,7 @@ void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix);
 // The folder part of a path, with its '/' ("./" for a bare name).
 std::string FolderOf(const std::string& path);
 // Flushes a folder's entries (renames, new and deleted names) to disk; false with errno when it
-// cannot.
+// cannot (a file system that has no such flush counts as done).
 bool SyncFolder(const std::string& folder);
 
 // Writes `size` bytes to `path` so that a crash at any moment leaves either the old file or

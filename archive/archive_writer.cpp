@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <set>
 
+#include "archive/archive_pair.h"
 #include "archive/file_io.h"
 #include "archive/libarc.h"
 #include "archive/zstd_tls.h"
@@ -45,6 +46,9 @@ namespace {
 constexpr size_t kReadPiece = size_t{1} << 20;
 
 std::string Reason(int cause) { return std::strerror(cause != 0 ? cause : EIO); }
+
+// Why an input file cannot be read (OpenRegularFile's EINVAL: it is no regular file).
+std::string ReadReason(int cause) { return cause == EINVAL ? "it is not a regular file" : Reason(cause); }
 
 // Reads up to `n` bytes; the count read, or -1 with errno.
 ssize_t ReadUpTo(int fd, uint8_t* p, size_t n) {
@@ -94,33 +98,10 @@ struct FrameWriter {
 };
 
 // The target of an archive file: a regular file (or a missing one) that a link may lead to.
+// Nothing else is opened, so nothing waits for a FIFO's reader.
 bool ArchiveTarget(const std::string& path, OutputTarget& target, std::string* error) {
   std::string why;
-  if (!ResolveOutput(path, target, &why)) return Fail(error, "cannot write " + path + ": " + why);
-  if (target.streamFd < 0) return true;
-  close(target.streamFd);
-  return Fail(error, "cannot write " + path + ": an archive is a pair of regular files, not a stream");
-}
-
-// Replaces the data file, then the index. The old data file is kept under a second name until
-// the index follows, so that a failure between the two renames puts the old pair back.
-bool PublishPair(AtomicFile& data, AtomicFile& index, std::string* error) {
-  const std::string keep = data.target() + ".old-" + std::to_string(getpid());
-  unlink(keep.c_str());
-  const bool kept = link(data.target().c_str(), keep.c_str()) == 0;
-  if (!kept && errno != ENOENT) return Fail(error, "cannot keep the old " + data.target() + ": " + Reason(errno));
-  if (!data.Publish()) {
-    if (kept) unlink(keep.c_str());
-    return Fail(error, "cannot replace " + data.target() + ": " + Reason(data.error()));
-  }
-  if (!index.Publish()) {
-    const std::string why = Reason(index.error());
-    if (kept) rename(keep.c_str(), data.target().c_str());
-    else unlink(data.target().c_str());
-    return Fail(error, "cannot replace " + index.target() + ": " + why + "; the old archive was kept");
-  }
-  if (kept) unlink(keep.c_str());
-  return true;
+  return ResolveOutput(path, target, &why, true) || Fail(error, "cannot write " + path + ": " + why);
 }
 }  // namespace
 
@@ -138,18 +119,20 @@ bool WriteArchive(const std::vector<ArchiveInput>& files, const std::string& ste
   std::set<std::string> seen;
   const std::string tooLarge = " bytes, more than the " + std::to_string(kMaxUnpackedSize) +
                                " bytes (256 MiB) an entry may hold";
+  const std::string empty = " is empty: an entry of no bytes is one no reader accepts";
   // Everything the readers would refuse is refused before a byte is written.
   for (const ArchiveInput& f : sorted) {
     const std::string key = f.name + kPackedSuffix;
+    const std::string as = "cannot pack " + f.path + " as \"" + f.name + "\": ";
     if (!IsBareFileName(f.name) || TrimName(f.name) != f.name)
-      return Fail(error, "bad entry name \"" + f.name + "\"");
-    if (key.size() > 246) return Fail(error, "entry name too long: " + f.name);
-    if (!seen.insert(f.name).second) return Fail(error, "duplicate entry " + f.name);
+      return Fail(error, as + "an entry name is a file name without '\\' nor white space at its ends");
+    if (key.size() > 246) return Fail(error, as + "an entry name has at most 236 bytes");
+    if (!seen.insert(f.name).second) return Fail(error, as + "another file has that entry name");
     uint64_t size = 0;
     const int fd = OpenRegularFile(f.path, &size);
-    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + Reason(errno));
+    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + ReadReason(errno));
     close(fd);
-    if (size == 0) return Fail(error, "empty file " + f.path);
+    if (size == 0) return Fail(error, f.path + empty);
     if (size > kMaxUnpackedSize) return Fail(error, f.path + " has " + std::to_string(size) + tooLarge);
   }
   OutputTarget dataTarget, indexTarget;
@@ -166,15 +149,16 @@ bool WriteArchive(const std::vector<ArchiveInput>& files, const std::string& ste
   for (const ArchiveInput& f : sorted) {
     uint64_t size = 0;
     const int fd = OpenRegularFile(f.path, &size);
-    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + Reason(errno));
+    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + ReadReason(errno));
     std::string why;
     const int64_t frame = size == 0 || size > kMaxUnpackedSize ? -1 : writer.Pack(fd, size, data, why);
     close(fd);
-    if (size == 0) return Fail(error, "empty file " + f.path);
+    if (size == 0) return Fail(error, f.path + empty);
     if (size > kMaxUnpackedSize) return Fail(error, f.path + " has " + std::to_string(size) + tooLarge);
     if (frame < 0) return Fail(error, frame == -2 ? why : "cannot pack " + f.path + ": " + why);
     const uint64_t start = at, end = at + static_cast<uint64_t>(frame);
-    if (end > 0xFFFFFFFFull) return Fail(error, "archive data larger than 4 GiB");
+    if (end > 0xFFFFFFFFull)
+      return Fail(error, "cannot write " + dataTarget.regular + ": it would pass 4 GiB, the most an index can address");
     at = end;
     const std::string key = f.name + kPackedSuffix;
     records.push_back(static_cast<uint8_t>(key.size() + 9));
@@ -186,5 +170,5 @@ bool WriteArchive(const std::vector<ArchiveInput>& files, const std::string& ste
   if (!index.Write(records.data(), records.size()) || !index.Prepare())
     return Fail(error, "cannot write " + indexTarget.regular + ": " + Reason(index.error()));
   if (!data.Prepare()) return Fail(error, "cannot write " + dataTarget.regular + ": " + Reason(data.error()));
-  return PublishPair(data, index, error);
+  return CommitArchivePair(data, index, error);
 }

@@ -55,41 +55,54 @@ int OpenRegularFile(const std::string& path, uint64_t* size) {
 }
 
 namespace {
-// Reads min(file size, maxBytes) bytes; `whole` refuses a file larger than maxBytes. `error`
-// (optional) receives the system's error number of a failure.
-bool ReadFileBytes(const std::string& path, uint64_t maxBytes, bool whole, std::vector<uint8_t>& out, int* error) {
+// Reads min(`fileSize`, maxBytes) bytes from the start of the open file `fd`; `whole` refuses a
+// file larger than maxBytes. False with the system's error number in `cause`.
+bool ReadOpenBytes(int fd, uint64_t fileSize, uint64_t maxBytes, bool whole, std::vector<uint8_t>& out, int& cause) {
   out.clear();
-  auto fail = [error](int fd, int cause) {
-    if (fd >= 0) close(fd);
-    if (error != nullptr) *error = cause;
-    return false;
-  };
-  uint64_t fileSize = 0;
-  int fd = OpenRegularFile(path, &fileSize);
-  if (fd < 0) return fail(fd, errno);
-  if (whole && fileSize > maxBytes) return fail(fd, EFBIG);
+  if (whole && fileSize > maxBytes) return cause = EFBIG, false;
   const uint64_t want = fileSize < maxBytes ? fileSize : maxBytes;
   try {
     out.resize(static_cast<size_t>(want));
   } catch (const std::bad_alloc&) {
-    return fail(fd, ENOMEM);
+    return cause = ENOMEM, false;
   }
   size_t got = 0;
   int readError = EIO;  // a file that shrank while it was read
   while (got < out.size()) {
-    ssize_t r = read(fd, out.data() + got, out.size() - got);
+    ssize_t r = pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) readError = errno;
     if (r <= 0) break;
     got += static_cast<size_t>(r);
   }
   out.resize(got);
-  if (got != want) return fail(fd, readError);
-  close(fd);
-  if (error != nullptr) *error = 0;
+  if (got != want) return cause = readError, false;
+  cause = 0;
   return true;
 }
+
+// The same for a file named by its path. `error` (optional) receives the system's error number.
+bool ReadFileBytes(const std::string& path, uint64_t maxBytes, bool whole, std::vector<uint8_t>& out, int* error) {
+  out.clear();
+  uint64_t fileSize = 0;
+  int cause = 0;
+  const int fd = OpenRegularFile(path, &fileSize);
+  const bool ok = fd >= 0 ? ReadOpenBytes(fd, fileSize, maxBytes, whole, out, cause) : (cause = errno, false);
+  if (fd >= 0) close(fd);
+  if (error != nullptr) *error = cause;
+  return ok;
+}
 }  // namespace
+
+bool ReadWholeOpenFile(int fd, std::vector<uint8_t>& out, uint64_t maxBytes, int* error) {
+  struct stat st;
+  int cause = 0;
+  out.clear();
+  const bool ok = fstat(fd, &st) == 0 ? ReadOpenBytes(fd, static_cast<uint64_t>(st.st_size), maxBytes, true, out, cause)
+                                      : (cause = errno, false);
+  if (error != nullptr) *error = cause;
+  return ok;
+}
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
   return ReadFileBytes(path, maxBytes, true, out, nullptr);
@@ -99,10 +112,11 @@ bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_
   return ReadFileBytes(path, maxBytes, false, out, error);
 }
 
-void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix) {
+std::vector<std::string> DeadWriterFiles(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   DIR* d = opendir(base.empty() ? "." : base.c_str());
-  if (d == nullptr) return;
+  if (d == nullptr) return names;
   while (dirent* e = readdir(d)) {
     if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
     const char* digits = e->d_name + prefix.size();
@@ -110,25 +124,34 @@ void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix) 
     long pid = std::strtol(digits, &end, 10);
     if (end == digits || *digits < '0' || *digits > '9' || (*end != '\0' && *end != '-')) continue;
     if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      unlink((base + e->d_name).c_str());
+      names.push_back(e->d_name);
   }
   closedir(d);
+  return names;
 }
 
-namespace {
+void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix) {
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  for (const std::string& name : DeadWriterFiles(folder, prefix)) unlink((base + name).c_str());
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-void SyncFolder(const std::string& dir) {
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+bool SyncFolder(const std::string& dir) {
+  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  // A file system that cannot flush a folder (EINVAL) has nothing to flush.
+  const bool ok = fsync(dfd) == 0 || errno == EINVAL;
+  const int cause = errno;
+  close(dfd);
+  errno = cause;
+  return ok;
 }
 
+namespace {
 // A fail point stands for the cause its handler left in errno (EIO when none); 0 when it does not fail.
 int FailPointCause(const std::string& point, const char* step) {
   errno = 0;
@@ -168,7 +191,9 @@ bool AtomicFile::Begin(const std::string& target, const char* point, int mode) {
   SweepDeadWriterFiles(dir, base + ".tmp-");
   const std::string name = target + ".tmp-" + std::to_string(getpid());
   if (!anonymous_) {
-    fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, bits);
+    // A new file of its own: whatever lies under the name (a FIFO, a link) is never opened.
+    unlink(name.c_str());
+    fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
     if (fd_ < 0) return Fail(errno);
     tmpName_ = name;
   }
@@ -210,6 +235,14 @@ bool AtomicFile::Publish() {
   return true;
 }
 
+bool AtomicFile::MoveTo(const std::string& name) {
+  if (tmpName_.empty() || fd_ >= 0) return false;
+  if (const int cause = FailPointCause(point_, "rename")) return Fail(cause);
+  if (rename(tmpName_.c_str(), name.c_str()) != 0) return Fail(errno);
+  tmpName_ = name;
+  return true;
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, const char* point, int* error) {
   AtomicFile file;
   const bool ok = file.Begin(path, point) && file.Write(data, size) && file.Commit();
@@ -246,7 +279,7 @@ bool TakesStream(int fd, bool descriptor, std::string* why) {
 }
 }  // namespace
 
-bool ResolveOutput(const std::string& path, OutputTarget& out, std::string* why) {
+bool ResolveOutput(const std::string& path, OutputTarget& out, std::string* why, bool regularOnly) {
   out = OutputTarget{};
   if (path.empty()) return Refuse(why, "no file named");
   std::string current = path;
@@ -259,6 +292,7 @@ bool ResolveOutput(const std::string& path, OutputTarget& out, std::string* why)
     if (realpath(dir.c_str(), real) == nullptr) return RefuseErrno(why, errno);
     const std::string folder = real;
     if (IsOwnDescriptorFolder(folder)) {
+      if (regularOnly) return Refuse(why, "it names a descriptor of this process, not a file");
       long long n = -1;
       char* end = nullptr;
       errno = 0;
@@ -301,6 +335,8 @@ bool ResolveOutput(const std::string& path, OutputTarget& out, std::string* why)
     if (S_ISDIR(st.st_mode)) return Refuse(why, "it is a folder");
     if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))
       return Refuse(why, S_ISSOCK(st.st_mode) ? "it is a socket" : "it is a device other than a terminal");
+    if (regularOnly)
+      return Refuse(why, S_ISFIFO(st.st_mode) ? "it is a FIFO, not a regular file" : "it is a device, not a regular file");
     // A FIFO waits here for its reader, as any writer of one does.
     const int fd = open(full.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return RefuseErrno(why, errno);
@@ -377,19 +413,27 @@ std::string FollowLinks(const std::string& path, int* error) {
 }
 
 MappedFile::MappedFile(const std::string& path) {
-  int fd = OpenRegularFile(path, &size_);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return;
+  Map(fd);
+  close(fd);
+}
+
+MappedFile::MappedFile(int fd) { Map(fd); }
+
+void MappedFile::Map(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  size_ = static_cast<uint64_t>(st.st_size);
   if (size_ == 0) {
     ok_ = true;  // an empty file maps to nothing
-  } else {
-    void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (m != MAP_FAILED) {
-      map_ = m;
-      data_ = static_cast<const uint8_t*>(m);
-      ok_ = true;
-    }
+    return;
   }
-  close(fd);
+  void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (m == MAP_FAILED) return;
+  map_ = m;
+  data_ = static_cast<const uint8_t*>(m);
+  ok_ = true;
 }
 
 MappedFile::~MappedFile() {

@@ -17,13 +17,25 @@ int OpenRegularFile(const std::string& path, uint64_t* size = nullptr);
 // larger than `maxBytes`, or no buffer of its size can be had.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes = kMaxWholeFile);
 
+// The same for a file already open (read from its start; the descriptor stays open). `error`
+// (optional) receives the system's error number when it fails (EFBIG: larger than `maxBytes`).
+bool ReadWholeOpenFile(int fd, std::vector<uint8_t>& out, uint64_t maxBytes, int* error = nullptr);
+
 // Reads at most `maxBytes` from the start of a regular file into `out` (replaced). `error`
 // (optional) receives the system's error number when it fails (0 on success).
 bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, int* error = nullptr);
 
-// Deletes the files of `folder` named `prefix` + a process id (+ anything after a '-') whose
-// process no longer runs: what a crashed writer left behind.
+// The files of `folder` named `prefix` + a process id (+ anything after a '-') whose process no
+// longer runs: what a crashed writer left behind. Their names, without the folder.
+std::vector<std::string> DeadWriterFiles(const std::string& folder, const std::string& prefix);
+// Deletes them.
 void SweepDeadWriterFiles(const std::string& folder, const std::string& prefix);
+
+// The folder part of a path, with its '/' ("./" for a bare name).
+std::string FolderOf(const std::string& path);
+// Flushes a folder's entries (renames, new and deleted names) to disk; false with errno when it
+// cannot (a file system that has no such flush counts as done).
+bool SyncFolder(const std::string& folder);
 
 // Writes `size` bytes to `path` so that a crash at any moment leaves either the old file or
 // the new one: a temporary file "<path>.tmp-<pid>" in the same folder is written, flushed to
@@ -53,6 +65,11 @@ class AtomicFile {
   // Renames the prepared file over the target and makes the rename durable.
   bool Publish();
   bool Commit() { return Prepare() && Publish(); }
+  // Renames the prepared file to `name` (replacing what is there; fail point "<point>.rename"),
+  // without flushing the folder. It is still this object's: deleted unless Disown is called.
+  bool MoveTo(const std::string& name);
+  // Leaves the prepared file where it is, for good.
+  void Disown() { tmpName_.clear(); }
   int error() const { return error_; }
   const std::string& target() const { return target_; }
 
@@ -69,7 +86,7 @@ class AtomicFile {
 // (the link stays, its target gets the bytes). A regular file, or a missing one, is replaced
 // whole or not at all (AtomicFile); a FIFO, a terminal or a descriptor of this process
 // (/dev/stdout, /dev/fd/N) takes the bytes as a stream; anything else (a folder, another device, a
-// socket) is refused with the reason.
+// socket) is refused with the reason. A FIFO is opened for writing, so that waits for its reader.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -97,13 +114,14 @@ bool WriteOutputFile(const std::string& path, const void* data, size_t size, con
 
 // What OUT resolves to (OutputFile::Open's rules): `regular` is its target for AtomicFile and
 // `mode` its permission bits (-1 when it does not exist yet); `streamFd` a descriptor open for
-// writing a stream (the caller closes it). False with the reason in `why`.
+// writing a stream (the caller closes it). False with the reason in `why`. `regularOnly`: what
+// would be a stream is refused too, unopened (nothing waits for a FIFO's reader).
 struct OutputTarget {
   std::string regular;
   int mode = -1;
   int streamFd = -1;
 };
-bool ResolveOutput(const std::string& path, OutputTarget& out, std::string* why);
+bool ResolveOutput(const std::string& path, OutputTarget& out, std::string* why, bool regularOnly = false);
 
 // The file that `path` leads to once the symbolic links of its last component are followed
 // (a chain of them; a relative target counts from the link's folder); `path` itself when it is
@@ -115,6 +133,8 @@ std::string FollowLinks(const std::string& path, int* error = nullptr);
 class MappedFile {
  public:
   explicit MappedFile(const std::string& path);
+  // A regular file already open for reading (the descriptor stays the caller's).
+  explicit MappedFile(int fd);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -124,6 +144,7 @@ class MappedFile {
   uint64_t size() const { return size_; }
 
  private:
+  void Map(int fd);
   bool ok_ = false;
   const uint8_t* data_ = nullptr;
   uint64_t size_ = 0;

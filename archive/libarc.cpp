@@ -13,6 +13,7 @@
 
 #include <zstd.h>
 
+#include "archive/archive_pair.h"
 #include "archive/exe_dir.h"
 #include "archive/file_io.h"
 #include "archive/zstd_tls.h"
@@ -20,9 +21,14 @@
 
 namespace {
 
-// Archive name (with its folder) -> entry map. Filled on the first lookup that finds it empty.
-std::unordered_map<std::string, ArchiveEntryMap>& IndexCache() {
-  static std::unordered_map<std::string, ArchiveEntryMap> cache;
+// An archive's entry map and the pair of files it was read from.
+struct CachedArchive {
+  ArchiveEntryMap entries;
+  std::unique_ptr<ArchivePair> files;
+};
+// Archive name (with its folder) -> its entries. Filled on the first lookup that finds it empty.
+std::unordered_map<std::string, CachedArchive>& IndexCache() {
+  static std::unordered_map<std::string, CachedArchive> cache;
   return cache;
 }
 
@@ -74,6 +80,12 @@ int UnpackToMemory(const std::string& name, const uint8_t* src, uint64_t size, u
   return fd;
 }
 
+// An index record by the file name it stands for (its key when it stands for none).
+std::string Named(const ArchiveIndexRecord& r) {
+  const std::string name = EntryFileName(r.name);
+  return name.empty() ? r.name : name;
+}
+
 struct DamagedList {
   std::mutex mutex;
   std::vector<DamagedEntry> entries;
@@ -123,6 +135,12 @@ std::string TrimName(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+std::string EntryFileName(const std::string& key) {
+  const size_t n = std::strlen(kPackedSuffix);
+  if (key.size() <= n || key.compare(key.size() - n, n, kPackedSuffix) != 0) return {};
+  return key.substr(0, key.size() - n);
+}
+
 bool IsBareFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
@@ -145,24 +163,19 @@ std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t si
   return records;
 }
 
-std::string FileProblem(const std::string& path, uint64_t* size) {
-  errno = 0;
-  const int fd = OpenRegularFile(path, size);
-  if (fd >= 0) {
-    close(fd);
-    return {};
-  }
-  return path + (errno == ENOENT ? " is missing" : " cannot be read");
-}
-
-bool ReadArchiveIndexFile(const std::string& path, std::vector<uint8_t>& out, std::string* why) {
+bool ReadArchiveIndex(const ArchivePair& pair, std::vector<uint8_t>& out, std::string* why) {
   out.clear();
-  uint64_t size = 0;
-  std::string problem = FileProblem(path, &size);
-  if (problem.empty() && size > kMaxIndexBytes)
-    problem = path + " is too large for an index: it has " + std::to_string(size) + " bytes, an index of " +
-              std::to_string(kMaxIndexRecords) + " records has at most " + std::to_string(kMaxIndexBytes);
-  if (problem.empty() && !ReadWholeFile(path, out, kMaxIndexBytes)) problem = path + " cannot be read";
+  std::string problem = pair.IndexProblem();
+  struct stat st {};
+  if (problem.empty() && fstat(pair.index(), &st) != 0)
+    problem = pair.indexPath() + " cannot be read: " + std::strerror(errno);
+  if (problem.empty() && static_cast<uint64_t>(st.st_size) > kMaxIndexBytes)
+    problem = pair.indexPath() + " is too large for an index: it has " + std::to_string(st.st_size) +
+              " bytes, an index of " + std::to_string(kMaxIndexRecords) + " records has at most " +
+              std::to_string(kMaxIndexBytes);
+  int cause = 0;
+  if (problem.empty() && !ReadWholeOpenFile(pair.index(), out, kMaxIndexBytes, &cause))
+    problem = pair.indexPath() + " cannot be read: " + std::strerror(cause);
   if (problem.empty()) return true;
   out.clear();
   if (why != nullptr) *why = problem;
@@ -180,32 +193,34 @@ std::string libarc::DataFolder() {
 }
 
 std::string libarc::ArchiveFilesProblem() {
-  const std::string stem = DataFolder() + g_archiveName;
+  const ArchivePair pair(DataFolder() + g_archiveName);
   std::vector<uint8_t> index;
   std::string problem;
-  if (!ReadArchiveIndexFile(stem + ".afl", index, &problem)) return problem;
-  return FileProblem(stem + ".afd");
+  if (!ReadArchiveIndex(pair, index, &problem)) return problem;
+  return pair.DataProblem();
 }
 
 std::string libarc::ArchiveProblem() {
-  const std::string stem = DataFolder() + g_archiveName;
-  const std::string indexPath = stem + ".afl", dataPath = stem + ".afd";
+  const ArchivePair pair(DataFolder() + g_archiveName);
+  const std::string& indexPath = pair.indexPath();
+  const std::string& dataPath = pair.dataPath();
   std::vector<uint8_t> index;
   std::string problem;
-  if (!ReadArchiveIndexFile(indexPath, index, &problem)) return problem;
+  if (!ReadArchiveIndex(pair, index, &problem)) return problem;
   size_t parsed = 0;
   const std::vector<ArchiveIndexRecord> records = ParseArchiveIndex(index.data(), index.size(), &parsed);
   if (records.empty()) return indexPath + " is damaged: it holds no entries";
   if (records.size() == kMaxIndexRecords && index.size() - parsed >= 2)
     return indexPath + " is damaged: it holds more than " + std::to_string(kMaxIndexRecords) +
            " records, the most an index holds";
-  problem = FileProblem(dataPath);
+  problem = pair.DataProblem();
   if (!problem.empty()) return problem;
-  MappedFile data(dataPath);
-  if (!data.ok()) return dataPath + " cannot be read";
+  MappedFile data(pair.data());
+  if (!data.ok()) return dataPath + " cannot be read: " + std::strerror(errno != 0 ? errno : EIO);
   uint64_t needed = 0;
   for (const ArchiveIndexRecord& r : records) {
-    if (r.entry.end < r.entry.start) return indexPath + " is damaged: the entry " + r.name + " ends before it starts";
+    if (r.entry.end < r.entry.start)
+      return indexPath + " is damaged: the entry " + Named(r) + " ends before it starts";
     needed = std::max<uint64_t>(needed, r.entry.end);
   }
   // Entries cut short are damaged entries, met when they are read; those that lie whole must be frames.
@@ -215,7 +230,7 @@ std::string libarc::ArchiveProblem() {
     if (r.entry.end > data.size()) continue;
     ++whole;
     if (r.entry.end - r.entry.start < 4 || std::memcmp(data.data() + r.entry.start, kFrameMagic, 4) != 0)
-      return dataPath + " is damaged: the entry " + r.name + " is not a packed file";
+      return dataPath + " is damaged: the entry " + Named(r) + " is not a packed file";
   }
   if (whole == 0)
     return dataPath + " is truncated: it has " + std::to_string(data.size()) + " bytes, the index needs " +
@@ -248,23 +263,26 @@ std::string libarc::PathOf(const std::string& extracted) {
 int libarc::CopyEntry(const std::string& archiveName, const std::string& key, uint64_t maxSize) {
   DiscardTemp();
   if (archiveName.empty()) return 1;
-  const std::string folder = DataFolder();
-  ArchiveEntryMap& map = IndexCache()[folder + archiveName];
-  if (map.empty()) {
+  CachedArchive& archive = IndexCache()[DataFolder() + archiveName];
+  if (archive.entries.empty()) {
+    auto files = std::make_unique<ArchivePair>(DataFolder() + archiveName);
     std::vector<uint8_t> index;  // an index larger than an index can be is refused unread
-    if (!ReadArchiveIndexFile(folder + archiveName + ".afl", index) || index.empty()) return 0;
+    if (!ReadArchiveIndex(*files, index) || index.empty() || files->data() < 0) return 0;
     for (ArchiveIndexRecord& r : ParseArchiveIndex(index.data(), index.size()))
-      map[r.name] = r.entry;  // a later record of the same name wins
+      archive.entries[r.name] = r.entry;  // a later record of the same name wins
+    if (archive.entries.empty()) return 0;
+    archive.files = std::move(files);
   }
-  auto it = map.find(TrimName(key));
-  if (it == map.end()) return 0;
+  dataFile_ = archive.files->dataPath();
+  auto it = archive.entries.find(TrimName(key));
+  if (it == archive.entries.end()) return 0;
   const ArchiveEntry e = it->second;
   if (e.end < e.start) {
     damage_ = "its index record ends at byte " + std::to_string(e.end) + ", before its start at byte " +
               std::to_string(e.start);
     return 0;
   }
-  auto data = std::make_unique<MappedFile>(folder + archiveName + ".afd");
+  auto data = std::make_unique<MappedFile>(archive.files->data());
   if (!data->ok()) return 0;
   // The record and the frame header are checked before anything is unpacked.
   const uint64_t packed = e.end - e.start;
@@ -287,11 +305,12 @@ int libarc::CopyEntry(const std::string& archiveName, const std::string& key, ui
   return 1;
 }
 
-int libarc::Find(const std::string& name, uint64_t maxSize, uint64_t& n) {
+int libarc::Find(const std::string& name, uint64_t maxSize, uint64_t& n, bool archiveOnly) {
   CloseOutput();
   DiscardTemp();
   entryName_ = name;
   source_.clear();
+  dataFile_.clear();
   damage_.clear();
   cut_ = false;
   const std::string folder = DataFolder();
@@ -302,10 +321,10 @@ int libarc::Find(const std::string& name, uint64_t maxSize, uint64_t& n) {
   SweepStaleFiles(folder);
 
   const std::string packedName = name + kPackedSuffix;
-  const std::string dataFile = folder + g_archiveName + ".afd";
   const std::string loose = folder + packedName;
   const std::string plain = folder + name;
   const bool inArchive = CopyEntry(g_archiveName, packedName, maxSize) == 1 && packed_ != nullptr;
+  const std::string dataFile = dataFile_.empty() ? folder + g_archiveName + ".afd" : dataFile_;
   auto usePlainFile = [&] {  // the caller opens a plain file of that name, if one lies here
     DiscardTemp();
     damage_.clear();
@@ -321,6 +340,7 @@ int libarc::Find(const std::string& name, uint64_t maxSize, uint64_t& n) {
 
   // An entry cut short gives way to a packed or plain file of its name; nothing else stands in.
   if (!damage_.empty() && !cut_) return broken(dataFile);
+  if (!inArchive && archiveOnly) return cut_ ? broken(dataFile) : 0;
   if (!inArchive) {
     // No archive entry: a packed file of that name placed in the data folder (kept afterwards).
     if (!FileExists(loose)) return cut_ && !FileExists(plain) ? broken(dataFile) : usePlainFile();
@@ -368,7 +388,7 @@ std::string libarc::Extract(const std::string& name, uint64_t maxSize) {
 
 bool libarc::ExtractInto(const std::string& name, const std::function<bool(const uint8_t*, size_t)>& write) {
   uint64_t n = 0;
-  const int found = Find(name, kMaxUnpackedSize, n);
+  const int found = Find(name, kMaxUnpackedSize, n, true);
   if (found <= 0) return false;
   ZSTD_DStream* stream = ZSTD_createDStream();
   std::vector<uint8_t> piece(kWritePiece);

@@ -44,14 +44,15 @@ inline constexpr uint64_t kMaxIndexBytes = uint64_t{kMaxIndexRecords} * kMaxInde
 // `parsed` (optional) receives the bytes the records take: a whole index ends with its last record.
 std::vector<ArchiveIndexRecord> ParseArchiveIndex(const uint8_t* data, size_t size, size_t* parsed = nullptr);
 
-// What keeps the file at `path` from being read: "<path> is missing" or "<path> cannot be read";
-// "" when it is a regular file that can be opened. `size` (optional) receives its size.
-std::string FileProblem(const std::string& path, uint64_t* size = nullptr);
-
-// Reads the index file at `path` whole; false, with `why` naming the file and its fault (missing,
+class ArchivePair;
+// Reads the index file of `pair` whole; false, with `why` naming the file and its fault (missing,
 // unreadable, larger than an index can be), when it cannot. Its size is checked before anything
 // is read.
-bool ReadArchiveIndexFile(const std::string& path, std::vector<uint8_t>& out, std::string* why = nullptr);
+bool ReadArchiveIndex(const ArchivePair& pair, std::vector<uint8_t>& out, std::string* why = nullptr);
+
+// The file name an entry's key (an index record's name) stands for: the key without ".Marv3data",
+// the name readers ask for. "" when the key does not end so: no reader can ask for that record.
+std::string EntryFileName(const std::string& key);
 
 // A name with leading and trailing white space removed.
 std::string TrimName(const std::string& s);
@@ -93,10 +94,10 @@ class libarc {
   // fails. A broken entry is reported damaged; nothing is unpacked for one whose index record or
   // frame header already shows it.
   std::string Extract(const std::string& name, uint64_t maxSize = kMaxUnpackedSize);
-  // Unpacks the entry (from the archive or a packed file in the data folder, as Extract finds it)
-  // a piece at a time into `write`, without holding it whole. False when it is not found (no
-  // plain file stands in), is broken (damage() says why, and it is reported damaged), or `write`
-  // returned false.
+  // Unpacks the archive's entry a piece at a time into `write`, without holding it whole. Only the
+  // archive is read: no packed or plain file in the data folder stands in for the entry. False
+  // when the archive has no such entry, it is broken (damage() says why, and it is reported
+  // damaged; so is an entry cut short), or `write` returned false.
   bool ExtractInto(const std::string& name, const std::function<bool(const uint8_t*, size_t)>& write);
   // The path of what Extract returned, whatever the current folder.
   static std::string PathOf(const std::string& extracted);
@@ -114,7 +115,9 @@ class libarc {
 
   // Finds the entry `key` of the archive and checks its index record and frame header (at most
   // `maxSize` bytes unpacked); 1 when it can be unpacked (its packed bytes are then held, mapped,
-  // until DiscardTemp) or the archive name is empty, else 0.
+  // until DiscardTemp) or the archive name is empty, else 0. The archive's two files are opened
+  // as one pair with its index, which is read once and cached: the data file read is the one of
+  // that index, whatever replaces the archive later in the run.
   int CopyEntry(const std::string& archiveName, const std::string& key, uint64_t maxSize = kMaxUnpackedSize);
   void DiscardTemp();
 
@@ -139,14 +142,16 @@ class libarc {
   // short by a short data file does not stop the archive: it is a damaged entry. "" when nothing
   // does.
   static std::string ArchiveProblem();
-  // Forgets every cached index (tests, tools that rewrite an archive).
+  // Forgets every cached index and closes the files it came from (tests, tools that rewrite an
+  // archive).
   static void ClearIndexCache();
 
  private:
   void CloseOutput();
   // Finds the entry as Extract does: 1 when its packed bytes are held (`n`: its unpacked size), 0
   // when the caller falls back to a plain file, -1 when it is broken or the name is refused.
-  int Find(const std::string& name, uint64_t maxSize, uint64_t& n);
+  // `archiveOnly`: nothing but the archive's entry is looked for.
+  int Find(const std::string& name, uint64_t maxSize, uint64_t& n, bool archiveOnly = false);
 
   std::unique_ptr<MappedFile> packed_;  // the file holding the entry's packed bytes, from CopyEntry
   const uint8_t* packedData_ = nullptr;
@@ -155,6 +160,7 @@ class libarc {
   std::string entryName_;   // the name given to Extract
   int outputFd_ = -1;       // the unpacked entry, an anonymous file in memory
   std::string source_;      // where the last Extract read from: the data file, a packed or plain file
+  std::string dataFile_;    // the archive's data file as CopyEntry found it
   std::string damage_;      // what is wrong with the entry of the last Extract, "" when nothing
   bool cut_ = false;        // the entry runs past the end of the data file
 };

@@ -1,6 +1,7 @@
 // Marrowvale3: the game. Arguments are not used.
 #include <QApplication>
 
+#include "archive/archive_pair.h"
 #include "archive/libarc.h"
 #include "game/main_frame.h"
 #include "game/marrowvale3_app.h"
@@ -11,7 +12,8 @@
 #include "render/dxsystem_dx11.h"
 
 int main(int argc, char** argv) {
-  // The libraries' diagnostic lines are shown only when the game fails or meets damaged data.
+  // The libraries' diagnostic lines are shown only when the game fails or meets damaged data or an
+  // interrupted pack of its archive.
   HeldDiagnostics held;
   QApplication qt(argc, argv);
   RegisterRendererExitHooks();
@@ -20,6 +22,6 @@ int main(int argc, char** argv) {
   app.InitInstance();
   // Ended by SIGTERM or SIGINT (the window closed as its close box closes it): say so.
   const int signal = TerminationSignal();
-  if ((signal == 0 && app.exitCode() != 0) || !DamagedEntries().empty()) held.Show();
+  if ((signal == 0 && app.exitCode() != 0) || !DamagedEntries().empty() || MetInterruptedPack()) held.Show();
   return signal != 0 ? TerminationExitCode(signal) : app.exitCode();
 }

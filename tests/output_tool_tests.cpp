@@ -155,6 +155,11 @@ TEST(ToolOutput, FailuresSayWhyAndLeaveNothing) {
   WriteBytes(d + "wavok.wav", Pattern(30000, 2));
   ASSERT_TRUE(WriteArchive({{"wavok.wav", d + "wavok.wav"}}, effects + "data/gamedat", &error)) << error;
   ASSERT_TRUE(DamageArchiveEntry(effects + "data/", "wavok.wav"));
+  // A FIFO where the data file goes; the test holds its reading end, so that a pack that opened it
+  // would not wait.
+  ASSERT_EQ(mkfifo((d + "fifo.afd").c_str(), 0644), 0);
+  const int fifoReader = open((d + "fifo.afd").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fifoReader, 0);
 
   const struct {
     std::vector<std::string> args;
@@ -162,6 +167,7 @@ TEST(ToolOutput, FailuresSayWhyAndLeaveNothing) {
   } cases[] = {
       {{"archive", "pack", src, ""}, "archive pack: the archive needs a file name: \"\""},
       {{"archive", "pack", src, d + "sub/"}, "the archive needs a file name: \"" + d + "sub/\""},
+      {{"archive", "pack", src, d + "fifo"}, "archive pack: cannot write " + d + "fifo.afd: it is a FIFO, not a regular file"},
       {{"archive", "pack", big, d + "arc"},
        "archive pack: " + big + "huge.bin has 314572800 bytes, more than the 268435456 bytes (256 MiB) an entry may hold"},
       {{"sound", "effects", effects, d + "outdir"}, "sound effects: wavok.wav in " + effects + "data/gamedat.afd is damaged"},
@@ -181,6 +187,10 @@ TEST(ToolOutput, FailuresSayWhyAndLeaveNothing) {
   }
   EXPECT_FALSE(Exists(CurrentFolder() + ".afl") || Exists(CurrentFolder() + ".afd"));
   EXPECT_FALSE(Exists(d + "arc.afl") || Exists(d + "arc.afd"));
+  char byte = 0;
+  EXPECT_EQ(read(fifoReader, &byte, 1), 0);  // nothing was written into it
+  close(fifoReader);
+  EXPECT_FALSE(Exists(d + "fifo.afl"));
   EXPECT_FALSE(Exists(d + "outdir"));
   EXPECT_FALSE(Exists(d + "x.png") || Exists(d + "s.map"));
   EXPECT_EQ(FolderEntries(effects + "data"), (std::vector<std::string>{"gamedat.afd", "gamedat.afl"}));

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "archive/archive_writer.h"
+#include "archive/failpoint.h"
 #include "archive/libarc.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
@@ -40,7 +43,7 @@ TEST(Tool, ArchivePackListExtractAndTheZstdCommand) {
     std::string entry;
     uint32_t start, end;
     ASSERT_TRUE(lines >> entry >> start >> end);
-    EXPECT_EQ(entry, name + ".Marv3data");
+    EXPECT_EQ(entry, name);  // the name extract takes
     // The entry's bytes are a frame the zstd command decompresses.
     const std::string frame = dir.path() + "frame.zst", plain = dir.path() + "frame";
     WriteBytes(frame, std::vector<uint8_t>(data.begin() + start, data.begin() + end));
@@ -53,6 +56,39 @@ TEST(Tool, ArchivePackListExtractAndTheZstdCommand) {
   EXPECT_NE(Tool({"archive", "extract", stem, "missing.bin", dir.path() + "out"}).exitCode, 0);
   EXPECT_NE(Tool({"archive", "extract", stem, "../x", dir.path() + "out"}).exitCode, 0);
   EXPECT_NE(Tool({"archive", "pack", dir.path() + "nothing", stem}).exitCode, 0);
+}
+
+// A pack killed between the renames of its two files: the archive commands read the new pair
+// whole, and the first one finishes it and says so.
+TEST(Tool, ArchiveCommandsReadTheNewPairOfAPackKilledBetweenItsRenames) {
+  TempExeFolder dir;
+  const std::string src = dir.path() + "src/", stem = dir.data() + "gamedat";
+  mkdir(src.c_str(), 0755);
+  for (const char* name : {"p.bin", "q.bin", "r.bin"}) WriteBytes(src + name, Pattern(1000, name[0]));
+  ASSERT_TRUE(WriteArchive({{"p.bin", src + "p.bin"}, {"q.bin", src + "q.bin"}}, stem, nullptr));
+  const pid_t pack = fork();
+  if (pack == 0) {
+    SetFailPointHandler([](const char* point) {
+      if (std::string(point) == "archive.finish.index") raise(SIGKILL);
+      return false;
+    });
+    _exit(WriteArchive({{"p.bin", src + "p.bin"}, {"r.bin", src + "r.bin"}}, stem, nullptr) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pack, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  const ProgramResult list = Tool({"archive", "list", stem});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(list.out.find("p.bin 0 "), 0u) << list.out;
+  EXPECT_NE(list.out.find("\nr.bin "), std::string::npos) << list.out;
+  EXPECT_EQ(list.err, "marv3tool: archive list: " + stem + ".afd: a pack of this archive was interrupted; it has been finished\n");
+  EXPECT_EQ(FolderEntries(dir.data()), (std::vector<std::string>{"gamedat.afd", "gamedat.afl"}));
+  const ProgramResult q = Tool({"archive", "extract", stem, "q.bin", dir.path() + "out"});
+  EXPECT_EQ(q.exitCode, 1);
+  EXPECT_NE(q.err.find("no entry q.bin"), std::string::npos) << q.err;
+  ASSERT_EQ(Tool({"archive", "extract", stem, "r.bin", dir.path() + "out"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir.path() + "out"), Pattern(1000, 'r'));
 }
 
 TEST(Tool, RecordSetAndDump) {
@@ -286,6 +322,7 @@ TEST(Tool, FailuresSayWhatIsWrong) {
   std::vector<uint8_t> shortData = ReadBytes(d + "short.afd");
   shortData.resize(shortData.size() - 7);
   WriteBytes(d + "short.afd", shortData);
+  WriteBytes(d + "loose.map.Marv3data", ZstdFrame(Pattern(300, 7)));  // beside the archive, not in it
   MakeSparseFile(d + "huge.afl", uint64_t{1000} << 20);
   WriteBytes(d + "huge.afd", {});
   mkdir((d + "none/").c_str(), 0755);
@@ -331,6 +368,12 @@ TEST(Tool, FailuresSayWhatIsWrong) {
       {{"archive", "extract", d + "short", "c.wav", d + "x.out"}, 1,
        "the entry c.wav in " + d + "short.afd is damaged: it is cut short"},
       {{"archive", "extract", d + "short", "z.map", d + "x.out"}, 1, "no entry z.map in " + d + "short.afl"},
+      {{"archive", "extract", d + "short", "a.map.Marv3data", d + "x.out"}, 1,
+       "no entry a.map.Marv3data in " + d + "short.afl (entries are named without .Marv3data, as `archive list` "
+       "prints them: a.map)"},
+      {{"archive", "extract", d + "short", "loose.map", d + "x.out"}, 1,
+       "no entry loose.map in " + d + "short.afl; the packed file " + d +
+           "loose.map.Marv3data beside it is not part of the archive (the game reads it in place of a missing entry)"},
       {{"archive", "pack", d + "none/", d + "none"}, 1, "archive pack: " + d + "none/ holds no files: nothing to pack"},
       {{"solve", d + "s.txt", "--script"}, 2, "option --script needs a value: a file"},
       {{"solve", d + "s.txt", "--script", "--weight", "2"}, 2, "option --script needs a value"},
@@ -371,7 +414,7 @@ TEST(Tool, FailuresSayWhatIsWrong) {
     }
   }
   // The cut index still lists what it holds; nothing was written where a command failed.
-  EXPECT_EQ(Tool({"archive", "list", d + "cut"}).out.find("a.map.Marv3data"), 0u);
+  EXPECT_EQ(Tool({"archive", "list", d + "cut"}).out.find("a.map "), 0u);
   EXPECT_FALSE(Exists(d + "t.wav"));
   EXPECT_FALSE(Exists(d + "x.png"));
   EXPECT_FALSE(Exists(d + "x.out"));
@@ -430,7 +473,7 @@ TEST(Tool, SigtermStopsTheDrawingCommands) {
 TEST(Tool, TheBuiltArchiveHoldsTheStages) {
   ProgramResult list = Tool({"archive", "list", BuiltBinFolder() + "data/gamedat"});
   ASSERT_EQ(list.exitCode, 0) << list.err;
-  EXPECT_NE(list.out.find("stage001.map.Marv3data "), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("stage001.map "), std::string::npos) << list.out;
 }
 
 }  // namespace

@@ -271,6 +271,7 @@ TEST(ArchiveWriter, RefusesWhatItsReadersRefuseAndPacksInBoundedMemory) {
   const std::string d = dir.path();
   MakeSparseFile(d + "huge.bin", kMaxUnpackedSize + 1);
   WriteBytes(d + "small.bin", Pattern(10));
+  WriteBytes(d + "empty.bin", {});
   std::vector<ArchiveInput> many;
   for (size_t i = 0; i <= kMaxIndexRecords; ++i) many.push_back({std::to_string(i) + ".f", d + "missing"});
   struct Case {
@@ -282,6 +283,11 @@ TEST(ArchiveWriter, RefusesWhatItsReadersRefuseAndPacksInBoundedMemory) {
       {"more files than an index holds", many, d + "data/gamedat", "65537 files: an archive holds at most 65536 entries"},
       {"a file above 256 MiB", {{"small.bin", d + "small.bin"}, {"huge.bin", d + "huge.bin"}}, d + "data/gamedat",
        d + "huge.bin has 268435457 bytes, more than the 268435456 bytes (256 MiB) an entry may hold"},
+      {"an empty file (its frame would record no bytes)", {{"small.bin", d + "small.bin"}, {"empty.bin", d + "empty.bin"}},
+       d + "data/gamedat", d + "empty.bin is empty: an entry of no bytes is one no reader accepts"},
+      {"an entry name with white space at its end", {{"small.bin ", d + "small.bin"}}, d + "data/gamedat",
+       "cannot pack " + d + "small.bin as \"small.bin \": an entry name is a file name without '\\' nor white space"},
+      {"an input that is a folder", {{"data", d + "data"}}, d + "data/gamedat", "cannot read " + d + "data: Is a directory"},
       {"an empty STEM", {{"small.bin", d + "small.bin"}}, "", "the archive needs a file name: \"\""},
       {"a STEM naming a folder", {{"small.bin", d + "small.bin"}}, d + "data/", "ends in none"},
   };

@@ -20,8 +20,9 @@ struct Command {
 const Command kCommands[] = {
     {"archive", RunArchive,
      "  archive pack DIR STEM        pack every regular file of DIR into STEM.afl/STEM.afd\n"
-     "  archive list STEM            print name, start and end of every index record\n"
-     "  archive extract STEM NAME OUT  extract entry NAME to OUT\n"},
+     "  archive list STEM            print each entry's file name, start and end\n"
+     "  archive extract STEM NAME OUT  extract the entry NAME (a name as list prints it) to OUT;\n"
+     "                               only the archive is read, never a packed file beside it\n"},
     {"record", RunRecord,
      "  record dump DIR              print DIR/savedata.Marv3data as JSON; the arrays hold\n"
      "                               stages 1..110, then the home-made stage 299\n"

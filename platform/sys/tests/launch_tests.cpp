@@ -129,9 +129,10 @@ TEST_F(LaunchFolder, OpeningAndWaitingSaysWhyNothingOpened) {
   Script("xdg-open", "exit 0\n");
   EXPECT_TRUE(OpenWithDesktopAndWait("/tmp/manual_english.pdf", patient, why));
   EXPECT_EQ(why, "");
-  Script("xdg-open", "exec /usr/bin/sleep 3\n");  // a viewer the opener waits for
+  Script("xdg-open", ": > " + dir_ + "viewing\nexec /usr/bin/sleep 3\n");  // a viewer the opener waits for
   EXPECT_TRUE(OpenWithDesktopAndWait("/tmp/manual_english.pdf", 0, why));
   EXPECT_EQ(why, "");
+  EXPECT_TRUE(AppearsSoon(dir_ + "viewing"));  // it ran (and its folder stayed until it had read it)
 }
 
 TEST(CpuCheck, AgreesWithTheProcessorFlags) {

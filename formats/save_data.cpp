@@ -80,12 +80,11 @@ std::string MoveRecordAside(const char* who, int* error = nullptr) {
   int cause = 0;
   const std::string kept = KeepFileAside(DamagedRecordFile(), "damaged", &cause);
   if (error != nullptr) *error = cause;
+  const std::string record = std::string(who) + ": " + PackedRecordPath();
   if (kept.empty())
-    DebugOutputF("%s: %s cannot be read and cannot be kept aside; it is left as it is\n", who,
-                 PackedRecordPath().c_str());
+    DebugOutput(record + " cannot be read and cannot be kept aside; it is left as it is\n");
   else
-    DebugOutputF("%s: %s could not be read; its bytes are kept in %s\n", who, PackedRecordPath().c_str(),
-                 kept.c_str());
+    DebugOutput(record + " could not be read; its bytes are kept in " + kept + "\n");
   return kept;
 }
 
@@ -130,9 +129,9 @@ bool LoadSaveData(SaveData& record, SaveDataLoad form, bool* damaged) {
   if (damaged != nullptr)
     *damaged = unreadable;
   else if (unreadable)
-    DebugOutputF("LoadSaveData: %s cannot be read; it is left as it is, and a write of the record first moves it "
-                 "aside (or, when it cannot be moved, writes nothing)\n",
-                 PackedRecordPath().c_str());
+    DebugOutput("LoadSaveData: " + PackedRecordPath() +
+                " cannot be read; it is left as it is, and a write of the record first moves it aside (or, when it "
+                "cannot be moved, writes nothing)\n");
   if (!read) return false;
   // A plain file already read: the next write packs the record. Beside an unreadable packed record
   // it stays until a write has moved that aside and packed a new one, which may never happen.
@@ -150,7 +149,7 @@ bool PeekSaveData(SaveData& record, bool* damaged) {
 
 bool WriteSaveData(const SaveData& record, SaveDataWrite how, std::string* why) {
   auto failed = [&](const std::string& reason) {
-    DebugOutputF("WriteSaveData: cannot write %s: %s\n", PackedRecordPath().c_str(), reason.c_str());
+    DebugOutput("WriteSaveData: cannot write " + PackedRecordPath() + ": " + reason + "\n");
     if (why != nullptr) *why = reason;
     return false;
   };

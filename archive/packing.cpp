@@ -1,8 +1,5 @@
 // Packing and unpacking of single files beside the executable (the record).
-#include <zstd.h>
-
 #include <cerrno>
-#include <new>
 
 #include "archive/exe_dir.h"
 #include "archive/failpoint.h"
@@ -39,20 +36,10 @@ std::string libarc::CompressFile(const std::string& name, bool* ok, int* error) 
   const std::string path = GetExeDirectory() + name;
   std::vector<uint8_t>& in = InputScratchBuffer();
   if (!ReadWholeFile(path, in, 4294967294ull)) return failed();
-  uint64_t s = in.size();
-  if (s == 0 || s >= 4294967295ull) return failed();
-  std::vector<uint8_t>& out = OutputScratchBuffer();
-  size_t bound = ZSTD_compressBound(s);
-  try {
-    if (out.size() < bound) out.resize(bound);
-  } catch (const std::bad_alloc&) {
-    TrimScratchBuffers();
-    cause = ENOMEM;
-    return failed();
-  }
-  size_t r = ZstdCompressTls(out.data(), bound, in.data(), s, CompressionLevelFor(s));
-  if (ZSTD_isError(r)) return failed();
-  const bool written = WriteFileAtomic(path + kPackedSuffix, out.data(), r, "pack", &cause);
+  const int64_t packed = PackFrame(in.data(), in.size(), &cause);
+  if (packed < 0) return failed();
+  const bool written =
+      WriteFileAtomic(path + kPackedSuffix, OutputScratchBuffer().data(), static_cast<size_t>(packed), "pack", &cause);
   TrimScratchBuffers();
   if (!written) return failed();
   if (FailPoint("pack.delete")) {

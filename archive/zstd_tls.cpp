@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <new>
 #include <string>
 
@@ -135,6 +137,26 @@ int64_t UnpackFrame(const void* src, size_t size, uint64_t maxSize, std::string*
   if (ZSTD_isError(r)) return Refuse(why, std::string("it does not unpack: ") + ZSTD_getErrorName(r));
   if (r != n) return Refuse(why, "it unpacks to " + std::to_string(r) + " bytes, its frame claims " + std::to_string(n));
   return static_cast<int64_t>(n);
+}
+
+int64_t PackFrame(const void* src, size_t size, int* error) {
+  auto fail = [error](int cause) {
+    if (error != nullptr) *error = cause;
+    return int64_t{-1};
+  };
+  if (size == 0) return fail(EIO);
+  std::vector<uint8_t>& out = OutputScratchBuffer();
+  const size_t bound = ZSTD_compressBound(size);
+  try {
+    if (out.size() < bound) out.resize(bound);
+  } catch (const std::bad_alloc&) {
+    TrimScratchBuffers();
+    return fail(ENOMEM);
+  }
+  const size_t r = ZstdCompressTls(out.data(), bound, src, size, CompressionLevelFor(size));
+  if (ZSTD_isError(r)) return fail(EIO);
+  if (error != nullptr) *error = 0;
+  return static_cast<int64_t>(r);
 }
 
 int64_t ReadPackedFile(const std::string& path, uint64_t maxSize, std::string* why) {

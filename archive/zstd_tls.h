@@ -50,6 +50,11 @@ uint64_t FrameCapacity(const void* src, size_t size);
 // the fault in `why` (optional). Nothing is allocated for a frame whose header is refused.
 int64_t UnpackFrame(const void* src, size_t size, uint64_t maxSize = kMaxUnpackedSize, std::string* why = nullptr);
 
+// Compresses `size` bytes (1 or more) into one frame in OutputScratchBuffer at the level for its
+// size; returns the frame's size or -1, with the system's error number in `error` (optional:
+// ENOMEM when no buffer can be had, EIO when compression fails).
+int64_t PackFrame(const void* src, size_t size, int* error = nullptr);
+
 // Reads a packed file (one frame of at most `maxSize` bytes unpacked; a file larger than such a
 // frame can be is refused unread) and unpacks it into OutputScratchBuffer; the size or -1, with
 // the fault in `why` (optional).

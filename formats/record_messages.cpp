@@ -1,5 +1,6 @@
 #include "formats/record_messages.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -62,6 +63,24 @@ const char* const kLeftInPlaceTexts[kLanguageCount] = {
     "វឌ្ឍនភាព និងការកំណត់នឹងមិនត្រូវបានរក្សាទុកទេ រហូតដល់អាចផ្លាស់ទីវាបាន (ឧទាហរណ៍ នៅពេលអាចសរសេរក្នុងថតរបស់ហ្គេមបាន)។",
 };
 
+const char* const kNotSavedTexts[kLanguageCount] = {
+    "進行状況と設定の記録を保存できませんでした。",
+    "The record of your progress and settings could not be saved.",
+    "无法保存进度和设置的记录。",
+    "진행 상황과 설정 기록을 저장할 수 없습니다.",
+    "L'enregistrement de votre progression et de vos réglages n'a pas pu être sauvegardé.",
+    "Il file dei progressi e delle impostazioni non può essere salvato.",
+    "No se ha podido guardar el registro de tu progreso y ajustes.",
+    "Não foi possível guardar o registo do seu progresso e definições.",
+    "تعذّر حفظ سجل تقدمك وإعداداتك.",
+    "آپ کی پیش رفت اور ترتیبات کا ریکارڈ محفوظ نہیں ہو سکا۔",
+    "သင်၏ တိုးတက်မှုနှင့် ဆက်တင်မှတ်တမ်းကို သိမ်းဆည်း၍မရပါ။",
+    "មិនអាចរក្សាទុកកំណត់ត្រាវឌ្ឍនភាព និងការកំណត់របស់អ្នកបានទេ។",
+};
+
+// The player has been told that the record is not saved, and no write has succeeded since.
+std::atomic<bool> g_writeFailureTold{false};
+
 std::string Format(const char* format, const std::string& value) {
   const int n = std::snprintf(nullptr, 0, format, value.c_str());
   std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
@@ -69,7 +88,8 @@ std::string Format(const char* format, const std::string& value) {
   return out;
 }
 
-// The lines of `texts` for `language`, each with `value`, a blank line between them.
+// The lines of `texts` for `language`, each with `value` (where it holds %s), a blank line between
+// them.
 std::string LinesOf(const char* const (&texts)[kLanguageCount], int language, const std::string& value) {
   std::string text;
   for (const char* line : PlayerLanguageLines(texts, language)) {
@@ -96,6 +116,26 @@ std::string KeepDamagedRecordAsideMessage(int language) {
   bool leftInPlace = false;
   const std::string kept = KeepDamagedRecordAside(&leftInPlace);
   if (!kept.empty()) return DamagedRecordMessage(language, kept);
-  if (leftInPlace) return RecordLeftInPlaceMessage(language, PackedRecordPath());
+  if (leftInPlace) {
+    g_writeFailureTold = true;
+    return RecordLeftInPlaceMessage(language, PackedRecordPath());
+  }
   return {};
 }
+
+std::string RecordNotSavedMessage(int language, const std::string& path, const std::string& reason) {
+  return LinesOf(kNotSavedTexts, language, {}) + "\r\n\r\n" + path + ": " + reason;
+}
+
+bool WriteGameRecord(const SaveData& record, const std::function<void(const std::string&)>& tell) {
+  std::string why;
+  if (WriteSaveData(record, SaveDataWrite::KeepHomeMadeEntries, &why)) {
+    g_writeFailureTold = false;
+    return true;
+  }
+  if (!g_writeFailureTold.exchange(true) && tell)
+    tell(RecordNotSavedMessage(record.languageChosen == 1 ? record.language : -1, PackedRecordPath(), why));
+  return false;
+}
+
+void ForgetRecordWriteFailures() { g_writeFailureTold = false; }

@@ -93,20 +93,23 @@ enum class SaveDataLoad {
 
 // Unpacks "savedata.Marv3data" in memory and reads up to 5,692 bytes over `record` (a shorter
 // file fills only its bytes); no file needs to be written, so a read-only folder gives its record.
-// A plain "savedata" left by an interrupted write is read when unpacking fails (a packed file that
-// claims more than 5,692 bytes fails). Temporary files of crashed writes are swept first. Returns
-// true when a record file was read. A packed record that cannot be read is left as it is; it is
-// named on stderr, unless `damaged` is given: it then tells the caller, who says what becomes of it.
+// A symbolic link is followed. A plain "savedata" left by an interrupted write is read when
+// unpacking fails (a packed file that claims more than 5,692 bytes fails). Temporary files of
+// crashed writes are swept first. Returns true when a record file was read. A packed record that
+// cannot be read is left as it is; it is named in the debug output, unless `damaged` is given: it
+// then tells the caller, who says what becomes of it.
 bool LoadSaveData(SaveData& record, SaveDataLoad form, bool* damaged = nullptr);
 
 // "<executable's folder>savedata.Marv3data".
 std::string PackedRecordPath();
 
 // A packed record that cannot be read is moved aside at once, as WriteSaveData would before
-// writing over it (one line on stderr says which and where). Returns the kept copy's path; "" when
-// the record was read, is missing, or could not be moved. `leftInPlace` (optional) is true only in
-// the last case: the unreadable file stays, and WriteSaveData writes nothing while it does.
-std::string KeepDamagedRecordAside(bool* leftInPlace = nullptr);
+// writing over it (a line in the debug output says which and where); through a symbolic link, the
+// regular file it leads to is moved and the link stays. Returns the kept copy's path; "" when the
+// record was read, is missing, or could not be moved. `leftInPlace` (optional) is true only in the
+// last case, with the system's reason in `why` (optional): the unreadable file stays, and
+// WriteSaveData writes nothing while it does.
+std::string KeepDamagedRecordAside(bool* leftInPlace = nullptr, std::string* why = nullptr);
 
 // The same record as a start-up read, without changing any file or writing to stderr. Defaults
 // first; true when a record file was read. `damaged` (optional): a packed record is there but
@@ -118,12 +121,15 @@ enum class SaveDataWrite {
   KeepHomeMadeEntries,  // the game's writes: the entries of stage 299 stay as the file holds them
 };
 
-// Writes "savedata" and packs it into "savedata.Marv3data", replacing the old record atomically.
-// A packed record that cannot be read is first moved aside to
-// "savedata.Marv3data.damaged-<date>-<time>" (named on stderr); when that fails nothing is written.
-// False (with a line on stderr) when it failed; the old record is then kept, and `error`
-// (optional) receives the system's error number of the step that failed.
-bool WriteSaveData(const SaveData& record, SaveDataWrite how = SaveDataWrite::Whole, int* error = nullptr);
+// Packs the record and writes it as "savedata.Marv3data", replacing the old record atomically and
+// keeping its permission bits; through a symbolic link the file it leads to gets the record and
+// the link stays. A packed record that cannot be read is first moved aside to
+// "savedata.Marv3data.damaged-<date>-<time>" (named in the debug output); when that fails nothing
+// is written. A record file without write permission is not written. A plain "savedata" left by an
+// interrupted write is deleted once the record is written. False when it failed, with a line in the
+// debug output; the old record is then kept, and `why` (optional) receives the reason (without the
+// path, which is PackedRecordPath()).
+bool WriteSaveData(const SaveData& record, SaveDataWrite how = SaveDataWrite::Whole, std::string* why = nullptr);
 
 // Values read from disk that the game cannot use, brought into range. Steps of the start-up
 // corrections after the language question: a size not positive or below 1600 x 900 becomes

@@ -36,6 +36,12 @@ StageStatus ValidateStage(const StageImage& image) {
   return StageStatus::Complete;
 }
 
+std::string UnplayableStageWarning(const StageImage& image, const std::string& fileName) {
+  const StageStatus status = ValidateStage(image);
+  if (status == StageStatus::Complete) return {};
+  return StageStatusMessage(status, fileName) + " The game does not play it.";
+}
+
 StageStatus ReadStageBytes(const uint8_t* data, size_t size, StageImage& image) {
   size_t n = size < kStageFileSize ? size : kStageFileSize;
   if (n > 0) std::memcpy(image.bytes(), data, n);  // an empty file has no data pointer

@@ -114,6 +114,11 @@ inline bool InGrid(int row, int column) {
 // Checks a completely read image.
 StageStatus ValidateStage(const StageImage& image);
 
+// What a tool says after writing `image` to `fileName` when the game refuses to play it (the stage
+// is written all the same, so that it can be mended): "<fileName> has baggage on its start cell.
+// The game does not play it." "" for a stage the game plays.
+std::string UnplayableStageWarning(const StageImage& image, const std::string& fileName);
+
 // Reads up to 25,203 bytes into `image`; bytes past a short file keep their previous values.
 // `bytesRead` (optional) receives how many bytes were read.
 StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* bytesRead = nullptr);

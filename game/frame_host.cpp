@@ -87,7 +87,7 @@ bool CMainFrame::Host::HiResMusic() { return BgmStream.hiResMode.load() == 1; }
 
 int32_t CMainFrame::Host::StageCount() { return g_stageCount > 0 ? g_stageCount : kShippedStageCount; }
 
-void CMainFrame::Host::WriteRecord() { WriteSaveData(f_.record_, SaveDataWrite::KeepHomeMadeEntries); }
+void CMainFrame::Host::WriteRecord() { f_.WriteRecord(); }
 
 void CMainFrame::Host::ReloadEffects() {
   if (RendererAlive()) ShaderLoad();

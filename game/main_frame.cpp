@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "formats/save_data.h"
+#include "formats/record_messages.h"
 #include "game/scenes/scene_frame.h"
 #include "game/scenes/loading.h"
 #include "game/scenes/scenes.h"
@@ -133,7 +133,7 @@ void CMainFrame::Shutdown(bool writeRecord) {
   if (shutdownStarted_) return;
   shutdownStarted_ = true;
   shutdownWrote_ = writeRecord;
-  if (writeRecord) WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries);
+  if (writeRecord) WriteRecord();
   g_quitRequested = 1;
   g_closing = 1;
   ShutdownSound();
@@ -285,6 +285,15 @@ void CMainFrame::KeepWindowAlive() {
   if (window_ == nullptr) return;
   window_->CollectPendingEvents();
   PresentAgain();
+}
+
+void CMainFrame::ShowFrameMessage(const std::string& text) {
+  if (desktop_.showMessage)
+    RunDialog([this, &text](const FrameDesktop::Idle& idle) { desktop_.showMessage(text, idle); });
+}
+
+bool CMainFrame::WriteRecord() {
+  return WriteGameRecord(record_, [this](const std::string& text) { ShowFrameMessage(text); });
 }
 
 void CMainFrame::BringWindowToFront() {

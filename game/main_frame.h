@@ -136,6 +136,11 @@ class CMainFrame : public GameFrame, public GameState {
     return dialog([this] { KeepWindowAlive(); });
   }
 
+  // A message box of the desktop over the game window (RunDialog).
+  void ShowFrameMessage(const std::string& text);
+  // Writes the record; the first write that fails tells the player (WriteGameRecord).
+  bool WriteRecord();
+
   SaveData& record() { return record_; }
   win::GameWindow* window() const { return window_.get(); }
   SceneHost& sceneHost();

@@ -1,12 +1,12 @@
 #include "game/marrowvale3_app.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "archive/exe_dir.h"
 #include "game/damaged_texts.h"
 #include "game/game_state.h"
 #include "platform/sys/crand.h"
+#include "platform/sys/debug_output.h"
 #include "sound/bgm_stream.h"
 
 int32_t g_stageCount = 0;
@@ -31,6 +31,7 @@ bool CMarrowvale3App::InitInstance() {
     exitCode_ = 1;
     return false;
   }
+  ForgetRecordWriteFailures();
   bool damaged = false;
   LoadSaveData(record_, SaveDataLoad::StartUp, &damaged);
   // A record that cannot be read is kept aside now, and the player is told where, before a first
@@ -49,11 +50,16 @@ bool CMarrowvale3App::InitInstance() {
   CorrectRecord();
   BgmStream.hiResMode = record_.hiResBgm;
   g_stageCount = kShippedStageCount;
-  WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries);
+  WriteRecord();
 
   if (StartScreenLoop()) RunGame();
   EndSteps();
   return false;
+}
+
+// A record that cannot be written does not stop the game; the player is told once.
+void CMarrowvale3App::WriteRecord() {
+  WriteGameRecord(record_, [this](const std::string& text) { shell_.ShowMessage(text); });
 }
 
 // Sizes of 0 or less, below 1600 x 900 or beyond the screen, and filtering out of range are
@@ -73,7 +79,7 @@ bool CMarrowvale3App::StartScreenLoop() {
       case START_OPEN_SETTINGS: {
         const std::string tool = BesideExe(kSettingsToolName);
         if (!shell_.StartProgram(tool, true))
-          std::fprintf(stderr, "CMarrowvale3App::InitInstance: cannot start %s\n", tool.c_str());
+          DebugOutputF("CMarrowvale3App::InitInstance: cannot start %s\n", tool.c_str());
         LoadSaveData(record_, SaveDataLoad::ReRead);
         SeedRandom();
         CorrectRecord();
@@ -85,7 +91,7 @@ bool CMarrowvale3App::StartScreenLoop() {
           const std::string path = BesideExe(manual);
           std::string why;
           if (!shell_.OpenDocument(path, why)) {
-            std::fprintf(stderr, "CMarrowvale3App::InitInstance: cannot open %s: %s\n", path.c_str(), why.c_str());
+            DebugOutputF("CMarrowvale3App::InitInstance: cannot open %s: %s\n", path.c_str(), why.c_str());
             shell_.ShowMessage(kManualOpenFailedMessage + path + "\r\n" + why);
           }
         }
@@ -94,12 +100,12 @@ bool CMarrowvale3App::StartScreenLoop() {
         if (const char* editor = MapToolLaunchName(record_.language)) {
           const std::string path = BesideExe(editor);
           if (!shell_.StartProgram(path, false))
-            std::fprintf(stderr, "CMarrowvale3App::InitInstance: cannot start %s\n", path.c_str());
+            DebugOutputF("CMarrowvale3App::InitInstance: cannot start %s\n", path.c_str());
         }
         return false;
       case START_CHANGE_LANGUAGE:
         shell_.ShowLanguageDialog(record_);
-        WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries);
+        WriteRecord();
         break;
       case START_PLAY:
       default:
@@ -117,8 +123,7 @@ void CMarrowvale3App::RunGame() {
       exitCode_ = 0;
       return;
     case InstanceLockResult::Failed:
-      std::fprintf(stderr, "CMarrowvale3App::RunGame: cannot make the lock file: %s\n",
-                   instanceMutex_.failure().c_str());
+      DebugOutputF("CMarrowvale3App::RunGame: cannot make the lock file: %s\n", instanceMutex_.failure().c_str());
       shell_.ShowMessage(kLockFailedMessage + instanceMutex_.failure());
       exitCode_ = -1;
       return;

@@ -54,6 +54,7 @@ class CMarrowvale3App {
   GameFrame* frame() { return frame_.get(); }
 
  private:
+  void WriteRecord();
   void CorrectRecord();
   bool StartScreenLoop();  // true: play
   void RunGame();

@@ -1,10 +1,9 @@
 // Stage play: one attempt at the current stage on the game window.
-#include <cstdio>
-
 #include "game/main_frame.h"
 #include "game/marrowvale3_app.h"
 #include "game/play/stage_attempt.h"
 #include "game/stage_play_host.h"
+#include "platform/sys/debug_output.h"
 
 namespace {
 
@@ -36,10 +35,11 @@ class FrameShell final : public StagePlayShell {
   void FinalEnding() override { f_.FinalEnding(); }
   void CloseGame() override { f_.OnClose(); }
   void QuitWithoutRecord() override { f_.EndWithoutSaving(); }
+  // The time the message is open is no play time: the frame stamps start again after it.
   void ShowMessage(const std::string& text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    if (f_.desktop().showMessage)
-      f_.RunDialog([&](const FrameDesktop::Idle& idle) { f_.desktop().showMessage(text, idle); });
+    DebugOutput(text + "\n");
+    f_.ShowFrameMessage(text);
+    RestartFrameStamps();
   }
   bool QuitRequested() override { return g_quitRequested != 0; }
   bool Closing() override { return g_closing != 0; }

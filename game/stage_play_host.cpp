@@ -1,5 +1,6 @@
 #include "game/stage_play_host.h"
 
+#include "formats/record_messages.h"
 #include "game/game_state.h"
 #include "game/puzzle/model_table.h"
 #include "platform/window/window.h"
@@ -301,4 +302,6 @@ PlayPad RendererPlayHost::PollPad() {
 
 void RendererPlayHost::PlayBgmTrack(int track) { PlayBgm(BgmFileName(track)); }
 void RendererPlayHost::FadeOutBgm() { ::FadeOutBgm(); }
-bool RendererPlayHost::WriteRecord() { return WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries); }
+bool RendererPlayHost::WriteRecord() {
+  return WriteGameRecord(record_, [this](const std::string& text) { shell_.ShowMessage(text); });
+}

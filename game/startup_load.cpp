@@ -94,8 +94,7 @@ bool CMainFrame::InitGame() {
   if (!problem.empty()) {
     std::fprintf(stderr, "CMainFrame::InitGame: %s\n", problem.c_str());
     const std::string text = std::string(kRendererFailedMessage) + "\n\n" + problem;
-    if (desktop_.showMessage)
-      RunDialog([this, &text](const FrameDesktop::Idle& idle) { desktop_.showMessage(text, idle); });
+    ShowFrameMessage(text);
     return false;
   }
   if (!InitJoystick(window_.get())) return false;
@@ -104,8 +103,7 @@ bool CMainFrame::InitGame() {
     // when it was met).
     std::string text = kRendererFailedMessage;
     for (const std::string& line : DamagedEntryLines(DamagedEntries())) text += "\n\nDamaged: " + line;
-    if (desktop_.showMessage)
-      RunDialog([this, &text](const FrameDesktop::Idle& idle) { desktop_.showMessage(text, idle); });
+    ShowFrameMessage(text);
     return false;
   }
   InitDirectSound(window_.get());
@@ -128,6 +126,5 @@ void CMainFrame::ReportDamagedData() {
   const std::vector<DamagedEntry> damaged = DamagedEntries();
   if (damaged.empty()) return;
   const std::string text = DamagedDataMessage(LanguageIndex(record_), damaged);
-  if (desktop_.showMessage)
-    RunDialog([this, &text](const FrameDesktop::Idle& idle) { desktop_.showMessage(text, idle); });
+  ShowFrameMessage(text);
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "archive/archive_writer.h"
@@ -175,6 +176,56 @@ TEST(Tool, RecordInAFolderThatCannotBeEnteredFailsWithTheReason) {
     EXPECT_EQ(FolderEntries(here), std::vector<std::string>{});
   }
   chmod(locked.c_str(), 0755);
+}
+
+// "record set" writes where the record's link leads, and a record it may not write is refused in
+// one line of its own: the path as given and the reason. A read-only folder is tried as "nobody"
+// (root writes anywhere).
+TEST(Tool, RecordSetWritesThroughALinkAndSaysWhyItCannotWrite) {
+  TempExeFolder dir;
+  const std::string game = dir.path() + "game", store = dir.path() + "store";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  for (const std::string& d : {game, store}) ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+  ASSERT_EQ(Tool({"record", "set", store, "progress=5"}).exitCode, 0);
+  const std::string link = game + "/savedata.Marv3data", target = store + "/savedata.Marv3data";
+  ASSERT_EQ(symlink("../store/savedata.Marv3data", link.c_str()), 0);
+  const ProgramResult set = Tool({"record", "set", game, "progress=9"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(set.err, "");
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Json::parse(Tool({"record", "dump", store}).out)["progress"], 9);
+
+  std::vector<std::string> asNobody;
+  if (geteuid() == 0) asNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  const struct {
+    const char* what;
+    std::function<void()> lock, unlock;
+    bool nobody;
+    std::string said;
+  } cases[] = {
+      {"a read-only record through a link", [&] { chmod(target.c_str(), 0444); }, [&] { chmod(target.c_str(), 0644); },
+       false, "marv3tool: record set: cannot write " + link + ": it is read-only\n"},
+      {"a folder and record the user may not write", [&] { chmod(store.c_str(), 0555); },
+       [&] { chmod(store.c_str(), 0755); }, true, "marv3tool: record set: cannot write " + target + ": Permission denied\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> before = ReadBytes(target);
+    c.lock();
+    std::vector<std::string> args = c.nobody ? asNobody : std::vector<std::string>{};
+    for (const std::string& a :
+         {BuiltBinFolder() + "marv3tool", std::string("record"), std::string("set"), c.nobody ? store : game,
+          std::string("progress=11")})
+      args.push_back(a);
+    const ProgramResult r = RunProgram(args[0], std::vector<std::string>(args.begin() + 1, args.end()));
+    c.unlock();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_EQ(ReadBytes(target), before);
+    EXPECT_EQ(FolderEntries(store), std::vector<std::string>{"savedata.Marv3data"});
+  }
 }
 
 // generate says which limit ended its searches and that it found nothing; with its own limits

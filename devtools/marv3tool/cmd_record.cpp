@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "archive/exe_dir.h"
-#include "archive/libarc.h"
 #include "devtools/marv3tool/cli.h"
 #include "formats/save_data.h"
 #include "game/game_state.h"  // kShippedStageCount
+#include "platform/sys/debug_output.h"
 
 namespace {
 
@@ -70,21 +72,34 @@ long long GetScalar(const SaveData& r, const Scalar& s) {
   return v;
 }
 
-// `readOnly`: read as the game would, but leave every file of the folder as it is. "" when read,
-// else what keeps the folder from being used.
-std::string LoadFrom(const std::string& dir, SaveData& record, bool& found, bool readOnly, bool* damaged = nullptr) {
-  const std::string problem = UseGameFolder(dir);
-  if (!problem.empty()) return problem;
-  found = readOnly ? PeekSaveData(record, damaged) : LoadSaveData(record, SaveDataLoad::StartUp);
-  return {};
+// A path of the game's folder as the command was given it: DIR/name.
+std::string Shown(const std::string& dir, const std::string& path) {
+  const std::string& folder = GetExeDirectory();
+  if (path.compare(0, folder.size(), folder) != 0) return path;
+  return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + path.substr(folder.size());
 }
 
+// The record's code leaves its lines in the debug output; the command says what happened in its
+// own words instead.
+class QuietRecordCode {
+ public:
+  QuietRecordCode() : previous_(SetDebugOutputSink([](const std::string&) {})) {}
+  ~QuietRecordCode() { SetDebugOutputSink(std::move(previous_)); }
+  QuietRecordCode(const QuietRecordCode&) = delete;
+  QuietRecordCode& operator=(const QuietRecordCode&) = delete;
+
+ private:
+  std::function<void(const std::string&)> previous_;
+};
+
 int Dump(const std::string& dir) {
-  SaveData record;
-  bool found = false, damaged = false;
-  const std::string problem = LoadFrom(dir, record, found, true, &damaged);
+  const std::string problem = UseGameFolder(dir);
   if (!problem.empty()) return CliError("record dump: " + problem);
-  const std::string packed = GetExeDirectory() + kSaveDataName + kPackedSuffix;
+  // Read as the game would, but every file of the folder is left as it is.
+  SaveData record;
+  bool damaged = false;
+  const bool found = PeekSaveData(record, &damaged);
+  const std::string packed = Shown(dir, PackedRecordPath());
   if (damaged) {
     const std::string what = packed + " cannot be read (damaged or not a record); it is left as it is, and the next "
                              "write of a record moves it aside";
@@ -175,20 +190,33 @@ std::string Apply(SaveData& r, const std::string& assignment) {
 }
 
 int Set(const std::string& dir, const std::vector<std::string>& assignments) {
-  SaveData record;
-  bool found = false;
   // Every assignment is checked before the record is read (and a damaged one moved aside).
   SaveData scratch{};
   for (const std::string& a : assignments) {
     const std::string wrong = Apply(scratch, a);
     if (!wrong.empty()) throw UsageError("set: \"" + a + "\": " + wrong);
   }
-  const std::string problem = LoadFrom(dir, record, found, false);
+  const std::string problem = UseGameFolder(dir);
   if (!problem.empty()) return CliError("record set: " + problem);
+  const QuietRecordCode quiet;
+  const std::string packed = Shown(dir, PackedRecordPath());
+  SaveData record;
+  bool damaged = false;
+  LoadSaveData(record, SaveDataLoad::StartUp, &damaged);
+  if (damaged) {
+    bool leftInPlace = false;
+    std::string why;
+    const std::string kept = KeepDamagedRecordAside(&leftInPlace, &why);
+    if (leftInPlace)
+      return CliError("record set: cannot write " + packed + ": it cannot be read and cannot be moved aside: " + why);
+    if (!kept.empty())
+      std::fprintf(stderr, "marv3tool: record set: %s could not be read; its bytes are kept in %s\n", packed.c_str(),
+                   Shown(dir, kept).c_str());
+  }
   for (const std::string& a : assignments) Apply(record, a);
-  int error = 0;
-  if (!WriteSaveData(record, SaveDataWrite::Whole, &error))
-    return CliError("record set: cannot write the record " + PackedRecordPath() + ": " + std::strerror(error));
+  std::string why;
+  if (!WriteSaveData(record, SaveDataWrite::Whole, &why))
+    return CliError("record set: cannot write " + packed + ": " + why);
   return 0;
 }
 

@@ -65,9 +65,8 @@ int FromText(const std::string& txt, const std::string& out) {
   if (!WriteOutputFile(out, image.bytes(), kStageFileSize, "stage", &error))
     return CliError("stage from-text: cannot write " + out + ": " + error);
   // Written all the same, so that it can be mended; the game refuses to play it.
-  if (const StageStatus status = ValidateStage(image); status != StageStatus::Complete)
-    std::fprintf(stderr, "marv3tool: stage from-text: warning: %s The game does not play it.\n",
-                 StageStatusMessage(status, out).c_str());
+  if (const std::string warning = UnplayableStageWarning(image, out); !warning.empty())
+    std::fprintf(stderr, "marv3tool: stage from-text: warning: %s\n", warning.c_str());
   return 0;
 }
 

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 
+#include "archive/exe_dir.h"
 #include "archive/failpoint.h"
+#include "formats/record_messages.h"
 #include "formats/save_data.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
@@ -112,7 +114,7 @@ const char* g_crashPoint;
 
 // A crash at any step of a write leaves the old or the new record readable.
 TEST(SaveData, WriteIsAtomicAtEveryStep) {
-  for (const char* point : {"savedata.write", "savedata.rename", "pack.write", "pack.rename", "pack.delete"}) {
+  for (const char* point : {"pack.write", "pack.rename"}) {
     TempExeFolder dir;
     const SaveData oldRecord = Patterned(1), newRecord = Patterned(2);
     ASSERT_TRUE(WriteSaveData(oldRecord));
@@ -136,7 +138,7 @@ TEST(SaveData, WriteIsAtomicAtEveryStep) {
 }
 
 TEST(SaveData, FailedWriteIsReportedAndKeepsTheOldRecord) {
-  for (const char* point : {"savedata.write", "pack.write", "pack.rename"}) {
+  for (const char* point : {"pack.write", "pack.rename"}) {
     TempExeFolder dir;
     const SaveData oldRecord = Patterned(1);
     ASSERT_TRUE(WriteSaveData(oldRecord));
@@ -403,6 +405,171 @@ TEST(SaveData, TheGamesWritesKeepTheHomeMadeEntriesOfTheFile) {
     EXPECT_EQ(back.progress, 12);
     EXPECT_EQ(back.bgmVolumeIndex, 4);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string LinkTarget(const std::string& link) {
+  char buf[512];
+  const ssize_t n = readlink(link.c_str(), buf, sizeof buf);
+  return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+}
+
+int ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+SaveData WithProgress(int32_t progress) {
+  SaveData r = Patterned(50);
+  r.progress = progress;
+  return r;
+}
+
+// A record kept elsewhere and linked into the game's folder stays linked: each write gives the
+// file the link leads to the new record (keeping its permission bits), and a damaged one is kept
+// aside beside that file.
+TEST(SaveDataFiles, AWriteThroughALinkKeepsTheLinkAndGivesItsTargetTheRecord) {
+  struct Case {
+    const char* what;
+    const char* link;  // what the game folder's link holds
+    const char* hop;   // a link of the store leading on to its record, or none
+    bool damaged;      // the store's record cannot be read when the second write comes
+  } cases[] = {
+      {"a record", "../store/savedata.Marv3data", nullptr, false},
+      {"a chain of two links", "../store/first", "first", false},
+      {"a damaged record", "../store/savedata.Marv3data", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempExeFolder dir;
+    const std::string store = dir.path() + "store/", game = dir.path() + "game/";
+    ASSERT_EQ(mkdir(store.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+    SetExeDirectoryOverride(game);
+    const std::string target = store + "savedata.Marv3data", link = game + "savedata.Marv3data";
+    ASSERT_EQ(symlink(c.link, link.c_str()), 0);
+    if (c.hop != nullptr) {
+      ASSERT_EQ(symlink("savedata.Marv3data", (store + c.hop).c_str()), 0);
+    }
+
+    // A link to nothing yet: the first write creates the file it names.
+    ASSERT_TRUE(WriteSaveData(WithProgress(5)));
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    const std::vector<uint8_t> damaged = Pattern(5000, 44);
+    if (c.damaged) WriteBytes(target, damaged);
+
+    testing::internal::CaptureStderr();
+    std::string why;
+    EXPECT_TRUE(WriteSaveData(WithProgress(9), SaveDataWrite::Whole, &why)) << why;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LinkTarget(link), c.link);
+    EXPECT_EQ(FolderEntries(game), std::vector<std::string>{"savedata.Marv3data"});
+    if (!c.damaged) {
+      EXPECT_EQ(ModeOf(target), 0600);
+    }
+    SaveData back;
+    ASSERT_TRUE(LoadSaveData(back, SaveDataLoad::StartUp));
+    EXPECT_EQ(back.progress, 9);
+    SetExeDirectoryOverride(store);
+    ASSERT_TRUE(LoadSaveData(back, SaveDataLoad::StartUp));
+    EXPECT_EQ(back.progress, 9);  // the store's file holds it
+    std::vector<std::string> kept = NamesStarting(store, kKeptPrefix);
+    ASSERT_EQ(kept.size(), c.damaged ? 1u : 0u);
+    if (c.damaged) {
+      EXPECT_EQ(ReadBytes(store + kept[0]), damaged);
+    }
+  }
+}
+
+// A record without write permission is the player's to keep: no write replaces it, not even one
+// the folder would allow; it is still read.
+TEST(SaveDataFiles, AReadOnlyRecordIsReadButNotWritten) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "through a link" : "in the folder");
+    TempExeFolder dir;
+    const std::string record = dir.path() + "savedata.Marv3data";
+    ASSERT_TRUE(WriteSaveData(WithProgress(5)));
+    std::string file = record;
+    if (linked) {
+      file = dir.data() + "kept.Marv3data";
+      ASSERT_EQ(rename(record.c_str(), file.c_str()), 0);
+      ASSERT_EQ(symlink("data/kept.Marv3data", record.c_str()), 0);
+    }
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    const std::vector<uint8_t> before = ReadBytes(file);
+    testing::internal::CaptureStderr();
+    std::string why;
+    EXPECT_FALSE(WriteSaveData(WithProgress(9), SaveDataWrite::Whole, &why));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(why, "it is read-only");
+    EXPECT_EQ(said, "WriteSaveData: cannot write " + record + ": it is read-only\n");
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(ModeOf(file), 0444);
+    SaveData back;
+    ASSERT_TRUE(LoadSaveData(back, SaveDataLoad::StartUp));
+    EXPECT_EQ(back.progress, 5);
+  }
+}
+
+// A plain "savedata" left by an interrupted write is gone once the record is written; a link of
+// that name goes, and the file it leads to is left alone.
+TEST(SaveDataFiles, ALeftOverPlainRecordGoesAndALinkOfItsNameLeadsNowhere) {
+  TempExeFolder dir;
+  const std::vector<uint8_t> elsewhere = Pattern(100, 3);
+  WriteBytes(dir.data() + "other", elsewhere);
+  ASSERT_EQ(symlink("data/other", (dir.path() + "savedata").c_str()), 0);
+  ASSERT_TRUE(WriteSaveData(WithProgress(4)));
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"data", "savedata.Marv3data"}));
+  EXPECT_EQ(ReadBytes(dir.data() + "other"), elsewhere);
+  WriteBytes(dir.path() + "savedata", Pattern(kSaveDataSize, 8));
+  ASSERT_TRUE(WriteSaveData(WithProgress(6)));
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"data", "savedata.Marv3data"}));
+}
+
+// The game's writes tell the player when the record cannot be saved: once for a run of failures,
+// again after a write has succeeded, never after the window that said nothing will be saved.
+TEST(SaveDataFiles, TheGamesWritesTellOnceUntilAWriteSucceeds) {
+  TempExeFolder dir;
+  const std::string record = dir.path() + "savedata.Marv3data";
+  ForgetRecordWriteFailures();
+  std::vector<std::string> told;
+  auto write = [&] { return WriteGameRecord(WithProgress(7), [&](const std::string& t) { told.push_back(t); }); };
+  ASSERT_TRUE(write());
+  ASSERT_EQ(chmod(record.c_str(), 0444), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(write());
+  EXPECT_FALSE(write());
+  EXPECT_FALSE(write());
+  ASSERT_EQ(told.size(), 1u);
+  SaveData japanese = WithProgress(7);
+  japanese.languageChosen = 1;
+  japanese.language = LANGUAGE_JAPANESE;
+  EXPECT_EQ(told[0], RecordNotSavedMessage(-1, record, "it is read-only"));  // no language chosen yet
+  EXPECT_NE(told[0].find("could not be saved.\r\n\r\n" + record + ": it is read-only"), std::string::npos) << told[0];
+  ASSERT_EQ(chmod(record.c_str(), 0644), 0);
+  EXPECT_TRUE(write());
+  ASSERT_EQ(chmod(record.c_str(), 0444), 0);
+  EXPECT_FALSE(WriteGameRecord(japanese, [&](const std::string& t) { told.push_back(t); }));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1], RecordNotSavedMessage(LANGUAGE_JAPANESE, record, "it is read-only"));
+  ForgetRecordWriteFailures();  // a new run
+  EXPECT_FALSE(write());
+  EXPECT_EQ(told.size(), 3u);
+
+  // A damaged record that cannot be kept aside: its window says nothing will be saved, and the
+  // writes that fail after it say nothing more.
+  ASSERT_EQ(chmod(record.c_str(), 0644), 0);
+  WriteBytes(record, Pattern(5000, 2));
+  ForgetRecordWriteFailures();
+  SetFailPointHandler([](const char* p) { return std::strcmp(p, "keep.rename") == 0; });
+  EXPECT_EQ(KeepDamagedRecordAsideMessage(LANGUAGE_ENGLISH), RecordLeftInPlaceMessage(LANGUAGE_ENGLISH, record));
+  EXPECT_FALSE(write());
+  SetFailPointHandler(nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told.size(), 3u);
 }
 
 }  // namespace

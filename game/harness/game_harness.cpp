@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "game/marrowvale3_app.h"
 #include "platform/window/window.h"
@@ -54,13 +55,14 @@ class ScriptedInput final : public dinput::DirectInput {
   std::shared_ptr<dinput::DIJOYSTATE> state_;
 };
 
-// The start-up's desktop: "Start Game" once, then "Exit Game"; messages go to stderr.
+// The start-up's desktop: "Start Game" once, then "Exit Game"; messages go to `showMessage`.
 class ScriptedShell final : public StartupShell {
  public:
-  explicit ScriptedShell(int language) : language_(language) {}
+  ScriptedShell(int language, std::function<void(const std::string&)> showMessage)
+      : language_(language), showMessage_(std::move(showMessage)) {}
   bool CpuHasAvx() override { return true; }
   ScreenSize PrimaryScreenSize() override { return {1920, 1080}; }
-  void ShowMessage(const std::string& text) override { std::fprintf(stderr, "message: %s\n", text.c_str()); }
+  void ShowMessage(const std::string& text) override { showMessage_(text); }
   void ShowLanguageDialog(SaveData& record) override { record.language = static_cast<uint16_t>(language_); }
   StartChoice ShowStartScreen(const SaveData&) override { return started_++ == 0 ? START_PLAY : START_EXIT_GAME; }
   bool StartProgram(const std::string&, bool) override { return false; }
@@ -71,6 +73,7 @@ class ScriptedShell final : public StartupShell {
 
  private:
   int language_;
+  std::function<void(const std::string&)> showMessage_;
   int started_ = 0;
 };
 
@@ -124,9 +127,7 @@ std::unique_ptr<CMainFrame> GameHarness::MakeFrame(SaveData& record) {
   record.screenHeight = options_.height;
   if (options_.editRecord) options_.editRecord(record);
   FrameDesktop desktop;
-  desktop.showMessage = [](const std::string& text, const FrameDesktop::Idle&) {
-    std::fprintf(stderr, "message: %s\n", text.c_str());
-  };
+  desktop.showMessage = [this](const std::string& text, const FrameDesktop::Idle&) { ShowMessage(text); };
   desktop.askYesNo = [](const std::string&, const std::string&, const FrameDesktop::Idle&) { return true; };
   desktop.languageDialog = [](SaveData&, const FrameDesktop::Idle&) {};
   auto frame = std::make_unique<CMainFrame>(record, std::move(desktop));
@@ -157,7 +158,7 @@ void GameHarness::RunOuterLoop(int attempts) {
 }
 
 int GameHarness::RunProgram() {
-  ScriptedShell shell(options_.language);
+  ScriptedShell shell(options_.language, [this](const std::string& text) { ShowMessage(text); });
   CMarrowvale3App app(shell, [this](SaveData& record) -> std::unique_ptr<GameFrame> {
     std::unique_ptr<CMainFrame> frame = MakeFrame(record);
     return frame;
@@ -175,6 +176,12 @@ void GameHarness::Finish() {
     frame_.reset();
     framePtr_ = nullptr;
   }
+}
+
+void GameHarness::ShowMessage(const std::string& text) {
+  std::fprintf(stderr, "message: %s\n", text.c_str());
+  messages_.push_back(text);
+  if (options_.scriptedClock) clock_.Advance(options_.messageReadMs);
 }
 
 void GameHarness::FrameHook() {

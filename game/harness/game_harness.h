@@ -37,6 +37,8 @@ struct HarnessOptions {
   uint32_t workPerFrameMs = 0;
   // Changes to the record before the window is made.
   std::function<void(SaveData&)> editRecord;
+  // Milliseconds the player takes to read a message box, on the scripted clock.
+  uint32_t messageReadMs = 0;
 };
 
 class GameHarness {
@@ -91,9 +93,12 @@ class GameHarness {
 
   // Stage numbers with which RunOuterLoop called PlayStage.
   const std::vector<int32_t>& attempts() const { return attempts_; }
+  // The message boxes shown so far (the start-up's and the game window's), also said on stderr.
+  const std::vector<std::string>& messages() const { return messages_; }
 
  private:
   void FrameHook();
+  void ShowMessage(const std::string& text);
   std::unique_ptr<CMainFrame> MakeFrame(SaveData& record);
 
   HarnessOptions options_;
@@ -109,6 +114,7 @@ class GameHarness {
   std::atomic<int> loadingFrames_{0};
   std::vector<std::pair<int, int>> releases_;  // (frame, virtual key) to let go
   std::vector<int32_t> attempts_;
+  std::vector<std::string> messages_;
   std::shared_ptr<dinput::DIJOYSTATE> pad_;
 };
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "archive/failpoint.h"
+#include "formats/record_messages.h"
 #include "formats/save_data.h"
 #include "game/harness/game_harness.h"
 #include "game/scenes/loading.h"
@@ -106,26 +108,24 @@ TEST(GameRun, FromStartScreenThroughLoadingOpeningTitleToAStageAndBack) {
   EXPECT_EQ(written.language, 1);
 }
 
-// Title to stage 1, walked to its clear with the mouse; stage 2 follows and its pause menu ends the
-// game. The clear's records reach the record file (read back by marv3tool). The rules and the
-// window are what is looked at here, so the renderer records its work instead of drawing it (the
-// screens are drawn on GL by the test above and by the stage-play GL tests).
-TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
-  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
-  GameHarness h(MenuSized());
-  CMainFrame* m = nullptr;
+// The player's hand from the opening to the title's "from the beginning", stage 1 walked to its
+// clear with the mouse (three steps right; at the start yaw the pointer left of the centre walks
+// right), then in stage 2 the pause menu's "end of game". The rules and the window are what is
+// looked at, so the renderer records its work instead of drawing it.
+struct ClearStageOneThenEndGame {
   int stage1 = 0, stage2 = 0, pausedAt = 0;
   bool released = false, clearShown = false;
-  h.OnFrame([&](GameHarness& g) {
+  int maxTicksInClear = 0;  // the most ticks a frame of stage 1's clear ran
+
+  void operator()(GameHarness& g) {
     if (g_pDXSystem != nullptr)
       if (gpu::RecordingBackend* rec = gpu::RecordingBackendOf(g_pDXSystem->m_pDevice)) rec->logCalls = false;
     const int f = g.frame(), title = f - kOpeningFrames;
     if (f == kLogoFrame) g.Click(kW / 2, kH - 10, 2);
     if (title == kMenuShown) PointAtItem(g, ITEM_FROM_THE_BEGINNING);
     if (title == kMenuShown + 3) g.Click(kW / 2, kH / 2, 2);
-    m = g.mainFrame();
+    CMainFrame* m = g.mainFrame();
     if (m->stageNumber == 1) {
-      // Stage 1 is three steps right; at the start yaw the pointer left of the centre walks right.
       if (stage1 == 0) stage1 = f;
       const int s = f - stage1;
       if (s == 141) {
@@ -136,6 +136,7 @@ TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
         released = true;
         g.Button(0x01, false);
       }
+      if (m->playState == PLAY_CLEAR_SEQUENCE) maxTicksInClear = std::max(maxTicksInClear, m->ticks);
       if (m->clearCounter > 200) clearShown = true;
       return;
     }
@@ -147,7 +148,17 @@ TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
     if (s == 153) g.MoveMouse(kW / 2, kH / 2 + 90);  // over "retry"
     if (s == 156 && m->playState == PLAY_PAUSE_MENU) pausedAt = s;
     if (s == 157) g.Click(kW / 2, kH / 2 + 135, 2);  // "end of game"
-  });
+  }
+};
+
+// Stage 1 walked to its clear; stage 2 follows and its pause menu ends the game. The clear's
+// records reach the record file (read back by marv3tool). (The screens are drawn on GL by the test
+// above and by the stage-play GL tests.)
+TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
+  GameHarness h(MenuSized());
+  ClearStageOneThenEndGame play;
+  h.OnFrame([&](GameHarness& g) { play(g); });
   ASSERT_TRUE(h.CreateWindow());
   ASSERT_TRUE(h.RunInitGame());
   h.RunOuterLoop(3);
@@ -156,13 +167,14 @@ TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
   ASSERT_EQ(h.attempts().size(), 2u);
   EXPECT_EQ(h.attempts()[0], 1);
   EXPECT_EQ(h.attempts()[1], 2);
-  EXPECT_TRUE(clearShown);
-  EXPECT_EQ(pausedAt, 156);
+  EXPECT_TRUE(play.clearShown);
+  EXPECT_EQ(play.pausedAt, 156);
   EXPECT_EQ(h.record().progress, 1);
   EXPECT_EQ(h.record().bestSteps[1], 3);
   EXPECT_GT(h.record().bestTime[1], 0);
   EXPECT_LT(h.record().bestTime[1], NO_RECORD_TIME);
   EXPECT_FALSE(h.mainFrame()->HasMainWindow());
+  EXPECT_TRUE(h.messages().empty());
 
   ProgramResult dump = RunProgram(BuiltBinFolder() + "marv3tool", {"record", "dump", h.folder()});
   ASSERT_EQ(dump.exitCode, 0) << dump.err;
@@ -170,6 +182,59 @@ TEST(GameRun, AStageWalkedToItsClearThenTheNextStage) {
   EXPECT_EQ(j["progress"], 1);
   EXPECT_EQ(j["bestSteps"][0], 3);
   EXPECT_EQ(j["bestTime"][0], h.record().bestTime[1]);
+}
+
+// A game folder that cannot be written (met as a player's process meets it, without the
+// capabilities that let root ignore permissions): the whole program runs, from the start-up's
+// write through stage 1's clear to the close's, and the player reads once, at the start-up, that
+// the record cannot be saved, with its path and the reason. Play goes on to stage 2.
+TEST(GameRun, AFolderThatCannotBeWrittenIsToldOnceAndPlayGoesOn) {
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
+  GameHarness h(MenuSized());
+  ClearStageOneThenEndGame play;
+  h.OnFrame([&](GameHarness& g) { play(g); });
+  setenv("XDG_RUNTIME_DIR", (h.folder() + "data/").c_str(), 1);  // the lock file's folder
+  ASSERT_EQ(chmod(h.folder().c_str(), 0555), 0);
+  ASSERT_TRUE(DropFileAccessCapabilities());
+  const int code = h.RunProgram();
+  chmod(h.folder().c_str(), 0755);
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::None);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(play.clearShown);
+  EXPECT_EQ(play.pausedAt, 156);  // stage 2 was played
+  ASSERT_EQ(h.messages().size(), 1u);
+  EXPECT_EQ(h.messages()[0], RecordNotSavedMessage(LANGUAGE_ENGLISH, h.folder() + "savedata.Marv3data",
+                                                   std::strerror(EACCES)));
+  EXPECT_FALSE(Exists(h.folder() + "savedata.Marv3data"));
+}
+
+// The record becomes read-only during play: the clear's write fails, and the player reads so once,
+// in the record's language, while the clear goes on; the time the message is open is no play
+// time (every frame of the clear runs one tick). The close's write fails too, silently.
+TEST(GameRun, ARecordThatCannotBeSavedAtTheClearIsToldOnceAndTheClearGoesOn) {
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::Recording);
+  HarnessOptions options = MenuSized();
+  options.language = LANGUAGE_FRENCH;
+  options.messageReadMs = 100;  // below a stall: time that counted would show as ticks
+  GameHarness h(options);
+  const std::string record = h.folder() + "savedata.Marv3data";
+  ClearStageOneThenEndGame play;
+  h.OnFrame([&](GameHarness& g) {
+    if (g.mainFrame()->stageNumber == 1 && play.stage1 == 0) chmod(record.c_str(), 0444);
+    play(g);
+  });
+  EXPECT_EQ(h.RunProgram(), 0);
+  gpu::SetDeviceOverrideForTests(gpu::DeviceOverride::None);
+
+  EXPECT_TRUE(play.clearShown);
+  EXPECT_EQ(play.pausedAt, 156);
+  EXPECT_EQ(play.maxTicksInClear, 1);
+  ASSERT_EQ(h.messages().size(), 1u);
+  EXPECT_EQ(h.messages()[0], RecordNotSavedMessage(LANGUAGE_FRENCH, record, "it is read-only"));
+  SaveData onDisk;
+  ASSERT_TRUE(LoadSaveData(onDisk, SaveDataLoad::StartUp));
+  EXPECT_EQ(onDisk.progress, 0);  // as the start-up wrote it
 }
 
 // The child process of GameRun.SigtermEndsTheGameInEveryScene runs that test with this variable

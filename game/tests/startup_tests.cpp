@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -567,17 +568,19 @@ TEST_F(Startup, ADamagedRecordThatCannotBeMovedIsLeftAsItIsAndThePlayerIsTold) {
 }
 
 // A folder the player may read but not write: the record is read as it is, with no language
-// question, and its progress reaches the start screen.
+// question, and its progress reaches the start screen; the start-up's write fails, and the player
+// is told so once, in the record's language.
 TEST_F(Startup, AFolderThatCannotBeWrittenGivesItsRecord) {
   SaveData played = Stored(3);
   played.progress = 60;
   ASSERT_TRUE(WriteSaveData(played));
   ASSERT_EQ(chmod(exe_.path().c_str(), 0555), 0);
+  const std::string notSaved = RecordNotSavedMessage(3, exe_.path() + "savedata.Marv3data", std::strerror(EACCES));
   const int code = InChild([&] {
     if (!DropFileAccessCapabilities()) return 2;
     FakeShell shell;
     Run(shell);
-    const bool asStored = shell.log == std::vector<std::string>{"start screen"} &&
+    const bool asStored = shell.log == std::vector<std::string>{"message " + notSaved, "start screen"} &&
                           shell.startScreenRecords.size() == 1 && shell.startScreenRecords[0].progress == 60 &&
                           shell.startScreenLanguages[0] == 3;
     return asStored ? 0 : 1;

@@ -169,9 +169,9 @@ SaveData TunerModel::Collected() const {
   return r;
 }
 
-bool TunerModel::Save(int* error) {
+bool TunerModel::Save(std::string* why) {
   SaveData r = Collected();
-  if (!WriteSaveData(r, SaveDataWrite::Whole, error)) return false;
+  if (!WriteSaveData(r, SaveDataWrite::Whole, why)) return false;
   record_ = r;
   return true;
 }

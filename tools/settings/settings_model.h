@@ -98,8 +98,8 @@ class TunerModel {
   // value; every byte outside the settings is the one read.
   SaveData Collected() const;
   // Writes Collected() with the game's writer; false (old record kept) when that failed, with
-  // the system's error number in `error` (optional).
-  bool Save(int* error = nullptr);
+  // the reason in `why` (optional).
+  bool Save(std::string* why = nullptr);
 
  private:
   static int SelectionOf(int value, int count);

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <atomic>
-#include <cstring>
 #include <iterator>
 #include <memory>
 
+#include "formats/record_messages.h"
 #include "platform/window/placement.h"
 #include "platform/sys/launch.h"
 #include "tools/settings/about_dialog.h"
@@ -222,16 +222,13 @@ void CMarv3tunerDlg::OnLanguageChange(int index) {
 }
 
 void CMarv3tunerDlg::OnSave() {
-  int error = 0;
-  if (model_.Save(&error)) {
+  std::string why;
+  if (model_.Save(&why)) {
     accept();
     return;
   }
   // The old record is still in place; the player may try again or leave without saving.
-  ShowTunerMessage(this,
-                   Text(SaveFailedText(model_.language())) + QString::fromStdString(PackedRecordPath()) +
-                       QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)),
-                   QMessageBox::Warning);
+  ShowTunerMessage(this, Text(RecordNotSavedMessage(model_.language(), PackedRecordPath(), why)), QMessageBox::Warning);
 }
 
 void CMarv3tunerDlg::OnScoreSite() {

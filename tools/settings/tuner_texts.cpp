@@ -165,24 +165,6 @@ const char* AboutEntryText(int language) {
   return InLanguage(kAboutEntry, language);
 }
 
-const char* SaveFailedText(int language) {
-  static const char* const kSaveFailed[kLanguageCount] = {
-      "設定を保存できませんでした。\r\n\r\n",
-      "The settings could not be saved.\r\n\r\n",
-      "无法保存设置。\r\n\r\n",
-      "설정을 저장할 수 없습니다.\r\n\r\n",
-      "Les réglages n'ont pas pu être enregistrés.\r\n\r\n",
-      "Impossibile salvare le impostazioni.\r\n\r\n",
-      "No se pudo guardar la configuración.\r\n\r\n",
-      "Não foi possível guardar as definições.\r\n\r\n",
-      "تعذر حفظ الإعدادات.\r\n\r\n",
-      "ترتیبات محفوظ نہیں ہو سکیں۔\r\n\r\n",
-      "ဆက်တင်များကို သိမ်းဆည်း၍မရပါ။\r\n\r\n",
-      "មិនអាចរក្សាទុកការកំណត់បានទេ។\r\n\r\n",
-  };
-  return InLanguage(kSaveFailed, language);
-}
-
 const char* OpenFailedText(int language) {
   static const char* const kOpenFailed[kLanguageCount] = {
       "ページを開けませんでした。\r\n\r\n",

@@ -45,9 +45,8 @@ inline constexpr const char* kLockFailedMessage =  // by the lock's file or fold
     "ロックファイルを作成できないため、起動できません。\r\n"
     "The settings tool cannot start: its lock file, which keeps it and the game from running together, "
     "cannot be made.\r\n\r\n";
-// Messages of this build in `language` (English outside 0..11); each is followed by a file or an
-// address (the save failure by the record's path and the system's reason).
-const char* SaveFailedText(int language);
+// Messages of this build in `language` (English outside 0..11), followed by the address that could
+// not be opened. (A failed save tells RecordNotSavedMessage.)
 const char* OpenFailedText(int language);
 
 // About box. The entry that opens it, in `language` (English outside 0..11).

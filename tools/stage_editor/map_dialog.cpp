@@ -303,7 +303,7 @@ void CMarv3mapDlg::OnMouseMove(QPoint at, bool leftHeld) { editor_.OnMouseMove(a
 void CMarv3mapDlg::OnLButtonUp() { editor_.OnLButtonUp(); }
 
 void CMarv3mapDlg::Report(const FileResult& result) {
-  if (!result.ok) showMessage(QString::fromStdString(result.message));
+  if (!result.message.empty()) showMessage(QString::fromStdString(result.message));
 }
 
 void CMarv3mapDlg::OnSaveStage() { Report(editor_.OnSaveStage()); }

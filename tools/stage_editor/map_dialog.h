@@ -49,7 +49,7 @@ class CMarv3mapDlg : public QDialog {
   MapEditor& editor() { return editor_; }
   GridWidget* grid() { return grid_; }
   QScrollArea* gridArea() { return gridArea_; }
-  // Where failures are told; a message box unless replaced (tests).
+  // Where failures and warnings are told; a message box unless replaced (tests).
   std::function<void(const QString&)> showMessage;
 
   // The timer's work: draws what changed since the last tick into the back buffer and schedules

@@ -162,6 +162,9 @@ FileResult MapEditor::SaveStage(const std::string& path) {
   if (!WriteStageFile(target, stage, &error))
     return Failure("Cannot save the stage to " + target + ": " + std::strerror(error) +
                    ".\nThe file on disk has not been changed.");
+  // Saved all the same, so that it can be mended.
+  const std::string warning = UnplayableStageWarning(stage, target);
+  if (!warning.empty()) return {true, warning + "\nThe stage has been saved."};
   return {};
 }
 

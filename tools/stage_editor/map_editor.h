@@ -62,7 +62,8 @@ void ApplyArchStamp(StageImage& stage, int stamp, int column, int row);
 // first makes a second save write the same bytes.
 void NormaliseForSave(StageImage& stage, bool autoGround, int world);
 
-// Outcome of a save or load; `message` tells the player what went wrong.
+// Outcome of a save or load; `message` tells the player what went wrong, or (with `ok`) what is
+// wrong with a stage that was saved all the same.
 struct FileResult {
   bool ok = true;
   std::string message;
@@ -93,7 +94,8 @@ class MapEditor {
   int OnEtcListChange() { return controls.modeList = MODE_ETC; }
 
   // Normalises the block and writes it to `path` (replaced atomically; through a symbolic link,
-  // the file it leads to). A failure names the system's reason and leaves the file as it was.
+  // the file it leads to). A failure names the system's reason and leaves the file as it was. A
+  // stage the game refuses to play (no start cell, baggage on it) is saved with a warning.
   FileResult SaveStage(const std::string& path);
   // Reads `path`; a file that cannot be opened (the system's reason is named), is not 25,203
   // bytes long or names no world changes nothing. Otherwise the world list follows the file and

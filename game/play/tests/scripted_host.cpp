@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "formats/record_messages.h"
 #include "formats/save_data.h"  // Language
 #include "formats/stage_text.h"
 
@@ -28,7 +29,7 @@ int16_t ScriptedHost::KeyState(int key) {
 
 bool ScriptedHost::WriteRecord() {
   ++writes;
-  return !writeToDisk || WriteSaveData(record_, SaveDataWrite::KeepHomeMadeEntries);
+  return !writeToDisk || WriteGameRecord(record_, [this](const std::string& text) { ShowMessage(text); });
 }
 
 void ScriptedHost::TitleScene() {

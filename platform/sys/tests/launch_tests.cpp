@@ -29,7 +29,8 @@ class LaunchFolder : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  // An executable shell script in the scratch folder.
+  // An executable shell script in the scratch folder. It names every program it runs by full path:
+  // the tests set PATH to the scratch folder.
   std::string Script(const std::string& name, const std::string& body) {
     std::string path = dir_ + name;
     std::ofstream(path) << "#!/bin/sh\n" << body;
@@ -59,7 +60,7 @@ TEST_F(LaunchFolder, StartProgramRunsTheAbsolutePathWithoutArguments) {
   EXPECT_TRUE(StartProgram("/bin/false", true, &code));
   EXPECT_EQ(code, 1);
 
-  const std::string prog = Script("prog with space", "echo \"$# $0\" > \"$(dirname \"$0\")/out\"\nexit 7\n");
+  const std::string prog = Script("prog with space", "echo \"$# $0\" > \"$(/usr/bin/dirname \"$0\")/out\"\nexit 7\n");
   EXPECT_TRUE(StartProgram(prog, true, &code));
   EXPECT_EQ(code, 7);
   EXPECT_EQ(Slurp(dir_ + "out"), "0 " + prog + "\n");
@@ -69,7 +70,7 @@ TEST_F(LaunchFolder, StartProgramRunsTheAbsolutePathWithoutArguments) {
   EXPECT_FALSE(StartProgram(dir_ + "missing", true, &code));
   EXPECT_FALSE(StartProgram("", false));
 
-  const std::string bg = Script("bg", "touch \"$(dirname \"$0\")/bg-ran\"\n");
+  const std::string bg = Script("bg", "/usr/bin/touch \"$(/usr/bin/dirname \"$0\")/bg-ran\"\n");
   EXPECT_TRUE(StartProgram(bg, false));
   EXPECT_TRUE(AppearsSoon(dir_ + "bg-ran"));
 }
@@ -128,9 +129,10 @@ TEST_F(LaunchFolder, OpeningAndWaitingSaysWhyNothingOpened) {
   Script("xdg-open", "exit 0\n");
   EXPECT_TRUE(OpenWithDesktopAndWait("/tmp/manual_english.pdf", patient, why));
   EXPECT_EQ(why, "");
-  Script("xdg-open", "exec sleep 3\n");  // a viewer the opener waits for
+  Script("xdg-open", ": > " + dir_ + "viewing\nexec /usr/bin/sleep 3\n");  // a viewer the opener waits for
   EXPECT_TRUE(OpenWithDesktopAndWait("/tmp/manual_english.pdf", 0, why));
   EXPECT_EQ(why, "");
+  EXPECT_TRUE(AppearsSoon(dir_ + "viewing"));  // it ran (and its folder stayed until it had read it)
 }
 
 TEST(CpuCheck, AgreesWithTheProcessorFlags) {

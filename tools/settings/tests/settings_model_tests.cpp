@@ -275,8 +275,8 @@ TEST(TunerModelTest, AReadOnlyFolderShowsTheRecordAndADamagedOneIsKeptAside) {
       if (!DropFileAccessCapabilities()) _exit(2);
       TunerModel m(Env());
       const bool read = m.Load();
-      int error = 0;
-      _exit(read && SameRecord(m.record(), stored) && !m.Save(&error) && error == EACCES ? 0 : 1);
+      std::string why;
+      _exit(read && SameRecord(m.record(), stored) && !m.Save(&why) && why == std::strerror(EACCES) ? 0 : 1);
     });
     chmod(dir.path().c_str(), 0755);
     EXPECT_TRUE(shown);
@@ -340,9 +340,12 @@ TEST(TunerModelTest, ADamagedRecordThatCannotBeMovedIsLeftAsItIs) {
     if (!DropFileAccessCapabilities()) _exit(2);
     TunerModel m(Env(1920, 16, "it_IT"));
     m.Load();
-    int error = 0;
-    const bool saved = m.Save(&error);
-    _exit(m.recordMessage() == RecordLeftInPlaceMessage(5, packed) && !saved && error == EACCES ? 0 : 1);
+    std::string why;
+    const bool saved = m.Save(&why);
+    _exit(m.recordMessage() == RecordLeftInPlaceMessage(5, packed) && !saved &&
+                  why == std::string("it cannot be read and cannot be moved aside: ") + std::strerror(EACCES)
+              ? 0
+              : 1);
   });
   chmod(dir.path().c_str(), 0755);
   EXPECT_TRUE(told);

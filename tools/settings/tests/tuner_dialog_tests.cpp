@@ -167,7 +167,7 @@ TEST_F(TunerDialog, LeavingWithoutSavingKeepsTheFileByteIdentical) {
 // The failure names the record and the system's reason (the fail points stand for a full disk).
 TEST_F(TunerDialog, AFailedSaveKeepsTheOldRecordAndTheDialog) {
   static std::string failing;
-  for (const char* point : {"savedata.write", "pack.write", "pack.rename"}) {
+  for (const char* point : {"pack.write", "pack.rename"}) {
     failing = point;
     SetFailPointHandler([](const char* p) {
       if (failing != p) return false;
@@ -180,9 +180,8 @@ TEST_F(TunerDialog, AFailedSaveKeepsTheOldRecordAndTheDialog) {
     Find<QComboBox>("languageList")->setCurrentIndex(language);
     WithModal([&] { Click("saveButton"); },
               [&](QWidget* w) {
-                EXPECT_TRUE(ModalText(w).startsWith(Text(SaveFailedText(language)))) << point;
-                EXPECT_TRUE(ModalText(w).endsWith(QString::fromStdString(PackedPath() + ": " + std::strerror(ENOSPC))))
-                    << point << ": " << ModalText(w).toStdString();
+                const std::string want = RecordNotSavedMessage(language, PackedPath(), std::strerror(ENOSPC));
+                EXPECT_EQ(ModalText(w), Text(want)) << point;
               });
     EXPECT_TRUE(dialog_->isVisible()) << point;
     EXPECT_NE(dialog_->result(), QDialog::Accepted) << point;

@@ -163,6 +163,18 @@ TEST_F(MapDialog, SaveWritesTheFileAndLoadReadsItBack) {
   EXPECT_EQ(Child<QComboBox>("worldList")->currentIndex(), 6);
 }
 
+// Baggage put on the start cell is saved, and Save says that the game does not play the stage.
+TEST_F(MapDialog, SaveSaysWhenTheGameDoesNotPlayTheStage) {
+  Choose("baggageList", 1);
+  QTest::mouseClick(dialog->grid(), Qt::LeftButton, {}, CellCentre(0, 0));  // the start cell
+  ASSERT_NE(dialog->editor().stage.baggage[0][0], 0);
+  Click("saveButton");
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].toStdString(), folder.data() + "stagexxx.map has baggage on its start cell. The game does not "
+                                                       "play it.\nThe stage has been saved.");
+  EXPECT_EQ(Saved()[7200], dialog->editor().stage.baggage[0][0]);
+}
+
 TEST_F(MapDialog, FailedLoadIsReported) {
   WriteBytes(folder.data() + "stagexxx.map", std::vector<uint8_t>(100, 1));
   Click("loadButton");

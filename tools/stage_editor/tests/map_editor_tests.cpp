@@ -296,6 +296,33 @@ TEST_F(MapEditorFiles, SaveAndLoadTheHomeStage) {
   EXPECT_EQ(g.stage.startRow, 5);
 }
 
+// A stage the game refuses to play is saved all the same, so that it can be mended, and the save
+// says why the game refuses it, as the developer tool's from-text does.
+TEST_F(MapEditorFiles, SavingAStageTheGameRefusesSaysWhy) {
+  struct Case {
+    const char* what;
+    int8_t start;
+    int8_t baggageOnStart;
+    const char* said;
+  } cases[] = {
+      {"baggage on the start cell", 5, BAGGAGE_PLAIN, " has baggage on its start cell."},
+      {"arrow baggage on the start cell", 5, BAGGAGE_ARROW_UP, " has baggage on its start cell."},
+      {"no start cell", NO_START, BAGGAGE_NONE, " has no start cell inside the grid."},
+      {"a stage the game plays", 5, BAGGAGE_NONE, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapEditor e;
+    e.stage.startColumn = e.stage.startRow = c.start;
+    e.stage.baggage[5][5] = c.baggageOnStart;
+    const FileResult r = e.OnSaveStage();
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.message, c.said == nullptr ? std::string()
+                                           : path() + c.said + " The game does not play it.\nThe stage has been saved.");
+    EXPECT_EQ(ReadBytes(path()), Bytes(e.stage));
+  }
+}
+
 TEST_F(MapEditorFiles, SaveCreatesTheDataFolder) {
   ASSERT_EQ(rmdir(dir.data().c_str()), 0);
   MapEditor e;

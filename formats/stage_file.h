@@ -6,6 +6,9 @@
 
 inline constexpr int kGridSize = 60;
 inline constexpr int kGridCells = kGridSize * kGridSize;
+// World units per cell: a cell's centre lies at its index times this along each axis, and a
+// level of walls, baggage or blocks is this high.
+inline constexpr int kCellSize = 12;
 inline constexpr size_t kStageFileSize = 25203;
 inline constexpr int kWorldCount = 8;
 inline constexpr int8_t NO_START = -1;  // start bytes 255 read signed

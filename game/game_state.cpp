@@ -34,8 +34,8 @@ GameState::GameState() {
   auto* bytes = reinterpret_cast<unsigned char*>(this);
   std::memset(bytes, 0, offsetof(GameState, undoHistory));
   std::memset(bytes + offsetof(GameState, undoCount), 0, sizeof *this - offsetof(GameState, undoCount));
-  cellSizeX = 12.0;
-  cellSizeZ = 12.0;
+  cellSizeX = kCellSize;
+  cellSizeZ = kCellSize;
   baseHeight = 0.0;
   starCount = 1000;
   stageNumber = kLeaveGame;

@@ -148,8 +148,8 @@ void EngineRunner::Load(const SearchState& s) {
   g.moveVelocityX = g.moveVelocityZ = 0.0;
   g.moveTicksX = g.moveTicksZ = 0;
   g.lastPushVelocityX = g.lastPushVelocityZ = 0.0f;  // the rules never read it back
-  host_.playerX = static_cast<float>((board_.row0() + board_.Row(s.player)) * 12.0);
-  host_.playerZ = static_cast<float>((board_.col0() + board_.Col(s.player)) * 12.0);
+  host_.playerX = CellPosition(board_.row0() + board_.Row(s.player));
+  host_.playerZ = CellPosition(board_.col0() + board_.Col(s.player));
   ComputePlayerCell(g, host_.playerX, host_.playerZ);
   g.goalFilled = 0;
 }
@@ -157,7 +157,7 @@ void EngineRunner::Load(const SearchState& s) {
 bool StoreState(const Board& board, const GameState& g, const RecordingHost& host, SearchState& s) {
   const StageImage& img = g.stage.image;
   const int row = PlayerCellIndex(host.playerX), col = PlayerCellIndex(host.playerZ);
-  if (host.playerX != static_cast<float>(row * 12.0) || host.playerZ != static_cast<float>(col * 12.0)) return false;
+  if (host.playerX != CellPosition(row) || host.playerZ != CellPosition(col)) return false;
   const int lr = row - board.row0(), lc = col - board.col0();
   if (!board.Inside(lr, lc)) return false;
   s.player = board.Index(lr, lc);

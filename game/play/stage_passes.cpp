@@ -5,6 +5,9 @@
 
 namespace {
 
+// The height of one level: the ground below the floor, walls and baggage, then the block layers.
+constexpr double kLevel = kCellSize;
+
 class PassWriter {
  public:
   PassWriter(const GameState& g, StagePass pass, float cut, SubmissionSink& sink)
@@ -28,7 +31,7 @@ class PassWriter {
 
     // Ground, 12 below the floor: positive results only.
     const int32_t ground = CellModelIndex(g_, s.ground[r][c], MODEL_KIND_BLOCK);
-    if (ground > 0 && DrawsModel(ground)) Put(ground, x, -12.0, z, Mode(false));
+    if (ground > 0 && DrawsModel(ground)) Put(ground, x, -kLevel, z, Mode(false));
 
     const int32_t floor = CellModelIndex(g_, s.floor[r][c], MODEL_KIND_FLOOR);
     if (DrawsModel(floor)) {
@@ -41,26 +44,26 @@ class PassWriter {
     const int32_t wall = CellModelIndex(g_, wallCode, MODEL_KIND_BLOCK);
     if (DrawsModel(wall)) {
       const bool captured = wallCode >= 11 && wallCode <= 15;
-      Put(wall < 0 ? -wall : wall, x, 12.0, z, Mode(!captured), category_, nullptr, captured);
+      Put(wall < 0 ? -wall : wall, x, kLevel, z, Mode(!captured), category_, nullptr, captured);
     }
 
     // Baggage on the ground takes the cell's height offset only while it sinks: a throw over the
     // cell uses the same offset for its own height.
     const int32_t bag = CellModelIndex(g_, s.baggage[r][c], MODEL_KIND_BAGGAGE);
     const bool sinks = s.floor[r][c] == FLOOR_NONE || s.floor[r][c] == FLOOR_HOLE;
-    if (bag > 0 && DrawsModel(bag)) Put(bag, x + a.offsetX, 12.0 + (sinks ? a.offsetY : 0.0f), z + a.offsetZ, Mode(false));
+    if (bag > 0 && DrawsModel(bag)) Put(bag, x + a.offsetX, kLevel + (sinks ? a.offsetY : 0.0f), z + a.offsetZ, Mode(false));
 
     const int block1Code = s.block1[r][c];
     const int32_t block1 = CellModelIndex(g_, block1Code, MODEL_KIND_BLOCK);
     if (block1 > 0 && DrawsModel(block1)) {
       const bool flying = block1Code >= 11;
-      Put(block1, x + a.blockOffsetX, 24.0 + a.offsetY, z + a.blockOffsetZ, Mode(!flying), category_, nullptr,
+      Put(block1, x + a.blockOffsetX, 2 * kLevel + a.offsetY, z + a.blockOffsetZ, Mode(!flying), category_, nullptr,
           flying);
     }
     const int32_t block2 = CellModelIndex(g_, s.block2[r][c], MODEL_KIND_BLOCK);
-    if (block2 > 0 && DrawsModel(block2)) Put(block2, x, 36.0, z, Mode(true));
+    if (block2 > 0 && DrawsModel(block2)) Put(block2, x, 3 * kLevel, z, Mode(true));
     const int32_t block3 = CellModelIndex(g_, s.block3[r][c], MODEL_KIND_BLOCK);
-    if (block3 > 0 && DrawsModel(block3)) Put(block3, x, 48.0, z, Mode(true));
+    if (block3 > 0 && DrawsModel(block3)) Put(block3, x, 4 * kLevel, z, Mode(true));
   }
 
   // Filled goal spots come after every cell, as the occluders are registered.
@@ -74,7 +77,7 @@ class PassWriter {
   }
 
   void Player(const PassPlayer& p) {
-    sink_.Submit({p.model, category_, p.x, static_cast<float>(g_.stage.playerHeight() + 12.0), p.z, kModeDraw, 0, 0, 0});
+    sink_.Submit({p.model, category_, p.x, static_cast<float>(g_.stage.playerHeight() + kLevel), p.z, kModeDraw, 0, 0, 0});
   }
 
  private:
@@ -121,7 +124,7 @@ void SubmitStagePass(const GameState& g, StagePass pass, const PassPlayer& playe
 }
 
 ModelSubmission PlayerInstance(const GameState& g, const PassPlayer& player) {
-  return {player.model, kCategoryCharacter, player.x, static_cast<float>(g.stage.playerHeight() + 12.0), player.z,
+  return {player.model, kCategoryCharacter, player.x, static_cast<float>(g.stage.playerHeight() + kLevel), player.z,
           kModeCharacterInstance, 0, 0, 0};
 }
 

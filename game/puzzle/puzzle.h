@@ -28,9 +28,6 @@ class PuzzleHost {
 inline constexpr int CapturedCode(int baggage) { return WALL_CAPTURED + baggage; }
 inline constexpr int FlyingCode(int baggage) { return FLYING_BAGGAGE + baggage; }
 
-// World units per cell: a cell's centre lies at its index times this along each axis, and a
-// level of walls, baggage or blocks is this high.
-inline constexpr int kCellSize = 12;
 // The position of a cell's centre along one axis.
 inline float CellPosition(int index) { return static_cast<float>(index * static_cast<double>(kCellSize)); }
 

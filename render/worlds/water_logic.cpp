@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kCell = 12.0f;
+constexpr float kCell = kCellSize;
 
 // R(): a draw of 0..1.
 float R() { return static_cast<float>(CRand()) / 32767.0f; }
@@ -83,8 +83,8 @@ void UpdateDroplets(std::vector<Droplet>& droplets, int32_t capacity, float step
                     const std::vector<xm::float3>& anchors) {
   for (int k = 0; k < 2 && static_cast<int64_t>(droplets.size()) < capacity && !anchors.empty(); ++k) {
     const xm::float3 a = anchors[static_cast<size_t>(CRand()) % anchors.size()];
-    const float z = a.z + (static_cast<float>(CRand() % 1000) / 1000.0f - 0.5f) * 12.0f;
-    const float x = a.x + (static_cast<float>(CRand() % 1000) / 1000.0f - 0.5f) * 12.0f;
+    const float z = a.z + (static_cast<float>(CRand() % 1000) / 1000.0f - 0.5f) * kCell;
+    const float x = a.x + (static_cast<float>(CRand() % 1000) / 1000.0f - 0.5f) * kCell;
     droplets.push_back({{x, a.y - 6.0f, z}, {0, 0, 0}, 4.0f, 0});
   }
   for (size_t i = 0; i < droplets.size();) {

@@ -196,7 +196,7 @@ TEST(Body, RandomRoomsWithEverythingMoving) {
       const uint32_t w = rnd(4);
       const int64_t ticks = w == 0 ? 20 : w == 1 ? 20 + rnd(4) : w == 2 ? 1 + rnd(20) : 1 + rnd(60);
       steps.push_back({ScriptOp::Ticks, WalkDirection::Up, ticks});
-      script += "t" + std::to_string(ticks) + " ";
+      script.append("t").append(std::to_string(ticks)).append(" ");
       watch.Input(steps.front().op == ScriptOp::MoveBack);
       p.refusedStarts += RunScript(*p.g, p.host, steps, [&] {
                            const std::string f = watch.AfterTick(*p.g, p.host);

@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-fuzz
 targets=(stage_file stage_text record archive frame dds png jpeg radiance glb wav_scan loop_comments flac_music
-         vorbis_music unscramble)
+         vorbis_music unscramble rules)
 
 if [[ $# -ne 2 || ! $2 =~ ^[0-9]+$ ]]; then
   echo "usage: fuzz/run.sh TARGET|all SECONDS   (targets: ${targets[*]})" >&2

@@ -151,10 +151,13 @@ bool CrateMayMove(const Tick& t, int fr, int fc, int sr, int sc, Holder self) {
 bool PlayerMayEnter(const Tick& t, int r, int c, int dr, int dc) {
   const StageImage& s = t.g.stage.image;
   if (CellRefusesWalk(FloorAt(s, r, c), WallAt(s, r, c), BaggageAt(s, r, c), dr, dc)) return false;
-  // A crate moving off the cell straight ahead of the player is followed, not pushed.
+  // A crate moving off the cell straight ahead of the player is followed, not pushed; but not off
+  // a cell beside a magnet, which takes it there in the next tick.
   Holder followed;
   const int cell = Index(r, c);
-  if (HoldsBaggage(s, r, c) && t.g.stage.bagMoveTicks[cell] != 0) {
+  const bool besideMagnet = WallAt(s, r - 1, c) == WALL_MAGNET || WallAt(s, r + 1, c) == WALL_MAGNET ||
+                            WallAt(s, r, c - 1) == WALL_MAGNET || WallAt(s, r, c + 1) == WALL_MAGNET;
+  if (HoldsBaggage(s, r, c) && t.g.stage.bagMoveTicks[cell] != 0 && !besideMagnet) {
     const CellAnim& a = t.g.stage.anim[cell];
     if (Sign(a.velocityX) == dr && Sign(a.velocityZ) == dc) followed = {Holder::kMove, cell};
   }

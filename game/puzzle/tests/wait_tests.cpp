@@ -42,6 +42,8 @@ const WaitCase kCases[] = {
     {"a spring fed by two belts beside a player in a dead end", {"######", "#RRS@#", "######"}, "t", "", 60, 60, 1, 2,
      {{1, 2}, {1, 3}}},
     {"following a sliding crate", {"##########", "#@BIII...#", "##########"}, "R t", " R t21 R t38 R t60", 1, 25, 1, 1, {{1, 6}}},
+    {"following a crate sliding past a magnet", {"########", "#@BII..#", "#...M..#", "########"}, "R t", " R t20 R t20 R t40",
+     17, 23, 1, 1, {}},
     {"walking at a crate sinking into the void", {"#######", "#@B.V.#", "#######"}, "R t20 R t", " R t60", 0, 40, 2, 0, {}},
     {"walking at a crate sinking into a hole", {"#######", "#@B.O.#", "#######"}, "R t20 R t", " R t60", 0, 25, 1, 0, {}},
     {"a second crate pushed into the void where one sank", {"#########", "#@B.V.B.#", "#.......#", "#########"},

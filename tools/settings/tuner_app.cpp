@@ -1,8 +1,7 @@
 #include "tools/settings/tuner_app.h"
 
-#include <cstdio>
-
 #include "platform/sys/cpu_check.h"
+#include "platform/sys/debug_output.h"
 #include "platform/sys/instance_lock.h"
 #include "tools/settings/tuner_dialog.h"
 #include "tools/settings/tuner_texts.h"
@@ -24,7 +23,7 @@ int RunTuner(const TunerStartup& startup) {
       ShowTunerMessage(nullptr, Text(kLockHeldMessage), QMessageBox::Warning);
       return 0;
     case InstanceLockResult::Failed:
-      std::fprintf(stderr, "Marv3_tuner: cannot make the lock file: %s\n", g_instanceMutex.failure().c_str());
+      DebugOutputF("Marv3_tuner: cannot make the lock file: %s\n", g_instanceMutex.failure().c_str());
       ShowTunerMessage(nullptr, Text(kLockFailedMessage + g_instanceMutex.failure()), QMessageBox::Critical);
       return -1;
   }

@@ -22,9 +22,12 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "archive/failpoint.h"
 #include "formats/record_messages.h"
+#include "platform/sys/debug_output.h"
 #include "platform/sys/instance_lock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/time_scale.h"
@@ -502,9 +505,14 @@ TEST_F(TunerDialog, StartUpMessagesForTheLockAndTheProcessor) {
   setenv("TMPDIR", dir_.path().c_str(), 1);
   const std::string taken = dir_.path() + "Marrowvale3-" + std::to_string(getuid());
   WriteBytes(taken, {1});
+  std::vector<std::string> lines;  // the developer's line goes through the diagnostic sink
+  const auto previous = SetDebugOutputSink([&](const std::string& line) { lines.push_back(line); });
   WithModal([&] { code = RunTuner(startup); },
             [&](QWidget* w) { EXPECT_EQ(ModalText(w), Text(kLockFailedMessage + taken + ": not a folder")); });
+  SetDebugOutputSink(previous);
   EXPECT_EQ(code, -1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cannot make the lock file: " + taken), std::string::npos) << lines[0];
   unlink(taken.c_str());
   if (oldTmp != nullptr) setenv("TMPDIR", savedTmp.c_str(), 1);
   else unsetenv("TMPDIR");

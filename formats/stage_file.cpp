@@ -57,6 +57,14 @@ StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* by
   return ReadStageBytes(bytes.data(), bytes.size(), image);
 }
 
-bool WriteStageFile(const std::string& path, const StageImage& image, int* error) {
-  return WriteFileAtomic(path, image.bytes(), kStageFileSize, "stage", error);
+bool WriteStageFile(const std::string& path, const StageImage& image, std::string* why) {
+  // As every output: a link stays and its target gets the stage, the file keeps its permission
+  // bits; anything but a regular file is refused unopened.
+  OutputTarget target;
+  if (!ResolveOutput(path, target, why, true)) return false;
+  AtomicFile file;
+  if (file.Begin(target.regular, "stage", target.mode) && file.Write(image.bytes(), kStageFileSize) && file.Commit())
+    return true;
+  if (why != nullptr) *why = std::strerror(file.error());
+  return false;
 }

@@ -129,6 +129,6 @@ StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* by
 // Same, from bytes in memory.
 StageStatus ReadStageBytes(const uint8_t* data, size_t size, StageImage& image);
 
-// Writes the whole image, replacing the file atomically; `error` (optional) receives the
-// system's error number when it fails.
-bool WriteStageFile(const std::string& path, const StageImage& image, int* error = nullptr);
+// Writes the whole image, replacing the file atomically (through its links, keeping its
+// permission bits); `why` (optional) receives the reason when it fails.
+bool WriteStageFile(const std::string& path, const StageImage& image, std::string* why = nullptr);

@@ -159,9 +159,9 @@ FileResult MapEditor::SaveStage(const std::string& path) {
   int error = 0;
   const std::string target = FollowLinks(path, &error);
   if (target.empty()) return Failure("Cannot save the stage to " + path + ": " + std::strerror(error) + ".");
-  if (!WriteStageFile(target, stage, &error))
-    return Failure("Cannot save the stage to " + target + ": " + std::strerror(error) +
-                   ".\nThe file on disk has not been changed.");
+  std::string why;
+  if (!WriteStageFile(target, stage, &why))
+    return Failure("Cannot save the stage to " + target + ": " + why + ".\nThe file on disk has not been changed.");
   // Saved all the same, so that it can be mended.
   const std::string warning = UnplayableStageWarning(stage, target);
   if (!warning.empty()) return {true, warning + "\nThe stage has been saved."};

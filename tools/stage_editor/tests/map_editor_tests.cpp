@@ -396,7 +396,8 @@ TEST_F(MapEditorFiles, FailuresAreReportedAndChangeNothing) {
   EXPECT_FALSE(e.SaveStage(dir.path()).ok);
 }
 
-// Saving through a symbolic link writes the file the link leads to; the links stay links.
+// Saving through a symbolic link writes the file the link leads to; the links stay links and the
+// file keeps its permission bits.
 TEST_F(MapEditorFiles, SaveThroughALinkUpdatesItsTarget) {
   const std::string mine = dir.path() + "mine/";
   ASSERT_EQ(mkdir(mine.c_str(), 0755), 0);
@@ -417,11 +418,19 @@ TEST_F(MapEditorFiles, SaveThroughALinkUpdatesItsTarget) {
         unlink(link.c_str());
         ASSERT_EQ(symlink(to.c_str(), link.c_str()), 0) << link;
       }
+      if (targetThere) {
+        ASSERT_EQ(chmod(c.target.c_str(), 0600), 0);  // the player's own, kept so
+      }
       MapEditor e;
       e.stage.floor[2][2] = FLOOR_GOAL;
       e.controls.worldList = 5;
       ASSERT_TRUE(e.OnSaveStage().ok) << c.what;
       EXPECT_EQ(ReadBytes(c.target), Bytes(e.stage)) << c.what << targetThere;
+      struct stat saved;
+      ASSERT_EQ(stat(c.target.c_str(), &saved), 0);
+      if (targetThere) {
+        EXPECT_EQ(saved.st_mode & 0777, 0600u) << c.what;
+      }
       for (const auto& [link, to] : c.links) {
         struct stat st;
         ASSERT_EQ(lstat(link.c_str(), &st), 0);
@@ -528,9 +537,21 @@ TEST_F(MapEditorFiles, SaveFailuresSayWhy) {
   ASSERT_EQ(mkdir(path().c_str(), 0755), 0);
   const FileResult folder = save();
   EXPECT_FALSE(folder.ok);
-  EXPECT_NE(folder.message.find(std::strerror(EISDIR)), std::string::npos) << folder.message;
+  EXPECT_NE(folder.message.find("it is a folder"), std::string::npos) << folder.message;
   EXPECT_TRUE(noTemporaryFiles());
   ASSERT_EQ(rmdir(path().c_str()), 0);
+
+  // A FIFO stands there (reached through a link): refused unopened, so nothing waits for a reader.
+  const std::string fifo = dir.path() + "stage.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), path().c_str()), 0);
+  const FileResult piped = save();
+  EXPECT_FALSE(piped.ok);
+  EXPECT_NE(piped.message.find("it is a FIFO, not a regular file"), std::string::npos) << piped.message;
+  EXPECT_NE(piped.message.find(fifo), std::string::npos) << piped.message;
+  EXPECT_TRUE(noTemporaryFiles());
+  ASSERT_EQ(unlink(path().c_str()), 0);
+  ASSERT_EQ(unlink(fifo.c_str()), 0);
 
   // The data folder may be read but not written (as a player without root meets it).
   WriteBytes(path(), before);

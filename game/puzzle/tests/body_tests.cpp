@@ -168,11 +168,17 @@ WalkDirection PlayerWalk(Lcg& rnd, const GameState& g, float px, float pz, WalkD
   return tc < pc ? WalkDirection::Left : WalkDirection::Right;
 }
 
-// MARV3_RANDOM_ROOMS=N plays N rooms instead (thousands by hand; the suite keeps to 150).
+// MARV3_RANDOM_ROOMS=N plays rooms 1 to N instead, and =A-B rooms A to B (thousands by hand, in
+// parts side by side; the suite keeps to 150).
 TEST(Body, RandomRoomsWithEverythingMoving) {
   const char* count = std::getenv("MARV3_RANDOM_ROOMS");
-  const uint32_t rooms = count != nullptr ? static_cast<uint32_t>(std::strtoul(count, nullptr, 10)) : 150;
-  for (uint32_t room = 1; room <= rooms; ++room) {
+  uint32_t first = 1, rooms = 150;
+  if (count != nullptr) {
+    char* end = nullptr;
+    rooms = static_cast<uint32_t>(std::strtoul(count, &end, 10));
+    if (*end == '-') first = rooms, rooms = static_cast<uint32_t>(std::strtoul(end + 1, nullptr, 10));
+  }
+  for (uint32_t room = first; room <= rooms; ++room) {
     Lcg rnd{room * 2654435761u};
     const StageLayout layout = RandomRoom(rnd);
     const int orientation = static_cast<int>(rnd(kOrientations));

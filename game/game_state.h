@@ -140,6 +140,12 @@ struct GameState {
   // 65535. Crates that want one cell in one tick are served longest-waiting first. Not part of the
   // history: Move back and a new attempt clear it.
   uint16_t startWait[kGridCells];
+  // The rules' clock, one a tick, and per cell the tick the throw at the top of its arc over it
+  // began to wait for its way on (0: it does not wait). A throw or a spring that could go yields to
+  // a throw or a spring that began to wait earlier for a cell it would enter. Not part of the
+  // history either.
+  uint32_t waitClock;
+  uint32_t topSince[kGridCells];
 
   int HistoryIndex(int slot) const { return (undoHead + slot) % kUndoSlots; }
   StageRecord& HistorySlot(int slot) { return undoHistory[HistoryIndex(slot)]; }

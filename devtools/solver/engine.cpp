@@ -141,6 +141,7 @@ void EngineRunner::Load(const SearchState& s) {
     g.beltMoveTicks[cell] = 0;
     g.carryVelocityX[cell] = g.carryVelocityZ[cell] = 0.0f;
     g.startWait[cell] = 0;
+    g.topSince[cell] = 0;
   }
   g.stage.anim[0] = CellAnim{};  // the player's height
   host_.sounds.clear();          // nothing reads them, and a search runs many moves

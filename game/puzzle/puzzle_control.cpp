@@ -33,11 +33,13 @@ void StartMove(GameState& g, WalkDirection d) {
 
 namespace {
 
-// The player's move and every belt move stop; no crate has waited to start yet.
+// The player's move and every belt move stop; no crate or throw has waited yet.
 void StopMoves(GameState& g) {
   puzzle::StopPlayer(g);
   std::memset(g.beltMoveTicks, 0, sizeof g.beltMoveTicks);
   std::memset(g.startWait, 0, sizeof g.startWait);
+  std::memset(g.topSince, 0, sizeof g.topSince);
+  g.waitClock = 0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 // Its height stays unless `down` (the baggage has left the air over the cell, or come down).
 void EndFlight(Tick& t, int cell, bool down) {
   CellAnim& a = t.g.stage.anim[cell];
+  t.g.topSince[cell] = 0;
   a.flightVelocityX = a.flightVelocityZ = 0.0f;
   a.flightOffsetX = a.flightOffsetZ = 0.0f;
   a.blockOffsetX = a.blockOffsetZ = 0.0f;
@@ -37,6 +38,7 @@ void MoveToTop(Tick& t, int from, int to, float height, bool keepShortLanding) {
   n.flightOffsetX = n.flightOffsetZ = 0.0f;
   n.blockOffsetX = n.blockOffsetZ = 0.0f;
   st.flightTicks[to] = kArcTopTicks;
+  t.g.topSince[to] = 0;
   EndFlight(t, from, true);
   t.Reregister();
 }
@@ -88,6 +90,63 @@ struct Path {
 };
 
 Plan PlanAtTop(const Tick& t, int cell, Path& path);
+
+void LaunchStep(const GameState& g, int cell, int& sr, int& sc);
+
+// The tick the mover over or on `cell` began to wait to go on, with the cell's step: a throw at the
+// top of its arc, or baggage on a spring waiting to be thrown (its own cell clear, so that it waits
+// for the cells ahead alone). The current tick for one that has not waited; -1 for anything else.
+int64_t WaitingSince(const Tick& t, int cell, int& sr, int& sc) {
+  const StageRecord& st = t.g.stage;
+  const int r = cell / kGridSize, c = cell % kGridSize;
+  sr = sc = 0;
+  switch (FlightOf(st, cell)) {
+    case Flight::kAtTop:
+      FlightStepOf(st, cell, sr, sc);
+      return t.g.topSince[cell] != 0 ? t.g.topSince[cell] : t.g.waitClock;
+    case Flight::kNone:
+      if (st.image.floor[r][c] != FLOOR_SPRING || st.image.baggage[r][c] <= 0 || st.bagMoveTicks[cell] != 0 ||
+          t.g.beltMoveTicks[cell] != 0 || st.anim[cell].inFlight != 0.0f || st.image.block1[r][c] != BLOCK_NONE ||
+          HeldLevels(t, r, c) != 0)
+        return -1;
+      LaunchStep(t.g, cell, sr, sc);
+      return static_cast<int64_t>(t.g.waitClock) - t.g.startWait[cell];
+    default: return -1;
+  }
+}
+
+// Whether a throw at the top of its arc or a spring's baggage that began to wait before the mover
+// of `self` (`mine`; at the same tick, earlier in the pass) wants to enter (r, c), and does not
+// wait for `self`'s own cell: then `self` lets it go first. So of the waiters that want one cell
+// the earliest gets it once what holds it moves on, and none waits for ever behind others. Springs
+// among themselves take turns as every start does (ServeLongestWaiting): `springsToo` is false for
+// a spring.
+bool OlderWaiterWants(const Tick& t, int r, int c, int self, int64_t mine, bool springsToo) {
+  bool wants = false;
+  for (int nr = r - 1; nr <= r + 1 && !wants; ++nr)
+    for (int nc = c - 1; nc <= c + 1 && !wants; ++nc) {
+      const int other = Index(nr, nc);
+      if (!InGrid(nr, nc) || other == self) continue;
+      int sr = 0, sc = 0;
+      const int64_t theirs = WaitingSince(t, other, sr, sc);
+      if (theirs < 0 || theirs > mine || (theirs == mine && other > self) || (sr == 0 && sc == 0)) continue;
+      if (!springsToo && FlightOf(t.g.stage, other) != Flight::kAtTop) continue;
+      bool enters = false, waitsForSelf = false;
+      AnyInTheWay(nr, nc, sr, sc, [&](int wr, int wc) {
+        enters |= wr == r && wc == c;
+        waitsForSelf |= Index(wr, wc) == self;
+        return false;
+      });
+      wants = enters && !waitsForSelf;
+    }
+  return wants;
+}
+
+// Whether the mover of `self` that would enter the cells of its step from (r, c) lets an older
+// waiter go first.
+bool YieldsToOlder(const Tick& t, int r, int c, int sr, int sc, int self, int64_t mine) {
+  return AnyInTheWay(r, c, sr, sc, [&](int wr, int wc) { return OlderWaiterWants(t, wr, wc, self, mine, true); });
+}
 
 // (r, c) at `levels` for the throw over `self`: kGo when nobody else holds it; kWait when what
 // holds it is moving, the player, a throw over a free cell (it comes down) or one at the top that
@@ -143,6 +202,8 @@ Plan PlanAtTop(const Tick& t, int cell, Path& path) {
     // Baggage sinking there shares the cell's height: pass once it has sunk away.
     wayOn = Sinking(s, tr, tc) ? Way::kWait : WayFor(t, r, c, sr, sc, kAir, cell, path);
   }
+  int waitR = 0, waitC = 0;
+  if (wayOn == Way::kGo && YieldsToOlder(t, r, c, sr, sc, cell, WaitingSince(t, cell, waitR, waitC))) wayOn = Way::kWait;
   Plan plan{Flight::kResting, Way::kStuck};
   if (GroundFree(s, r, c)) {
     if (wayOn == Way::kGo && (segment == Flight::kComingDown || st.anim[cell].shortLanding != 1.0f)) {
@@ -209,7 +270,11 @@ void AtTop(Tick& t, int cell) {
     a.offsetY = height;
     return;
   }
-  if (plan.way != Way::kGo) return;
+  if (plan.way != Way::kGo) {
+    if (t.g.topSince[cell] == 0) t.g.topSince[cell] = t.g.waitClock;
+    return;
+  }
+  t.g.topSince[cell] = 0;
   if (plan.segment == Flight::kDownInPlace) a.flightVelocityX = a.flightVelocityZ = 0.0f;
   st.flightTicks[cell] = kArcTopTicks;
   Advance(t, cell, plan.segment);
@@ -221,8 +286,10 @@ void AtTop(Tick& t, int cell) {
 bool MayLaunch(const Tick& t, int r, int c, int sr, int sc) {
   const StageImage& s = t.g.stage.image;
   if (s.block1[r][c] != BLOCK_NONE || HeldLevels(t, r, c) != 0) return false;
+  const int cell = Index(r, c);
   return !AnyInTheWay(r, c, sr, sc, [&](int wr, int wc) {
-    return !AirFree(s, wr, wc) || Sinking(s, wr, wc) || HeldLevels(t, wr, wc) != 0;
+    return !AirFree(s, wr, wc) || Sinking(s, wr, wc) || HeldLevels(t, wr, wc) != 0 ||
+           OlderWaiterWants(t, wr, wc, cell, static_cast<int64_t>(t.g.waitClock) - t.g.startWait[cell], false);
   });
 }
 

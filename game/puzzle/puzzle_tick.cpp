@@ -257,6 +257,7 @@ void PuzzleTick(GameState& g, PuzzleHost& host) {
   // The order matters: the floor breaks before the move's tests, belts start before the player's
   // tests, the baggage moves before the goal count, and the move ends after all of them.
   ComputePlayerCell(g, t.playerX, t.playerZ);
+  g.waitClock += 1;
   BreakFloor(t);
   SinkOverNoFloor(t);
   StartBelts(t);

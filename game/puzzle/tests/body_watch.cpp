@@ -311,6 +311,13 @@ std::string LivenessFault(const GameState& from, float px, float pz) {
       });
     }
     lastCrates = crates;
+    // A wait that reaches the bound is a fault at once, whether or not it ends later in the window.
+    for (int k = 0; k < kWaiterKinds; ++k)
+      for (int i = 0; i < kGridCells; ++i)
+        if (since[k][i] >= 0 && tick - since[k][i] == kWaitBound && !idle.Excused(k, i / kGridSize, i % kGridSize))
+          return std::string(kWaiterNames[k]) + " at " + Cell(i / kGridSize, i % kGridSize) + " from idle tick " +
+                 std::to_string(since[k][i]) + " for " + std::to_string(kWaitBound) + " ticks; player at " +
+                 Where(host.playerX, host.playerZ) + Around(g, i / kGridSize, i % kGridSize);
     // Nothing moved in a whole tick with the player at rest: what waits now waits for good.
     const bool resting = Resting(g);
     const bool still = resting && wasResting && !AnyRunning(g) && std::memcmp(lastFlight, st.flightTicks, sizeof lastFlight) == 0 &&

@@ -2,7 +2,12 @@
 
 #include <stb_image_write.h>
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -57,4 +62,19 @@ bool EncodePng(int width, int height, const std::vector<uint8_t>& rgba, std::vec
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* why) {
   std::vector<uint8_t> png;
   return EncodePng(width, height, rgba, png, why) && WriteOutputFile(path, png.data(), png.size(), "png", why);
+}
+
+bool PictureFolder(const std::string& dir, std::string& absolute, std::string* why) {
+  char real[PATH_MAX];
+  struct stat st;
+  if (realpath(dir.c_str(), real) == nullptr || stat(real, &st) != 0) {
+    if (why != nullptr) *why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (why != nullptr) *why = "it is not a folder";
+    return false;
+  }
+  absolute = std::string(real) + "/";
+  return true;
 }

@@ -17,3 +17,7 @@ bool EncodePng(int width, int height, const std::vector<uint8_t>& rgba, std::vec
 // the reason in `why` (optional).
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
               std::string* why = nullptr);
+
+// A harness's picture folder as an absolute path ending in '/', so that a later change of the
+// working folder does not move it. False with the reason in `why` when it is not a folder.
+bool PictureFolder(const std::string& dir, std::string& absolute, std::string* why);

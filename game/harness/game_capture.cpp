@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "formats/save_data.h"
 #include "game/game_state.h"  // kShippedStageCount
@@ -12,10 +13,12 @@
 #include "game/scenes/loading.h"
 #include "game/scenes/title_layout.h"
 #include "platform/window/messages.h"
+#include "render/screenshot.h"
 
 namespace {
 
 constexpr int kW = 1600, kH = 900;
+constexpr size_t kPictures = 11;
 
 void PointAt(GameHarness& g, int32_t item) {
   for (const MenuEntry& e : kMainMenu)
@@ -29,7 +32,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: game_capture OUTDIR [LANGUAGE]\n");
     return 2;
   }
-  const std::string out = std::string(argv[1]) + "/";
+  std::string out, why;
+  if (!PictureFolder(argv[1], out, &why)) {
+    std::fprintf(stderr, "game_capture: %s cannot take the pictures: %s\n", argv[1], why.c_str());
+    return 2;
+  }
   const int language = argc > 2 ? std::atoi(argv[2]) : 1;
   HarnessOptions o;
   o.width = kW;
@@ -41,17 +48,22 @@ int main(int argc, char** argv) {
     r.starAmountIndex = 0;
   };
   GameHarness h(o);
+  std::vector<std::string> written, failed;
+  auto save = [&](GameHarness& g, const std::string& path) {
+    (g.SaveFrame(path) ? written : failed).push_back(path);
+  };
   bool saved = false;
   h.OnLoadingFrame([&](GameHarness& g) {
     if (g_loadPercent.load() >= 40 && !saved) {
-      saved = g.SaveFrame(out + "01-loading.png");
+      save(g, out + "01-loading.png");
+      saved = true;
     }
   });
   // The script: a step every few frames; each step waits until its frame has come.
   int next = 60, step = 0;
   h.OnFrame([&](GameHarness& g) {
     if (g.frame() < next) return;
-    auto shot = [&](const char* name) { g.SaveFrame(out + name); };
+    auto shot = [&](const char* name) { save(g, out + name); };
     auto click = [&] { g.Button(win::VK_LBUTTON, true), next = g.frame() + 2; };
     switch (step++) {
       case 0: shot("02-opening.png"); g.Click(kW / 2, kH - 10, 2); next += 90; break;
@@ -81,6 +93,9 @@ int main(int argc, char** argv) {
   });
   if (!h.CreateWindow()) return 1;
   h.RunInitGame();
-  std::printf("%d frames\n", h.frame());
-  return 0;
+  std::printf("%d frames, %zu pictures\n", h.frame(), written.size());
+  for (const std::string& path : failed) std::fprintf(stderr, "game_capture: %s was not written\n", path.c_str());
+  if (written.size() != kPictures)
+    std::fprintf(stderr, "game_capture: %zu of %zu pictures written\n", written.size(), kPictures);
+  return written.size() == kPictures && failed.empty() ? 0 : 1;
 }

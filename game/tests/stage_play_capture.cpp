@@ -8,11 +8,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/exe_dir.h"
 #include "game/play/stage_attempt.h"
 #include "game/stage_play_offscreen.h"
 #include "render/hidden_renderer.h"
+#include "render/screenshot.h"
 #include "platform/window/window.h"
 #include "render/settings_record.h"
 
@@ -23,7 +25,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: stage_play_capture OUTDIR [LANGUAGE] [STAGE]\n");
     return 2;
   }
-  const std::string out = std::string(argv[1]) + "/";
+  std::string out, why;
+  if (!PictureFolder(argv[1], out, &why)) {
+    std::fprintf(stderr, "stage_play_capture: %s cannot take the pictures: %s\n", argv[1], why.c_str());
+    return 2;
+  }
   const int language = argc > 2 ? std::atoi(argv[2]) : 1;
   const int stage = argc > 3 ? std::atoi(argv[3]) : 1;
   // The programs and the data lie in the build's bin folder, beside this one.
@@ -54,11 +60,15 @@ int main(int argc, char** argv) {
     g->walkHeld = 1;
   };
   bool clearSaved = false;
+  std::vector<std::string> written, failed;
+  auto save = [&](const std::string& path) { (SaveFrame(path) ? written : failed).push_back(path); };
   shell.presented = [&](int frame) {
-    if (frame == 100) SaveFrame(out + "play_hud.png");
-    if (frame == 140) SaveFrame(out + "play_pause.png");
-    if (!clearSaved && attempt.clearing() && g->clearCounter > 200 && g->pauseStep == 0)
-      clearSaved = SaveFrame(out + "play_clear.png");
+    if (frame == 100) save(out + "play_hud.png");
+    if (frame == 140) save(out + "play_pause.png");
+    if (!clearSaved && attempt.clearing() && g->clearCounter > 200 && g->pauseStep == 0) {
+      save(out + "play_clear.png");
+      clearSaved = true;
+    }
   };
   at[110] = [&] { g->playState = PLAY_PAUSE_MENU; };
   at[130] = [&] { window->WarpCursor(kW / 2, kH / 2 + 50); };
@@ -79,5 +89,10 @@ int main(int argc, char** argv) {
   }
   std::printf("frames %d stage %d steps %d %s\n", shell.frame, g->stageNumber, g->stepCount, shell.log.c_str());
   StopHiddenRenderer(window);
-  return loaded ? 0 : 1;
+  // Stage 1 is played to its clear; the others show the HUD and the pause menu.
+  const size_t expected = stage == 1 ? 3 : 2;
+  for (const std::string& path : failed) std::fprintf(stderr, "stage_play_capture: %s was not written\n", path.c_str());
+  if (written.size() != expected)
+    std::fprintf(stderr, "stage_play_capture: %zu of %zu pictures written\n", written.size(), expected);
+  return loaded && written.size() == expected && failed.empty() ? 0 : 1;
 }

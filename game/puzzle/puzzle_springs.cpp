@@ -131,13 +131,24 @@ bool OlderWaiterWants(const Tick& t, int r, int c, int self, int64_t mine, bool 
       const int64_t theirs = WaitingSince(t, other, sr, sc);
       if (theirs < 0 || theirs > mine || (theirs == mine && other > self) || (sr == 0 && sc == 0)) continue;
       if (!springsToo && FlightOf(t.g.stage, other) != Flight::kAtTop) continue;
-      bool enters = false, waitsForSelf = false;
+      // Only a waiter that goes once its holders move on: none waits for the player or for a
+      // block or a resting throw in its way.
+      bool enters = false, waitsForSelf = false, mayWaitLong = false;
       AnyInTheWay(nr, nc, sr, sc, [&](int wr, int wc) {
         enters |= wr == r && wc == c;
         waitsForSelf |= Index(wr, wc) == self;
+        if (!InGrid(wr, wc)) {
+          mayWaitLong = true;
+          return false;
+        }
+        Holder by;
+        HeldLevels(t, wr, wc, {}, {}, &by);
+        const int8_t block = Block1At(t.g.stage.image, wr, wc);
+        mayWaitLong |= by.kind == Holder::kPlayer || (block != BLOCK_NONE && block <= FLYING_BAGGAGE) ||
+                       FlightOf(t.g.stage, Index(wr, wc)) == Flight::kResting;
         return false;
       });
-      wants = enters && !waitsForSelf;
+      wants = enters && !waitsForSelf && !mayWaitLong;
     }
   return wants;
 }

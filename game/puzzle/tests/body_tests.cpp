@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,17 +169,27 @@ WalkDirection PlayerWalk(Lcg& rnd, const GameState& g, float px, float pz, WalkD
   return tc < pc ? WalkDirection::Left : WalkDirection::Right;
 }
 
+// Rooms of long runs where the rules once failed: a throw at the top of its arc kept waiting to
+// cross a row of passing throws (9370), two waiters yielding to each other (10182), a throw
+// yielding to a spring that waited for the player (11240), a spring waiting for baggage pushed into
+// the void to sink away (840).
+constexpr uint32_t kRoomsOnceFaulty[] = {840, 9370, 10182, 11240};
+
 // MARV3_RANDOM_ROOMS=N plays rooms 1 to N instead, and =A-B rooms A to B (thousands by hand, in
-// parts side by side; the suite keeps to 150).
+// parts side by side; the suite keeps to 150 and the rooms above).
 TEST(Body, RandomRoomsWithEverythingMoving) {
   const char* count = std::getenv("MARV3_RANDOM_ROOMS");
-  uint32_t first = 1, rooms = 150;
+  std::vector<uint32_t> list;
+  uint32_t first = 1, last = 150;
   if (count != nullptr) {
     char* end = nullptr;
-    rooms = static_cast<uint32_t>(std::strtoul(count, &end, 10));
-    if (*end == '-') first = rooms, rooms = static_cast<uint32_t>(std::strtoul(end + 1, nullptr, 10));
+    last = static_cast<uint32_t>(std::strtoul(count, &end, 10));
+    if (*end == '-') first = last, last = static_cast<uint32_t>(std::strtoul(end + 1, nullptr, 10));
+  } else {
+    list.assign(std::begin(kRoomsOnceFaulty), std::end(kRoomsOnceFaulty));
   }
-  for (uint32_t room = first; room <= rooms; ++room) {
+  for (uint32_t room = first; room <= last; ++room) list.push_back(room);
+  for (const uint32_t room : list) {
     Lcg rnd{room * 2654435761u};
     const StageLayout layout = RandomRoom(rnd);
     const int orientation = static_cast<int>(rnd(kOrientations));

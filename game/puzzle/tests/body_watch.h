@@ -41,8 +41,9 @@ class MotionWatch {
 // Ticks with no input that the liveness check runs.
 inline constexpr int kSettleTicks = 300;
 // No wait may last longer, unless it waits for the player to step aside. The longest wait for
-// anything else is a throw waiting to pass over baggage that sinks into the void (167 ticks).
-inline constexpr int kWaitBound = 180;
+// anything else is a spring or a throw waiting for baggage pushed into the void to sink away (20
+// ticks of the push, 167 of sinking).
+inline constexpr int kWaitBound = 200;
 
 // What still waits, hangs in the air or lies inside a wall when the rules run kSettleTicks ticks
 // from this state with no input (a running move goes on to its end), or "" when nothing does.

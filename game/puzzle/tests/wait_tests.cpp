@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "formats/stage_text.h"
 #include "game/puzzle/tests/body_watch.h"
 #include "game/puzzle/tests/puzzle_fixture.h"
 
@@ -20,7 +19,7 @@ struct Spot {
 
 struct WaitCase {
   const char* what;
-  std::vector<std::string> rows;  // a room (RoomLayout), or a stage text when it starts with "world"
+  std::vector<std::string> rows;
   std::string before, after;  // the script is before + wait + after, then t300
   int from, to, step;         // the waits tried
   int crates;                 // baggage left in the end (lost into the void is gone)
@@ -53,26 +52,7 @@ const WaitCase kCases[] = {
      " U t20 U t20 L t20 D t20", 0, 80, 2, 1, {}},
     {"a push onto a spring while a throw is on its way", {"#########", "#RS#.#..#", "#...B...#", "#...@...#", "#########"}, "t",
      " U t20 U t60", 0, 60, 3, 2, {}},
-    // Springs on belts in a loop over open void: a throw at the top of its arc waits to pass over
-    // a row where throws pass one after another; the longest waiting goes first.
-    {"a throw at the top waiting to cross a row of passing throws",
-     {"world 0", "start 7 10", "floor", "|", "|.------------", "|.--d---------", "|.--d-------.-", "|.--S-----d---",
-      "|.-rrS---Sll--", "|.------------", "|.------------", "|.--S---------", "|.--u-----S---", "|.--u-.---u---",
-      "|.--------u---", "|.------------", "wall", "|", "|", "|", "|", "|", "|.....#.#", "|.........#", "|...#",
-      "|.........#", "baggage", "|", "|", "|...B", "|...B", "|.........B", "|..BB.....BB", "|", "|", "|", "|...B",
-      "|...B.....B", "|.........B"},
-     "L t23 L t", "", 24, 24, 1, 11, {}},
 };
-
-StageImage ImageOf(const WaitCase& k) {
-  if (k.rows.front().rfind("world", 0) != 0) return StageImageOf(RoomLayout(k.rows));
-  std::string text;
-  for (const std::string& row : k.rows) text += row + "\n";
-  StageImage image{};
-  std::string error;
-  EXPECT_TRUE(ParseStageText(text, image, &error)) << k.what << ": " << error;
-  return image;
-}
 
 std::string Script(const WaitCase& k, int wait) { return k.before + std::to_string(wait) + k.after + " t300"; }
 
@@ -109,7 +89,7 @@ std::string EndFault(Puzzle& p, const WaitCase& k, int orientation) {
 
 TEST(Waits, EveryWaitEndsInEveryOrientation) {
   for (const WaitCase& k : kCases) {
-    const StageImage image = ImageOf(k);
+    const StageImage image = StageImageOf(RoomLayout(k.rows));
     for (int o = 0; o < kOrientations; ++o) {
       std::string fault;
       for (int wait = k.from; wait <= k.to && fault.empty(); wait += k.step) {
@@ -128,7 +108,7 @@ TEST(Waits, EveryWaitEndsInEveryOrientation) {
 // end after a stage whose player pushed crates every way.
 TEST(Waits, NothingIsKeptFromAnEarlierStage) {
   for (const WaitCase& k : kCases) {
-    const StageImage image = ImageOf(k);
+    const StageImage image = StageImageOf(RoomLayout(k.rows));
     const std::string script = Script(k, k.from);
     Puzzle fresh(image);
     fresh.Run(script);

@@ -93,6 +93,11 @@ Plan PlanAtTop(const Tick& t, int cell, Path& path);
 
 void LaunchStep(const GameState& g, int cell, int& sr, int& sc);
 
+// The tick a throw at the top over `cell`, or baggage on the spring of `cell`, began to wait (the
+// current tick for one that has not waited).
+int64_t TopSince(const Tick& t, int cell) { return t.g.topSince[cell] != 0 ? t.g.topSince[cell] : t.g.waitClock; }
+int64_t SpringSince(const Tick& t, int cell) { return static_cast<int64_t>(t.g.waitClock) - t.g.startWait[cell]; }
+
 // The tick the mover over or on `cell` began to wait to go on, with the cell's step: a throw at the
 // top of its arc, or baggage on a spring waiting to be thrown (its own cell clear, so that it waits
 // for the cells ahead alone). The current tick for one that has not waited; -1 for anything else.
@@ -103,14 +108,14 @@ int64_t WaitingSince(const Tick& t, int cell, int& sr, int& sc) {
   switch (FlightOf(st, cell)) {
     case Flight::kAtTop:
       FlightStepOf(st, cell, sr, sc);
-      return t.g.topSince[cell] != 0 ? t.g.topSince[cell] : t.g.waitClock;
+      return TopSince(t, cell);
     case Flight::kNone:
       if (st.image.floor[r][c] != FLOOR_SPRING || st.image.baggage[r][c] <= 0 || st.bagMoveTicks[cell] != 0 ||
           t.g.beltMoveTicks[cell] != 0 || st.anim[cell].inFlight != 0.0f || st.image.block1[r][c] != BLOCK_NONE ||
           HeldLevels(t, r, c) != 0)
         return -1;
       LaunchStep(t.g, cell, sr, sc);
-      return static_cast<int64_t>(t.g.waitClock) - t.g.startWait[cell];
+      return SpringSince(t, cell);
     default: return -1;
   }
 }
@@ -213,8 +218,7 @@ Plan PlanAtTop(const Tick& t, int cell, Path& path) {
     // Baggage sinking there shares the cell's height: pass once it has sunk away.
     wayOn = Sinking(s, tr, tc) ? Way::kWait : WayFor(t, r, c, sr, sc, kAir, cell, path);
   }
-  int waitR = 0, waitC = 0;
-  if (wayOn == Way::kGo && YieldsToOlder(t, r, c, sr, sc, cell, WaitingSince(t, cell, waitR, waitC))) wayOn = Way::kWait;
+  if (wayOn == Way::kGo && YieldsToOlder(t, r, c, sr, sc, cell, TopSince(t, cell))) wayOn = Way::kWait;
   Plan plan{Flight::kResting, Way::kStuck};
   if (GroundFree(s, r, c)) {
     if (wayOn == Way::kGo && (segment == Flight::kComingDown || st.anim[cell].shortLanding != 1.0f)) {
@@ -300,7 +304,7 @@ bool MayLaunch(const Tick& t, int r, int c, int sr, int sc) {
   const int cell = Index(r, c);
   return !AnyInTheWay(r, c, sr, sc, [&](int wr, int wc) {
     return !AirFree(s, wr, wc) || Sinking(s, wr, wc) || HeldLevels(t, wr, wc) != 0 ||
-           OlderWaiterWants(t, wr, wc, cell, static_cast<int64_t>(t.g.waitClock) - t.g.startWait[cell], false);
+           OlderWaiterWants(t, wr, wc, cell, SpringSince(t, cell), false);
   });
 }
 

@@ -311,13 +311,16 @@ std::string LivenessFault(const GameState& from, float px, float pz) {
       });
     }
     lastCrates = crates;
+    const auto fault = [&](int k, int i, const std::string& how) {
+      return std::string(kWaiterNames[k]) + " at " + Cell(i / kGridSize, i % kGridSize) + " from idle tick " +
+             std::to_string(since[k][i]) + how + "; player at " + Where(host.playerX, host.playerZ) +
+             Around(g, i / kGridSize, i % kGridSize);
+    };
     // A wait that reaches the bound is a fault at once, whether or not it ends later in the window.
     for (int k = 0; k < kWaiterKinds; ++k)
       for (int i = 0; i < kGridCells; ++i)
         if (since[k][i] >= 0 && tick - since[k][i] == kWaitBound && !idle.Excused(k, i / kGridSize, i % kGridSize))
-          return std::string(kWaiterNames[k]) + " at " + Cell(i / kGridSize, i % kGridSize) + " from idle tick " +
-                 std::to_string(since[k][i]) + " for " + std::to_string(kWaitBound) + " ticks; player at " +
-                 Where(host.playerX, host.playerZ) + Around(g, i / kGridSize, i % kGridSize);
+          return fault(k, i, " for " + std::to_string(kWaitBound) + " ticks");
     // Nothing moved in a whole tick with the player at rest: what waits now waits for good.
     const bool resting = Resting(g);
     const bool still = resting && wasResting && !AnyRunning(g) && std::memcmp(lastFlight, st.flightTicks, sizeof lastFlight) == 0 &&
@@ -331,9 +334,7 @@ std::string LivenessFault(const GameState& from, float px, float pz) {
     for (int i = 0; i < kGridCells; ++i)
       for (int k = 0; k < kWaiterKinds; ++k)
         if (since[k][i] >= 0 && (still || tick - since[k][i] >= kWaitBound) && !idle.Excused(k, i / kGridSize, i % kGridSize))
-          return std::string(kWaiterNames[k]) + " at " + Cell(i / kGridSize, i % kGridSize) + " from idle tick " +
-                 std::to_string(since[k][i]) + (still ? ", and nothing else moves" : "") + "; player at " +
-                 Where(host.playerX, host.playerZ) + Around(g, i / kGridSize, i % kGridSize);
+          return fault(k, i, still ? ", and nothing else moves" : "");
     break;
   }
   const StageImage& s = g.stage.image;

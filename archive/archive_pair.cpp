@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/failpoint.h"
+#include "archive/file_io.h"
 #include "platform/sys/debug_output.h"
 
 namespace {
@@ -215,7 +216,7 @@ ArchivePair::~ArchivePair() {
 std::string ArchivePair::Problem(const File& file) {
   if (file.fd >= 0) return {};
   if (file.error == ENOENT) return file.path + " is missing";
-  return file.path + " cannot be read: " + (file.error == EINVAL ? "it is not a regular file" : Reason(file.error));
+  return file.path + " cannot be read: " + ReadFailureReason(file.error);
 }
 
 bool CommitArchivePair(AtomicFile& data, AtomicFile& index, std::string* error) {

@@ -47,9 +47,6 @@ constexpr size_t kReadPiece = size_t{1} << 20;
 
 std::string Reason(int cause) { return std::strerror(cause != 0 ? cause : EIO); }
 
-// Why an input file cannot be read (OpenRegularFile's EINVAL: it is no regular file).
-std::string ReadReason(int cause) { return cause == EINVAL ? "it is not a regular file" : Reason(cause); }
-
 // Reads up to `n` bytes; the count read, or -1 with errno.
 ssize_t ReadUpTo(int fd, uint8_t* p, size_t n) {
   size_t got = 0;
@@ -130,7 +127,7 @@ bool WriteArchive(const std::vector<ArchiveInput>& files, const std::string& ste
     if (!seen.insert(f.name).second) return Fail(error, as + "another file has that entry name");
     uint64_t size = 0;
     const int fd = OpenRegularFile(f.path, &size);
-    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + ReadReason(errno));
+    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + ReadFailureReason(errno));
     close(fd);
     if (size == 0) return Fail(error, f.path + empty);
     if (size > kMaxUnpackedSize) return Fail(error, f.path + " has " + std::to_string(size) + tooLarge);
@@ -149,7 +146,7 @@ bool WriteArchive(const std::vector<ArchiveInput>& files, const std::string& ste
   for (const ArchiveInput& f : sorted) {
     uint64_t size = 0;
     const int fd = OpenRegularFile(f.path, &size);
-    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + ReadReason(errno));
+    if (fd < 0) return Fail(error, "cannot read " + f.path + ": " + ReadFailureReason(errno));
     std::string why;
     const int64_t frame = size == 0 || size > kMaxUnpackedSize ? -1 : writer.Pack(fd, size, data, why);
     close(fd);

@@ -108,6 +108,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t 
   return ReadFileBytes(path, maxBytes, true, out, nullptr);
 }
 
+std::string ReadFailureReason(int cause) {
+  return cause == EINVAL ? "it is not a regular file" : std::strerror(cause != 0 ? cause : EIO);
+}
+
 bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, int* error) {
   return ReadFileBytes(path, maxBytes, false, out, error);
 }

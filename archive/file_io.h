@@ -21,6 +21,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t 
 // (optional) receives the system's error number when it fails (EFBIG: larger than `maxBytes`).
 bool ReadWholeOpenFile(int fd, std::vector<uint8_t>& out, uint64_t maxBytes, int* error = nullptr);
 
+// Why a file could not be opened or read, from the error number those readers give: "it is not a
+// regular file" for EINVAL (a FIFO, a device, a socket), else the system's own words.
+std::string ReadFailureReason(int cause);
+
 // Reads at most `maxBytes` from the start of a regular file into `out` (replaced). `error`
 // (optional) receives the system's error number when it fails (0 on success).
 bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, int* error = nullptr);

@@ -49,10 +49,14 @@ StageStatus ReadStageBytes(const uint8_t* data, size_t size, StageImage& image) 
   return ValidateStage(image);
 }
 
-StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* bytesRead) {
+StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* bytesRead, std::string* why) {
   std::vector<uint8_t> bytes;
   if (bytesRead != nullptr) *bytesRead = 0;
-  if (!ReadFilePrefix(path, kStageFileSize, bytes)) return StageStatus::CannotOpen;
+  int cause = 0;
+  if (!ReadFilePrefix(path, kStageFileSize, bytes, &cause)) {
+    if (why != nullptr) *why = ReadFailureReason(cause);
+    return StageStatus::CannotOpen;
+  }
   if (bytesRead != nullptr) *bytesRead = bytes.size() < kStageFileSize ? bytes.size() : kStageFileSize;
   return ReadStageBytes(bytes.data(), bytes.size(), image);
 }

@@ -123,8 +123,10 @@ StageStatus ValidateStage(const StageImage& image);
 std::string UnplayableStageWarning(const StageImage& image, const std::string& fileName);
 
 // Reads up to 25,203 bytes into `image`; bytes past a short file keep their previous values.
-// `bytesRead` (optional) receives how many bytes were read.
-StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* bytesRead = nullptr);
+// `bytesRead` (optional) receives how many bytes were read; `why` (optional) why a file that
+// cannot be opened or read could not be.
+StageStatus ReadStageFile(const std::string& path, StageImage& image, size_t* bytesRead = nullptr,
+                          std::string* why = nullptr);
 
 // Same, from bytes in memory.
 StageStatus ReadStageBytes(const uint8_t* data, size_t size, StageImage& image);

@@ -94,8 +94,8 @@ class StagePlaySession::Host final : public OffscreenPlayHost {
  public:
   Host(StagePlayShell& shell, const GameState& g, SaveData& record, const StageImage* given)
       : OffscreenPlayHost(shell, g, record), given_(given) {}
-  StageStatus ReadStage(const std::string& name, StageImage& image) override {
-    if (given_ == nullptr) return OffscreenPlayHost::ReadStage(name, image);
+  StageStatus ReadStage(const std::string& name, StageImage& image, std::string* why) override {
+    if (given_ == nullptr) return OffscreenPlayHost::ReadStage(name, image, why);
     image = *given_;
     return StageStatus::Complete;
   }

@@ -107,8 +107,9 @@ class PlayHost : public PuzzleHost {
   virtual void FadeOutBgm() = 0;
 
   // Reads stage file `name` for play: by default through the archive of the data folder (an
-  // entry, a packed file or a plain file); only a complete stage is put into `image`.
-  virtual StageStatus ReadStage(const std::string& name, StageImage& image);
+  // entry, a packed file or a plain file); only a complete stage is put into `image`. `why`
+  // receives the system's reason when a file cannot be opened or read.
+  virtual StageStatus ReadStage(const std::string& name, StageImage& image, std::string* why);
 
   // The record; false when it could not be written.
   virtual bool WriteRecord() = 0;

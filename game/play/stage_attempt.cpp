@@ -34,18 +34,20 @@ std::string StageFileName(int stageNumber) {
   return name;
 }
 
-StageStatus ReadStageForPlay(const std::string& name, StageImage& image) {
+StageStatus ReadStageForPlay(const std::string& name, StageImage& image, std::string* why) {
   libarc arc;
   const std::string local = arc.Extract(name);
   StageImage read = image;
   const StageStatus status =
-      local.empty() ? StageStatus::CannotOpen : ReadStageFile(libarc::PathOf(local), read);
+      local.empty() ? StageStatus::CannotOpen : ReadStageFile(libarc::PathOf(local), read, nullptr, why);
   arc.Release();
   if (status == StageStatus::Complete) image = read;
   return status;
 }
 
-StageStatus PlayHost::ReadStage(const std::string& name, StageImage& image) { return ReadStageForPlay(name, image); }
+StageStatus PlayHost::ReadStage(const std::string& name, StageImage& image, std::string* why) {
+  return ReadStageForPlay(name, image, why);
+}
 
 void PrepareStageRecords(SaveData& record, int n) {
   if (n == kHomeMadeStage) {
@@ -88,12 +90,13 @@ bool StageAttempt::Load() {
   const int n = g_.stageNumber;
   const bool known = (n >= 1 && n < kRecordEntries);
   const std::string name = known ? StageFileName(n) : "stage" + std::to_string(n) + ".map";
-  const StageStatus status = known ? host_.ReadStage(name, g_.stage.image) : StageStatus::CannotOpen;
+  std::string why;  // the system's reason a file could not be opened
+  const StageStatus status = known ? host_.ReadStage(name, g_.stage.image, &why) : StageStatus::CannotOpen;
   if (status != StageStatus::Complete) {
     const std::string damagedIn = status == StageStatus::CannotOpen ? DamagedEntryFile(name) : "";
     // The home-made stage is the player's own plain file: say where it is looked for.
     const std::string shown = n == kHomeMadeStage ? libarc::DataFolder() + name : name;
-    host_.Scenes().ShowMessage(damagedIn.empty() ? StageLoadMessage(record_.language, status, shown)
+    host_.Scenes().ShowMessage(damagedIn.empty() ? StageLoadMessage(record_.language, status, shown, why)
                                                  : StageDamagedMessage(record_.language, name, damagedIn));
     g_.stageNumber = kLeaveGame;
     host_.Scenes().TitleScene();

@@ -16,9 +16,11 @@
 std::string StageFileName(int stageNumber);
 // Reads a stage through the archive (an archive entry, a packed file or a plain file of the data
 // folder). Only a complete stage with its world and start cell in range is put into `image`.
-StageStatus ReadStageForPlay(const std::string& name, StageImage& image);
-// What the player reads when a stage cannot be played, in `language` (English outside 0..11).
-std::string StageLoadMessage(int language, StageStatus status, const std::string& name);
+// `why` (optional) receives the system's reason when a file there cannot be opened or read.
+StageStatus ReadStageForPlay(const std::string& name, StageImage& image, std::string* why = nullptr);
+// What the player reads when a stage cannot be played, in `language` (English outside 0..11);
+// `why`, the system's reason a file could not be opened, follows on its own line when given.
+std::string StageLoadMessage(int language, StageStatus status, const std::string& name, const std::string& why = "");
 // The same when the stage's entry is damaged in `file` (the archive's data file, or a file of the
 // data folder).
 std::string StageDamagedMessage(int language, const std::string& name, const std::string& file);

@@ -96,7 +96,7 @@ int ReasonIndex(StageStatus status) {
 
 }  // namespace
 
-std::string StageLoadMessage(int language, StageStatus status, const std::string& name) {
+std::string StageLoadMessage(int language, StageStatus status, const std::string& name, const std::string& why) {
   if (language < 0 || language >= kLanguageCount) language = LANGUAGE_ENGLISH;
   const LoadTexts& t = kLoadTexts[language];
   std::string reason;
@@ -107,6 +107,7 @@ std::string StageLoadMessage(int language, StageStatus status, const std::string
   } else {
     reason = StageStatusMessage(status, name);
   }
+  if (!why.empty()) reason += "\n(" + why + ")";
   return std::string(t.heading) + "\n" + reason + "\n" + t.back;
 }
 

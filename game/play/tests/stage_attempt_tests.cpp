@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
@@ -381,27 +383,41 @@ TEST_F(Attempt, UnplayableStageFilesShowAMessageAndReturnToTheTitle) {
 }
 
 // The home-made stage is a file the player makes with the editor: its message names where the
-// game looks for it, for every reason it cannot be played.
-TEST_F(Attempt, TheHomeMadeStageMessageNamesItsPath) {
+// game looks for it, for every reason it cannot be played, and why a file that is not a stage
+// file it can read could not be opened (a FIFO is refused unopened, so nothing waits).
+TEST_F(Attempt, TheHomeMadeStageMessageNamesItsPathAndWhy) {
   const std::string path = dir.data() + "stagexxx.map";
   std::vector<uint8_t> noStart(25203, 0);
   noStart[14400] = noStart[14401] = 255;  // start column and row
+  enum Kind { kMissing, kFile, kFolder, kFifo };
   const struct {
     const char* what;
-    const std::vector<uint8_t>* bytes;
+    Kind kind;
     StageStatus status;
-  } cases[] = {{"missing", nullptr, StageStatus::CannotOpen},
-               {"no start cell", &noStart, StageStatus::StartOutsideGrid}};
+    std::string why;
+  } cases[] = {{"missing", kMissing, StageStatus::CannotOpen, std::strerror(ENOENT)},
+               {"a folder", kFolder, StageStatus::CannotOpen, std::strerror(EISDIR)},
+               {"a FIFO", kFifo, StageStatus::CannotOpen, "it is not a regular file"},
+               {"no start cell", kFile, StageStatus::StartOutsideGrid, ""}};
   for (const auto& c : cases) {
     std::remove(path.c_str());
-    if (c.bytes != nullptr) WriteBytes(path, *c.bytes);
+    if (c.kind == kFile) WriteBytes(path, noStart);
+    if (c.kind == kFolder) {
+      ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    }
+    if (c.kind == kFifo) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    }
     PlayFixture f;
     f.record.language = 3;
     f.g->stageNumber = 299;
     StageAttempt a(*f.g, f.record, f.host, 110);
     EXPECT_FALSE(a.Load()) << c.what;
     ASSERT_EQ(f.host.messages.size(), 1u) << c.what;
-    EXPECT_EQ(f.host.messages[0], StageLoadMessage(3, c.status, path)) << c.what;
+    EXPECT_EQ(f.host.messages[0], StageLoadMessage(3, c.status, path, c.why)) << c.what;
+    if (!c.why.empty()) {
+      EXPECT_NE(f.host.messages[0].find("\n(" + c.why + ")\n"), std::string::npos) << c.what;
+    }
   }
   std::remove(path.c_str());
 }
@@ -441,7 +457,7 @@ TEST(StageLoadMessage, SpeaksTheRecordsLanguage) {
   StageAttempt a(*f.g, f.record, f.host, 110);
   EXPECT_FALSE(a.Load());
   ASSERT_EQ(f.host.messages.size(), 1u);
-  EXPECT_EQ(f.host.messages[0], StageLoadMessage(0, StageStatus::CannotOpen, "stage012.map"));
+  EXPECT_EQ(f.host.messages[0], StageLoadMessage(0, StageStatus::CannotOpen, "stage012.map", std::strerror(ENOENT)));
 }
 
 // Mended faults.

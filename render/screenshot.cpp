@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "archive/file_io.h"
@@ -62,6 +63,13 @@ bool EncodePng(int width, int height, const std::vector<uint8_t>& rgba, std::vec
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* why) {
   std::vector<uint8_t> png;
   return EncodePng(width, height, rgba, png, why) && WriteOutputFile(path, png.data(), png.size(), "png", why);
+}
+
+bool PictureTally::Report(const char* program, size_t expected) const {
+  for (const std::string& path : failed_) std::fprintf(stderr, "%s: %s was not written\n", program, path.c_str());
+  if (written_.size() != expected)
+    std::fprintf(stderr, "%s: %zu of %zu pictures written\n", program, written_.size(), expected);
+  return written_.size() == expected && failed_.empty();
 }
 
 bool PictureFolder(const std::string& dir, std::string& absolute, std::string* why) {

@@ -18,6 +18,18 @@ bool EncodePng(int width, int height, const std::vector<uint8_t>& rgba, std::vec
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
               std::string* why = nullptr);
 
+// The pictures a capture program took. Report names every picture not written and says how many
+// of `expected` were, on stderr after `program`; true when all of them were written.
+class PictureTally {
+ public:
+  void Note(const std::string& path, bool written) { (written ? written_ : failed_).push_back(path); }
+  size_t written() const { return written_.size(); }
+  bool Report(const char* program, size_t expected) const;
+
+ private:
+  std::vector<std::string> written_, failed_;
+};
+
 // A harness's picture folder as an absolute path ending in '/', so that a later change of the
 // working folder does not move it. False with the reason in `why` when it is not a folder.
 bool PictureFolder(const std::string& dir, std::string& absolute, std::string* why);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "formats/save_data.h"
 #include "game/game_state.h"  // kShippedStageCount
@@ -48,10 +47,8 @@ int main(int argc, char** argv) {
     r.starAmountIndex = 0;
   };
   GameHarness h(o);
-  std::vector<std::string> written, failed;
-  auto save = [&](GameHarness& g, const std::string& path) {
-    (g.SaveFrame(path) ? written : failed).push_back(path);
-  };
+  PictureTally pictures;
+  auto save = [&](GameHarness& g, const std::string& path) { pictures.Note(path, g.SaveFrame(path)); };
   bool saved = false;
   h.OnLoadingFrame([&](GameHarness& g) {
     if (g_loadPercent.load() >= 40 && !saved) {
@@ -93,9 +90,6 @@ int main(int argc, char** argv) {
   });
   if (!h.CreateWindow()) return 1;
   h.RunInitGame();
-  std::printf("%d frames, %zu pictures\n", h.frame(), written.size());
-  for (const std::string& path : failed) std::fprintf(stderr, "game_capture: %s was not written\n", path.c_str());
-  if (written.size() != kPictures)
-    std::fprintf(stderr, "game_capture: %zu of %zu pictures written\n", written.size(), kPictures);
-  return written.size() == kPictures && failed.empty() ? 0 : 1;
+  std::printf("%d frames, %zu pictures\n", h.frame(), pictures.written());
+  return pictures.Report("game_capture", kPictures) ? 0 : 1;
 }

@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "archive/exe_dir.h"
 #include "game/play/stage_attempt.h"
@@ -60,8 +59,8 @@ int main(int argc, char** argv) {
     g->walkHeld = 1;
   };
   bool clearSaved = false;
-  std::vector<std::string> written, failed;
-  auto save = [&](const std::string& path) { (SaveFrame(path) ? written : failed).push_back(path); };
+  PictureTally pictures;
+  auto save = [&](const std::string& path) { pictures.Note(path, SaveFrame(path)); };
   shell.presented = [&](int frame) {
     if (frame == 100) save(out + "play_hud.png");
     if (frame == 140) save(out + "play_pause.png");
@@ -90,9 +89,6 @@ int main(int argc, char** argv) {
   std::printf("frames %d stage %d steps %d %s\n", shell.frame, g->stageNumber, g->stepCount, shell.log.c_str());
   StopHiddenRenderer(window);
   // Stage 1 is played to its clear; the others show the HUD and the pause menu.
-  const size_t expected = stage == 1 ? 3 : 2;
-  for (const std::string& path : failed) std::fprintf(stderr, "stage_play_capture: %s was not written\n", path.c_str());
-  if (written.size() != expected)
-    std::fprintf(stderr, "stage_play_capture: %zu of %zu pictures written\n", written.size(), expected);
-  return loaded && written.size() == expected && failed.empty() ? 0 : 1;
+  const bool all = pictures.Report("stage_play_capture", stage == 1 ? 3 : 2);
+  return loaded && all ? 0 : 1;
 }
